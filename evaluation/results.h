@@ -1,0 +1,17 @@
+// Scoring and the result screens: winner, loser, draw.
+#pragma once
+
+#include "frame/game_state.h"
+
+namespace vp {
+
+void computeScores(GameState& g);
+// kind 1 result screens, 2 correction, 3 statistics.
+void drawEvaluationBackdrop(const GameState& g, int kind);
+void showWinner(GameState& g);
+void showLoser(GameState& g);
+void showDraw(GameState& g);
+// The announcement in three layers: highlight, shadow, the role colour.
+void drawAnnouncement(const Text& text, int roleColour);
+
+}  // namespace vp

@@ -1,0 +1,97 @@
+// The one program-wide record.  Every screen reads its inputs from it and
+// leaves its results in it; there is no other channel between screens.
+// Every number is a 16-bit signed integer, as the files and screens have it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vp {
+
+using Text = std::string;  // code-page-437 bytes, never UTF-8
+
+// The nine settings, in the line order of "PLOXTER.SET".
+struct Settings {
+    Text operationsPlayer1;  // "+-:*", "+", "-", ":", "*", "+-", "+:", "+*", "-:", "-*", ":*"
+    Text melodyChoice;       // "1" or "all"
+    Text melodiesOn;         // "an" or "aus"
+    Text correctionOn;       // "an" or "aus"
+    Text statisticsOn;       // "an" or "aus"
+    Text operationsPlayer2;
+    Text background;  // "0" to "30"
+    Text taskMode;    // "N" result, "L1" first operand, "L2" second operand
+    Text lettering;   // "1" to "4"
+
+    static constexpr int kCount = 9;
+    Text& line(int i);  // 0-based, in file order
+    const Text& line(int i) const;
+};
+
+struct Task {
+    std::int16_t firstOperand = 0;
+    std::int16_t secondOperand = 0;
+    std::int16_t result = 0;
+    Text resultText;
+    Text displayText;  // as the calculation field shows it
+    std::int16_t answer = 0;  // what the player typed; 0 when nothing
+};
+
+using TaskSheet = std::array<Task, 4>;
+
+struct Statistics {
+    std::int16_t games = 0;
+    std::int16_t won = 0;
+    std::int16_t lost = 0;
+    std::int16_t draws = 0;
+    std::int16_t right = 0;
+    std::int16_t wrong = 0;
+};
+
+// What the main loop does after the calculation field.
+namespace next_action {
+constexpr std::int16_t kEvaluate = 0;
+constexpr std::int16_t kLeave = 1;
+constexpr std::int16_t kPlayerDialogs = 2;
+constexpr std::int16_t kSetup = 3;
+}  // namespace next_action
+
+constexpr int kFontBlockWords = 6400;  // 256 glyphs of 16x24, then 256 side bearings
+
+struct GameState {
+    // The players, as stored in "PLOXTER.MAX".  Player 2's values are held
+    // and stored even while only one plays.
+    std::int16_t playerCount = 0;
+    std::array<Text, 2> playerNames;
+    std::array<std::int16_t, 2> maxNumbers{};
+
+    std::array<TaskSheet, 2> sheets;
+    std::array<std::int16_t, 2> score{};
+    std::int16_t nextAction = 0;
+    std::int16_t confirmResult = 0;  // 1 yes, -1 no, 0 unanswered
+    std::array<Statistics, 2> statistics;
+
+    // So that a random choice does not repeat the last one.
+    std::int16_t lastWinMelody = 0;
+    std::int16_t lastWinPicture = 0;
+    std::int16_t lastLoseMelody = 0;
+    std::int16_t lastLosePicture = 0;
+
+    Settings settings;
+    std::vector<std::uint16_t> fontBlock;  // from "ploxter.fnt"
+};
+
+// Clears both scores and both players' statistics: a new pair of players.
+void resetScoresAndStatistics(GameState& g);
+
+// Decimal digits of a number, with "-" for a negative one, no blanks.
+Text numberText(int value);
+// The usual number-to-text form with its sign position: a blank before a
+// non-negative number, "-" before a negative one.
+Text signedNumberText(int value);
+// The value a text spells as a whole number, 0 if it spells none; clamped
+// to 16 bits.
+std::int16_t numericValue(const Text& text);
+
+}  // namespace vp

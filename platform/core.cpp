@@ -1,0 +1,329 @@
+// The portable core: machine state, keyboard, pointer, clock, random
+// generator, text screen and the music player's timing.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core_state.h"
+#include "platform/font_data.h"
+
+namespace platform {
+
+namespace {
+
+CoreState g_state;
+Backend* g_backend = nullptr;
+
+// How long an idle input call waits for an event, in milliseconds.
+constexpr int kIdleWaitMillis = 4;
+
+}  // namespace
+
+CoreState& state() { return g_state; }
+
+Backend& backend() { return *g_backend; }
+
+Backend* currentBackend() { return g_backend; }
+
+void installBackend(Backend* b) {
+    g_backend = b;
+    g_state.~CoreState();
+    new (&g_state) CoreState();
+}
+
+void pumpForInput() {
+    auto& s = state();
+    bool pending = !s.keys.empty() || !s.mouseEvents.empty();
+    backend().pumpEvents(0);
+    pending = pending || !s.keys.empty() || !s.mouseEvents.empty();
+    if (!pending && !s.drawnSinceInput) backend().pumpEvents(kIdleWaitMillis);
+    s.drawnSinceInput = false;
+}
+
+// ------------------------------------------------------------ core hooks
+
+namespace core {
+
+void pushKey(const Text& key) {
+    if (key.empty()) return;
+    auto& s = state();
+    // A keyboard buffer of its day held 15 keys; more are dropped.
+    if (s.keys.size() < 15) s.keys.push_back(key);
+    ++s.keyPresses;
+}
+
+void pushMouseButtons(int buttons, int x, int y) {
+    auto& s = state();
+    s.pointerX = std::clamp(x, 0, kScreenWidth - 1);
+    s.pointerY = std::clamp(y, 0, kScreenHeight - 1);
+    s.mouseEvents.push_back({buttons & 3, s.pointerX, s.pointerY});
+}
+
+void movePointer(int x, int y) {
+    auto& s = state();
+    s.pointerX = std::clamp(x, 0, kScreenWidth - 1);
+    s.pointerY = std::clamp(y, 0, kScreenHeight - 1);
+}
+
+int pointerX() { return state().pointerX; }
+int pointerY() { return state().pointerY; }
+
+bool takeDirty() {
+    bool d = state().dirty;
+    state().dirty = false;
+    return d;
+}
+
+bool isDirty() { return state().dirty; }
+
+bool drawnSinceInput() { return state().drawnSinceInput; }
+
+const std::uint8_t* pixels() { return state().fb.data(); }
+
+MusicSettings musicSettings() { return state().music; }
+
+}  // namespace core
+
+// -------------------------------------------------------------- keyboard
+
+Text readKey() {
+    pumpForInput();
+    auto& s = state();
+    if (s.keys.empty()) return {};
+    Text k = s.keys.front();
+    s.keys.pop_front();
+    return k;
+}
+
+void flushKeyboard() {
+    backend().pumpEvents(0);
+    state().keys.clear();
+}
+
+void pause(int seconds) {
+    auto& s = state();
+    backend().pumpEvents(0);
+    const std::uint64_t pressesAtStart = s.keyPresses;
+    const std::uint64_t start = backend().nowMicros();
+    const std::uint64_t end = start + static_cast<std::uint64_t>(std::max(seconds, 0)) * 1000000u;
+    while (s.keyPresses == pressesAtStart) {
+        std::uint64_t now = backend().nowMicros();
+        if (seconds > 0 && now >= end) break;
+        std::uint64_t until = now + 10000;
+        if (seconds > 0) until = std::min(until, end);
+        backend().sleepUntil(until);
+    }
+    s.drawnSinceInput = false;
+}
+
+float secondsSinceMidnight() {
+    double t = backend().startSecondsSinceMidnight() + backend().nowMicros() / 1e6;
+    t = std::fmod(t, 86400.0);
+    // The PC timer counts 18.2 ticks a second; the clock moves in ticks.
+    return static_cast<float>(std::floor(t * 18.2) / 18.2);
+}
+
+void waitFrame() {
+    backend().waitFrame();
+    state().drawnSinceInput = false;
+}
+
+// ---------------------------------------------------------------- random
+
+double random() {
+    auto& r = state().randomState;
+    r = (r * 214013u + 2531011u) & 0xFFFFFFu;
+    return r / 16777216.0;
+}
+
+void seedRandomWith(double seconds) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    std::uint32_t mix = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFFu);
+    auto& r = state().randomState;
+    r = (mix << 8) | (r & 0xFFu);
+}
+
+void seedRandom() { seedRandomWith(static_cast<double>(secondsSinceMidnight())); }
+
+std::uint32_t randomState() { return state().randomState; }
+
+void setRandomState(std::uint32_t v) { state().randomState = v & 0xFFFFFFu; }
+
+// ----------------------------------------------------------------- mouse
+
+void mouseReset() {
+    state().pointerCounter = -1;
+    state().dirty = true;
+}
+
+void mouseShow() {
+    auto& c = state().pointerCounter;
+    if (c < 0) ++c;
+    state().dirty = true;
+}
+
+void mouseHide() {
+    auto& c = state().pointerCounter;
+    if (c > -32768) --c;
+    state().dirty = true;
+}
+
+int pointerCounter() { return state().pointerCounter; }
+
+bool pointerVisible() { return state().pointerCounter == 0; }
+
+MouseState mouseState() {
+    pumpForInput();
+    auto& s = state();
+    if (!s.mouseEvents.empty()) {
+        MouseEvent e = s.mouseEvents.front();
+        s.mouseEvents.pop_front();
+        s.reportedButtons = e.buttons;
+        return {e.buttons, e.x, e.y};
+    }
+    return {s.reportedButtons, s.pointerX, s.pointerY};
+}
+
+DisplayFacts displayFacts() { return backend().displayFacts(); }
+
+// ---------------------------------------------------------- text screen
+
+namespace {
+
+void drawCell(int row, int column) {
+    auto& s = state();
+    const std::uint8_t ch = s.cells[(row - 1) * kTextColumns + (column - 1)];
+    const std::uint8_t* glyph = adapterFont8x14Glyph(ch);
+    const int x0 = (column - 1) * 8, y0 = (row - 1) * 14;
+    for (int r = 0; r < 14; ++r)
+        for (int c = 0; c < 8; ++c)
+            s.fb[(y0 + r) * kScreenWidth + x0 + c] =
+                static_cast<std::uint8_t>((glyph[r] & (0x80 >> c)) ? s.textFg : s.textBg);
+    markDrawn();
+}
+
+void scrollText() {
+    auto& s = state();
+    std::memmove(s.cells.data(), s.cells.data() + kTextColumns, kTextColumns * (kTextRows - 1));
+    std::memset(s.cells.data() + kTextColumns * (kTextRows - 1), ' ', kTextColumns);
+    std::memmove(s.fb.data(), s.fb.data() + kScreenWidth * 14, kScreenWidth * 14 * (kTextRows - 1));
+    std::memset(s.fb.data() + kScreenWidth * 14 * (kTextRows - 1), s.textBg, kScreenWidth * 14);
+    markDrawn();
+}
+
+void newLine() {
+    auto& s = state();
+    s.cursorColumn = 1;
+    if (s.cursorRow == kTextRows) scrollText();
+    else ++s.cursorRow;
+}
+
+void clearText() {
+    auto& s = state();
+    s.cells.fill(' ');
+    std::memset(s.fb.data(), s.textBg, s.fb.size());
+    s.cursorRow = s.cursorColumn = 1;
+    markDrawn();
+}
+
+}  // namespace
+
+void setGraphicsMode() {
+    state().graphics = true;
+    state().fb.fill(0);
+    markDrawn();
+}
+
+void setTextMode() {
+    state().graphics = false;
+    state().textFg = 7;
+    state().textBg = 0;
+    clearText();
+}
+
+bool inGraphicsMode() { return state().graphics; }
+
+void clearScreen() {
+    if (state().graphics) {
+        state().fb.fill(0);
+        markDrawn();
+    } else {
+        clearText();
+    }
+}
+
+void setTextColour(int foreground, int background) {
+    state().textFg = foreground & 15;
+    state().textBg = background & 7;
+}
+
+void moveCursor(int row, int column) {
+    state().cursorRow = std::clamp(row, 1, kTextRows);
+    state().cursorColumn = std::clamp(column, 1, kTextColumns);
+}
+
+void printText(const Text& text) {
+    auto& s = state();
+    if (s.graphics) return;  // the program prints only on the text screen
+    for (char c : text) {
+        if (c == '\n') {
+            newLine();
+            continue;
+        }
+        s.cells[(s.cursorRow - 1) * kTextColumns + (s.cursorColumn - 1)] = static_cast<std::uint8_t>(c);
+        drawCell(s.cursorRow, s.cursorColumn);
+        if (++s.cursorColumn > kTextColumns) newLine();
+    }
+}
+
+void printLine(const Text& text) {
+    printText(text);
+    if (!state().graphics) newLine();
+}
+
+std::uint8_t textCellChar(int row, int column) {
+    row = std::clamp(row, 1, kTextRows);
+    column = std::clamp(column, 1, kTextColumns);
+    return state().cells[(row - 1) * kTextColumns + (column - 1)];
+}
+
+const std::uint8_t* romFont8x8Glyph(int code) {
+    if (code < 0 || code > 127) return nullptr;
+    return kRomFont8x8[code];
+}
+
+const std::uint8_t* adapterFont8x14Glyph(int code) { return kAdapterFont8x14[code & 255]; }
+
+// ------------------------------------------------------------------ sound
+
+void playMusic(const Text& music) {
+    auto& s = state();
+    std::vector<ParsedNote> notes = parseMusic(music, s.music);
+    const bool foreground = s.music.foreground;
+    const std::uint64_t now = backend().nowMicros();
+    std::uint64_t t = std::max(now, s.musicQueueEnd);
+    for (const ParsedNote& n : notes) {
+        auto total = static_cast<std::uint64_t>(std::llround(n.totalSeconds * 1e6));
+        auto sound = static_cast<std::uint64_t>(std::llround(n.soundSeconds * 1e6));
+        sound = std::min(sound, total);
+        if (sound > 0) backend().playSound({n.frequency, t, sound, foreground, false});
+        if (total > sound) backend().playSound({0, t + sound, total - sound, foreground, false});
+        t += total;
+    }
+    s.musicQueueEnd = t;
+    if (foreground) {
+        while (backend().nowMicros() < t) backend().sleepUntil(t);
+        s.drawnSinceInput = false;
+    }
+}
+
+void playTone(double frequency, double ticks) {
+    if (!(ticks > 0) || !std::isfinite(ticks) || !std::isfinite(frequency)) return;
+    ticks = std::min(ticks, 18.2 * 60);
+    auto micros = static_cast<std::uint64_t>(std::llround(ticks / 18.2 * 1e6));
+    if (micros == 0) return;
+    backend().playSound({frequency, backend().nowMicros(), micros, false, true});
+}
+
+}  // namespace platform

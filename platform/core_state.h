@@ -1,0 +1,54 @@
+// The portable core's one machine state, shared by its source files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+struct MouseEvent {
+    int buttons = 0;
+    int x = 0;
+    int y = 0;
+};
+
+struct CoreState {
+    std::array<std::uint8_t, kScreenWidth * kScreenHeight> fb{};
+    bool dirty = true;
+    bool drawnSinceInput = true;
+    bool graphics = false;
+
+    // text screen
+    std::array<std::uint8_t, kTextColumns * kTextRows> cells{};
+    int textFg = 7, textBg = 0;
+    int cursorRow = 1, cursorColumn = 1;
+
+    // keyboard
+    std::deque<Text> keys;
+    std::uint64_t keyPresses = 0;
+
+    // pointer
+    int pointerCounter = -1;
+    int pointerX = 0, pointerY = 0;
+    int reportedButtons = 0;
+    std::deque<MouseEvent> mouseEvents;
+
+    // music
+    core::MusicSettings music;
+    std::uint64_t musicQueueEnd = 0;
+
+    // random
+    std::uint32_t randomState = 327680;
+};
+
+CoreState& state();
+Backend& backend();
+
+// Takes pending events; when nothing is pending and nothing was drawn since
+// the last input call, waits briefly so that an idle polling loop sleeps.
+void pumpForInput();
+
+}  // namespace platform

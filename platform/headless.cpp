@@ -1,0 +1,170 @@
+#include "platform/headless.h"
+
+#include <deque>
+#include <memory>
+#include <sstream>
+
+#include "platform/png.h"
+
+namespace platform::headless {
+
+namespace {
+
+struct Event {
+    enum Kind { Key, Move, Buttons, Gap } kind = Gap;
+    Text key;
+    int x = 0, y = 0, bits = 0;
+    std::uint64_t gapMicros = 0;
+};
+
+class Machine final : public Backend {
+public:
+    explicit Machine(const Config& c) : config_(c) {}
+
+    std::uint64_t nowMicros() override { return now_; }
+    double startSecondsSinceMidnight() override { return config_.startSecondsSinceMidnight; }
+    DisplayFacts displayFacts() override { return config_.display; }
+
+    void pumpEvents(int waitMillis) override {
+        deliverDue();
+        if (waitMillis <= 0) {
+            if (script_.empty() && ++pollsSinceEvent_ > 50000000ull)
+                throw ScriptExhausted("the game polls without end and the script is used up");
+            return;
+        }
+        advanceTo(now_ + static_cast<std::uint64_t>(waitMillis) * 1000u, true);
+    }
+
+    void sleepUntil(std::uint64_t micros) override {
+        if (micros > now_) advanceTo(micros, false);
+        else deliverDue();
+    }
+
+    void waitFrame() override {
+        ++frames_;
+        advanceTo(now_ + 16667, false);
+    }
+
+    void playSound(const SoundSegment& s) override { sounds_.push_back(s); }
+
+    void add(Event e, int gapMillis) {
+        e.gapMicros = static_cast<std::uint64_t>(gapMillis < 0 ? config_.defaultGapMillis : gapMillis) * 1000u;
+        script_.push_back(std::move(e));
+    }
+
+    Config config_;
+    std::deque<Event> script_;
+    std::vector<SoundSegment> sounds_;
+    std::uint64_t now_ = 0;
+    std::uint64_t lastDelivery_ = 0;
+    std::uint64_t pollsSinceEvent_ = 0;
+    int frames_ = 0;
+
+private:
+    std::uint64_t nextDue() const { return lastDelivery_ + script_.front().gapMicros; }
+
+    void deliverDue() {
+        while (!script_.empty() && nextDue() <= now_) deliver();
+    }
+
+    void deliver() {
+        Event e = script_.front();
+        script_.pop_front();
+        lastDelivery_ = now_;
+        pollsSinceEvent_ = 0;
+        switch (e.kind) {
+        case Event::Key: core::pushKey(e.key); break;
+        case Event::Move: core::movePointer(e.x, e.y); break;
+        case Event::Buttons: core::pushMouseButtons(e.bits, core::pointerX(), core::pointerY()); break;
+        case Event::Gap: break;
+        }
+    }
+
+    // Moves the clock to `target`, delivering the events that fall due on
+    // the way; an idle wait stops early at the first delivered event.
+    void advanceTo(std::uint64_t target, bool stopAtEvent) {
+        while (true) {
+            if (!script_.empty() && nextDue() <= target) {
+                now_ = std::max(now_, nextDue());
+                deliver();
+                deliverDue();
+                if (stopAtEvent) return;
+                continue;
+            }
+            now_ = target;
+            break;
+        }
+        if (script_.empty() && now_ - lastDelivery_ > static_cast<std::uint64_t>(config_.idleLimitSeconds * 1e6)) {
+            std::ostringstream m;
+            m << "the game waits for input that the script never gives (virtual time "
+              << now_ / 1e6 << " s)";
+            throw ScriptExhausted(m.str());
+        }
+    }
+};
+
+std::unique_ptr<Machine> g_machine;
+
+Machine& m() {
+    if (!g_machine) start();
+    return *g_machine;
+}
+
+}  // namespace
+
+void start(const Config& config) {
+    auto next = std::make_unique<Machine>(config);
+    installBackend(next.get());
+    g_machine = std::move(next);
+}
+
+void key(const Text& k, int gap) {
+    Event e;
+    e.kind = Event::Key;
+    e.key = k;
+    m().add(e, gap);
+}
+
+void typeText(const Text& text, int gap) {
+    for (char c : text) key(Text(1, c), gap);
+}
+
+void extendedKey(int scanCode, int gap) {
+    key(Text{'\0', static_cast<char>(scanCode)}, gap);
+}
+
+void move(int x, int y, int gap) {
+    Event e;
+    e.kind = Event::Move;
+    e.x = x;
+    e.y = y;
+    m().add(e, gap);
+}
+
+void buttons(int bits, int gap) {
+    Event e;
+    e.kind = Event::Buttons;
+    e.bits = bits;
+    m().add(e, gap);
+}
+
+void click(int x, int y, int button, int gap) {
+    move(x, y, gap);
+    buttons(button == 2 ? 2 : 1, 0);
+    buttons(0, 10);
+}
+
+void waitScript(int millis) { m().add(Event{}, millis); }
+
+bool scriptEmpty() { return m().script_.empty(); }
+size_t scriptLeft() { return m().script_.size(); }
+std::uint64_t now() { return m().now_; }
+const std::vector<SoundSegment>& sounds() { return m().sounds_; }
+void clearSounds() { m().sounds_.clear(); }
+int framesWaited() { return m().frames_; }
+
+bool writeScreenPng(const std::string& path) {
+    return writePng(path, core::pixels(), kScreenWidth, kScreenHeight);
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,58 @@
+// The headless machine: the whole game runs on it with no window, no sound
+// device and no real time.  Tests and tools script keys, pointer moves and
+// button presses; a virtual clock advances only while the game waits, so a
+// two-second pause or a foreground melody costs nothing; every sound is
+// recorded; the picture can be read or written as PNG.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform::headless {
+
+struct Config {
+    double startSecondsSinceMidnight = 43200.0;  // noon
+    DisplayFacts display{};
+    // The game counts as stuck when the script is used up and it has waited
+    // this long (virtual time) for input.
+    double idleLimitSeconds = 900.0;
+    // Gap before each scripted event unless one is given.
+    int defaultGapMillis = 40;
+};
+
+// Thrown out of the game when it waits for input that the script never
+// gives; tests catch it to end a run at a chosen point.
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Installs a fresh headless machine and resets the platform.
+void start(const Config& config = {});
+
+// ------------------------------------------------------------- scripting
+// Each event is delivered `gapMillis` of virtual time after the previous
+// one was delivered (-1: the configured default), once the game looks.
+
+void key(const Text& key, int gapMillis = -1);
+void typeText(const Text& text, int gapMillis = -1);  // one key per byte
+void extendedKey(int scanCode, int gapMillis = -1);
+void move(int x, int y, int gapMillis = -1);
+void buttons(int bits, int gapMillis = -1);  // bit 0 left, bit 1 right
+void click(int x, int y, int button = 1, int gapMillis = -1);  // move, press, release
+void waitScript(int millis);  // a gap with no event
+bool scriptEmpty();
+size_t scriptLeft();
+
+// ------------------------------------------------------------- observing
+
+std::uint64_t now();  // virtual microseconds since start
+const std::vector<SoundSegment>& sounds();
+void clearSounds();
+int framesWaited();
+bool writeScreenPng(const std::string& path);
+
+}  // namespace platform::headless

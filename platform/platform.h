@@ -1,0 +1,166 @@
+// The machine the game runs on, as one interface.
+//
+// Everything the game draws, plays, reads or times goes through the calls
+// below; nothing else of the operating system or of SDL is visible to game
+// code.  The portable core behind this header owns the 640x350 indexed
+// framebuffer and every raster operation, the 80x25 text screen, the music
+// player, the random generator, the key queue and the pointer counter.  A
+// backend (the SDL window, or the headless machine of the tests) only moves
+// pixels out and events and time in.
+//
+// Conventions: coordinates are pixels of the 640x350 screen, origin top
+// left, rectangles inclusive of both corners and accepted in any corner
+// order; whatever falls outside the screen is clipped.  Colours are EGA
+// palette indexes 0-15.  Texts are code-page-437 byte strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using Text = std::string;  // code-page-437 bytes, never UTF-8
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 350;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+
+// ---------------------------------------------------------------- screen
+
+void setGraphicsMode();  // 640x350 graphics, cleared to colour 0
+void setTextMode();      // back to the 80x25 text screen, cleared
+void clearScreen();      // clears the current screen to its background
+bool inGraphicsMode();
+
+void drawLine(int x1, int y1, int x2, int y2, int colour);
+void drawBox(int x1, int y1, int x2, int y2, int colour);
+void fillBox(int x1, int y1, int x2, int y2, int colour);
+void setPixel(int x, int y, int colour);
+int getPixel(int x, int y);  // 0 outside the screen
+
+// The screen's own ratio of vertical to horizontal radius.
+constexpr double kScreenAspect = 0.73;
+// Passed as start and end angle for a whole ellipse.
+constexpr double kWholeEllipse = -1.0e9;
+
+// Ellipse or arc around (x, y).  Angles in radians counter-clockwise from
+// the positive x axis as seen on the screen; the arc runs from start to end
+// counter-clockwise, wrapping past 2*pi.  With aspect < 1 the radius is the
+// horizontal one (vertical = aspect * radius), otherwise the vertical one
+// (horizontal = radius / aspect).
+void drawCircle(int x, int y, int radius, int colour,
+                double start = kWholeEllipse, double end = kWholeEllipse,
+                double aspect = kScreenAspect);
+
+// Paints the 4-connected region of non-border pixels around (x, y).  The
+// region is decided by the pixels as they were before the fill; a seed on
+// the border colour (or off the screen) paints nothing.
+void floodFill(int x, int y, int paintColour, int borderColour);
+// As floodFill, painting the tile pattern: 4 bytes per tile row, one per
+// colour plane (blue, green, red, bright), most significant bit leftmost;
+// pixel (x, y) takes row y mod rows, column x mod 8.  An empty tile paints
+// black.
+void floodFillTile(int x, int y, const Text& tile, int borderColour);
+
+// A rectangle of pixels put aside by saveBlock.
+struct SavedBlock {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // two pixels to a byte
+};
+SavedBlock saveBlock(int x1, int y1, int x2, int y2);
+void restoreBlock(int x, int y, const SavedBlock& block);
+
+// Raw access for the text renderer and for tests: one byte per pixel, row
+// after row.  Writers must call markDrawn() so the picture is presented.
+std::uint8_t* framebuffer();
+void markDrawn();
+
+// ------------------------------------------------------------ text screen
+
+void setTextColour(int foreground, int background);
+void moveCursor(int row, int column);  // 1-based
+void printLine(const Text& text);      // with a line end
+void printText(const Text& text);      // without
+// The character and attribute of one text cell (row, column 1-based).
+std::uint8_t textCellChar(int row, int column);
+
+// ---------------------------------------------------------- built-in fonts
+// Glyph rows top first, most significant bit leftmost.
+
+const std::uint8_t* romFont8x8Glyph(int code);      // codes 0-127, else null
+const std::uint8_t* adapterFont8x14Glyph(int code); // codes 0-255
+
+// ------------------------------------------------------------------ sound
+
+// Plays a string of the music-macro notation.  "MB" strings return at once
+// and play on behind; otherwise the call returns when its last note has
+// sounded.  Tempo, length, octave and mode carry over to the next string.
+void playMusic(const Text& music);
+// One square-wave tone; duration in clock ticks of 1/18.2 s (fractions
+// allowed).  It sounds at once, over any music, and does not block.
+void playTone(double frequency, double ticks);
+
+// ------------------------------------------------------ keyboard and time
+
+// Waits whole seconds, or until a key is pressed during the wait (a key that
+// was already waiting does not end it; the key stays waiting).  0 waits for
+// a key.
+void pause(int seconds);
+// Non-blocking.  Empty if no key is waiting, one byte for an ordinary key,
+// two (0 and the scan code) for an extended key.
+Text readKey();
+void flushKeyboard();
+// The clock, advancing in PC timer ticks of 1/18.2 s.
+float secondsSinceMidnight();
+// Waits for the next display refresh and presents the picture: the pace of
+// animations that draw as fast as they can.
+void waitFrame();
+
+// Scan codes of the extended keys.
+namespace scan {
+constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
+constexpr int kHome = 71, kEnd = 79, kPageUp = 73, kPageDown = 81;
+constexpr int kInsert = 82, kDelete = 83;
+constexpr int kF1 = 59;  // F1-F10 are 59-68
+}  // namespace scan
+
+// ---------------------------------------------------------------- random
+
+// A number in [0, 1) from the program's generator.
+double random();
+// Mixes the clock into the generator (keeps bits 0-7 of its state).
+void seedRandom();
+// The generator's state, for tests and tools.
+std::uint32_t randomState();
+void setRandomState(std::uint32_t state);
+void seedRandomWith(double seconds);
+
+// ----------------------------------------------------------------- mouse
+
+void mouseReset();  // pointer counter -1: hidden
+void mouseShow();   // counter + 1, never above 0
+void mouseHide();   // counter - 1
+int pointerCounter();
+bool pointerVisible();
+
+struct MouseState {
+    int buttons = 0;  // bit 0 left, bit 1 right
+    int x = 0;
+    int y = 0;
+};
+// Every press and release is reported once, in order, even if both came
+// between two calls.
+MouseState mouseState();
+
+// --------------------------------------------------------------- display
+
+struct DisplayFacts {
+    int controllerPort = 980;  // 948 monochrome, 980 colour
+    int characterHeight = 14;
+};
+DisplayFacts displayFacts();
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// Indexed PNG pictures of the screen in the EGA palette: for golden images,
+// tours and screenshots.  Not used by the game itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+bool writePng(const std::string& path, const std::uint8_t* indexes, int width, int height);
+// Reads a PNG written by writePng back into colour indexes.
+bool readPng(const std::string& path, std::vector<std::uint8_t>& indexes, int& width, int& height);
+
+}  // namespace platform

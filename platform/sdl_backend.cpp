@@ -1,0 +1,384 @@
+#include "platform/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/palette.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr std::uint64_t kFrameMicros = 16667;
+
+// The pointer as it was drawn on screens of its day: an arrow, 1 = black
+// edge, 2 = white inside.
+constexpr const char* kArrow[] = {
+    "1", "11", "121", "1221", "12221", "122221", "1222221", "12222221", "122222221",
+    "1222211111", "1221221", "121 1221", "11  1221", "1    1221", "     1221", "      11",
+};
+
+// Square waves for the audio callback: music segments in order, and a tone
+// that sounds over them for its length.
+class Synth {
+public:
+    void add(const SoundSegment& s) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Piece p{s.frequency, static_cast<std::uint64_t>(s.durationMicros * kSampleRate / 1000000)};
+        if (s.tone) tone_ = p;
+        else music_.push_back(p);
+    }
+
+    void render(std::int16_t* out, int count) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int i = 0; i < count; ++i) {
+            double f = 0;
+            if (tone_.samples > 0) {
+                f = tone_.frequency;
+                --tone_.samples;
+                if (!music_.empty()) step();
+            } else if (!music_.empty()) {
+                f = music_.front().frequency;
+                step();
+            }
+            out[i] = 0;
+            if (f >= 20 && f < kSampleRate / 2) {
+                // Flip the sign every half period, as a speaker cone does.
+                phase_ += f / kSampleRate;
+                if (phase_ >= 1) phase_ -= static_cast<long>(phase_);
+                out[i] = phase_ < 0.5 ? 6000 : -6000;
+            }
+        }
+    }
+
+private:
+    struct Piece {
+        double frequency = 0;
+        std::uint64_t samples = 0;
+    };
+    void step() {
+        if (music_.front().samples <= 1) music_.pop_front();
+        else --music_.front().samples;
+    }
+    std::mutex mutex_;
+    std::deque<Piece> music_;
+    Piece tone_;
+    double phase_ = 0;
+};
+
+class Window final : public Backend {
+public:
+    bool open() {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "VIREZI-PLOXTER: no display: %s\n", SDL_GetError());
+            return false;
+        }
+        window_ = SDL_CreateWindow("VIREZI-PLOXTER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                       SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            std::fprintf(stderr, "VIREZI-PLOXTER: no window: %s\n", SDL_GetError());
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            std::fprintf(stderr, "VIREZI-PLOXTER: no renderer: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     kScreenWidth, kScreenHeight);
+        SDL_ShowWindow(window_);
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_StartTextInput();
+        openAudio();
+        start_ = std::chrono::steady_clock::now();
+        std::time_t t = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&t, &local);
+        auto sub = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        startSeconds_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + (sub - static_cast<long long>(sub));
+        return true;
+    }
+
+    void close() {
+        if (audio_) SDL_CloseAudioDevice(audio_);
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    std::uint64_t nowMicros() override {
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count());
+    }
+    double startSecondsSinceMidnight() override { return startSeconds_; }
+
+    void pumpEvents(int waitMillis) override {
+        SDL_Event e;
+        bool any = false;
+        while (SDL_PollEvent(&e)) {
+            handle(e);
+            any = true;
+        }
+        if (!any && waitMillis > 0) {
+            maybePresent(false);
+            if (SDL_WaitEventTimeout(&e, waitMillis)) {
+                handle(e);
+                while (SDL_PollEvent(&e)) handle(e);
+            }
+        }
+        maybePresent(false);
+    }
+
+    void sleepUntil(std::uint64_t micros) override {
+        for (;;) {
+            pumpEvents(0);
+            std::uint64_t now = nowMicros();
+            if (now >= micros) return;
+            std::uint64_t left = micros - now;
+            int ms = static_cast<int>(std::min<std::uint64_t>(left / 1000, 10));
+            SDL_Event e;
+            if (ms <= 0) {
+                SDL_Delay(0);
+                continue;
+            }
+            if (SDL_WaitEventTimeout(&e, ms)) handle(e);
+        }
+    }
+
+    void waitFrame() override {
+        maybePresent(true);
+        std::uint64_t target = lastFrame_ + kFrameMicros;
+        std::uint64_t now = nowMicros();
+        if (now + kFrameMicros < target || target < now) target = now;  // fell behind: do not catch up
+        sleepUntil(target);
+        lastFrame_ = std::max(target, now);
+    }
+
+    void playSound(const SoundSegment& s) override {
+        if (audio_) synth_.add(s);
+    }
+
+private:
+    void openAudio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silent, durations kept by the clock
+        SDL_AudioSpec want{}, have{};
+        want.freq = kSampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = [](void* self, Uint8* stream, int len) {
+            static_cast<Synth*>(self)->render(reinterpret_cast<std::int16_t*>(stream), len / 2);
+        };
+        want.userdata = &synth_;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    }
+
+    // The 4:3 area of the window that shows the picture, in output pixels.
+    SDL_Rect area() {
+        int ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+        SDL_Rect r;
+        if (static_cast<long>(ww) * 3 >= static_cast<long>(wh) * 4) {
+            r.h = wh;
+            r.w = (4 * wh + 1) / 3;
+        } else {
+            r.w = ww;
+            r.h = (3 * ww + 2) / 4;
+        }
+        r.x = (ww - r.w) / 2;
+        r.y = (wh - r.h) / 2;
+        return r;
+    }
+
+    // Window coordinates of an event to screen pixels, at pixel centres.
+    void toScreen(int wx, int wy, int& lx, int& ly) {
+        int winW = 1, winH = 1, outW = 1, outH = 1;
+        SDL_GetWindowSize(window_, &winW, &winH);
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        long sx = static_cast<long>(wx) * outW / std::max(winW, 1);
+        long sy = static_cast<long>(wy) * outH / std::max(winH, 1);
+        SDL_Rect a = area();
+        long x = ((2 * (sx - a.x) + 1) * kScreenWidth) / (2L * std::max(a.w, 1));
+        long y = ((2 * (sy - a.y) + 1) * kScreenHeight) / (2L * std::max(a.h, 1));
+        if (sx < a.x) x = 0;
+        if (sy < a.y) y = 0;
+        lx = static_cast<int>(std::clamp(x, 0L, static_cast<long>(kScreenWidth - 1)));
+        ly = static_cast<int>(std::clamp(y, 0L, static_cast<long>(kScreenHeight - 1)));
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            // Closing the window ends the game at once; the files are only
+            // ever written whole, so nothing is lost.
+            close();
+            std::exit(0);
+        case SDL_WINDOWEVENT:
+            forcePresent_ = true;
+            break;
+        case SDL_MOUSEMOTION: {
+            int x, y;
+            toScreen(e.motion.x, e.motion.y, x, y);
+            core::movePointer(x, y);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+            if (!bit) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) buttons_ |= bit;
+            else buttons_ &= ~bit;
+            int x, y;
+            toScreen(e.button.x, e.button.y, x, y);
+            core::pushMouseButtons(buttons_, x, y);
+            break;
+        }
+        case SDL_TEXTINPUT: textInput(e.text.text); break;
+        case SDL_KEYDOWN: keyDown(e.key.keysym); break;
+        default: break;
+        }
+    }
+
+    void textInput(const char* utf8) {
+        // Decode UTF-8; characters without a code-page-437 form are dropped.
+        const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+        while (*p) {
+            char32_t u = *p;
+            int extra = u < 0x80 ? 0 : (u >> 5) == 6 ? 1 : (u >> 4) == 14 ? 2 : (u >> 3) == 30 ? 3 : -1;
+            if (extra < 0) { ++p; continue; }
+            if (extra) u &= 0x3Fu >> extra;
+            ++p;
+            for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) u = (u << 6) | (*p & 0x3Fu);
+            int c = unicodeToCp437(u);
+            if (c > 0) core::pushKey(Text(1, static_cast<char>(c)));
+        }
+    }
+
+    void keyDown(const SDL_Keysym& k) {
+        const bool alt = (k.mod & KMOD_ALT) != 0;
+        if (k.sym == SDLK_F11 || (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER))) {
+            toggleFullscreen();
+            return;
+        }
+        auto ext = [](int scan) { core::pushKey(Text{'\0', static_cast<char>(scan)}); };
+        switch (k.sym) {
+        case SDLK_RETURN: case SDLK_KP_ENTER: core::pushKey("\r"); break;
+        case SDLK_ESCAPE: core::pushKey("\x1b"); break;
+        case SDLK_BACKSPACE: core::pushKey("\b"); break;
+        case SDLK_TAB: core::pushKey("\t"); break;
+        case SDLK_UP: ext(scan::kUp); break;
+        case SDLK_DOWN: ext(scan::kDown); break;
+        case SDLK_LEFT: ext(scan::kLeft); break;
+        case SDLK_RIGHT: ext(scan::kRight); break;
+        case SDLK_HOME: ext(scan::kHome); break;
+        case SDLK_END: ext(scan::kEnd); break;
+        case SDLK_PAGEUP: ext(scan::kPageUp); break;
+        case SDLK_PAGEDOWN: ext(scan::kPageDown); break;
+        case SDLK_INSERT: ext(scan::kInsert); break;
+        case SDLK_DELETE: ext(scan::kDelete); break;
+        default:
+            if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) ext(scan::kF1 + (k.sym - SDLK_F1));
+            break;
+        }
+    }
+
+    void toggleFullscreen() {
+        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (full) SDL_SetWindowSize(window_, 960, 720);
+        forcePresent_ = true;
+    }
+
+    // Presents when the picture or the pointer changed, at most once per
+    // display refresh unless `now`.
+    void maybePresent(bool now) {
+        const bool visible = pointerVisible();
+        const int px = core::pointerX(), py = core::pointerY();
+        const bool pointerChanged = visible != shownVisible_ || (visible && (px != shownX_ || py != shownY_));
+        if (!core::isDirty() && !pointerChanged && !forcePresent_) return;
+        std::uint64_t t = nowMicros();
+        if (!now && t - lastPresent_ < kFrameMicros) return;
+        core::takeDirty();
+        forcePresent_ = false;
+        shownVisible_ = visible;
+        shownX_ = px;
+        shownY_ = py;
+        lastPresent_ = t;
+        present(visible, px, py);
+    }
+
+    void present(bool pointer, int px, int py) {
+        void* raw;
+        int pitch;
+        if (SDL_LockTexture(texture_, nullptr, &raw, &pitch) != 0) return;
+        const std::uint8_t* src = core::pixels();
+        for (int y = 0; y < kScreenHeight; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(raw) + y * pitch);
+            for (int x = 0; x < kScreenWidth; ++x) row[x] = 0xFF000000u | kPalette[src[y * kScreenWidth + x] & 15];
+        }
+        if (pointer) {
+            for (int j = 0; j < 16; ++j)
+                for (int i = 0; kArrow[j][i]; ++i) {
+                    int x = px + i, y = py + j;
+                    if (x >= kScreenWidth || y >= kScreenHeight || kArrow[j][i] == ' ') continue;
+                    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(raw) + y * pitch);
+                    row[x] = kArrow[j][i] == '1' ? 0xFF000000u : 0xFFFFFFFFu;
+                }
+        }
+        SDL_UnlockTexture(texture_);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_Rect a = area();
+        SDL_RenderCopy(renderer_, texture_, nullptr, &a);
+        SDL_RenderPresent(renderer_);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_AudioDeviceID audio_ = 0;
+    Synth synth_;
+    std::chrono::steady_clock::time_point start_;
+    double startSeconds_ = 0;
+    int buttons_ = 0;
+    std::uint64_t lastPresent_ = 0;
+    std::uint64_t lastFrame_ = 0;
+    bool forcePresent_ = true;
+    bool shownVisible_ = false;
+    int shownX_ = -1, shownY_ = -1;
+};
+
+std::unique_ptr<Window> g_window;
+
+}  // namespace
+
+bool start() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    auto w = std::make_unique<Window>();
+    if (!w->open()) return false;
+    installBackend(w.get());
+    g_window = std::move(w);
+    return true;
+}
+
+void stop() {
+    if (g_window) g_window->close();
+    g_window.reset();
+}
+
+}  // namespace platform::sdl

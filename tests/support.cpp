@@ -1,0 +1,95 @@
+#include "tests/support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/png.h"
+#include "ui/bitmap_text.h"
+#include "ui/widgets.h"
+
+namespace vp::test {
+
+void freshMachine(const platform::headless::Config& config) {
+    platform::headless::start(config);
+    mouseButtonLatch = 0;
+    queryAdapterFonts();
+    platform::setGraphicsMode();
+    platform::mouseReset();
+    platform::mouseShow();
+}
+
+GameState defaultState() {
+    GameState g;
+    g.settings = {"+-:*", "all", "an", "an", "an", "+-", "2", "N", "1"};
+    g.playerCount = 2;
+    g.playerNames = {"Anna", "Otto"};
+    g.maxNumbers = {100, 50};
+    g.fontBlock.assign(kFontBlockWords, 0);
+    return g;
+}
+
+ScratchDir::ScratchDir() {
+    old_ = std::filesystem::current_path();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vp-test-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    dir_ = made ? made : tmpl;
+    std::filesystem::current_path(dir_);
+}
+
+ScratchDir::~ScratchDir() {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+}
+
+std::string ScratchDir::read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+::testing::AssertionResult matchesGolden(const std::string& name) {
+    const std::string golden = std::string(VP_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+    const char* update = std::getenv("VP_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::filesystem::create_directories(std::string(VP_SOURCE_DIR) + "/tests/golden");
+        if (!platform::headless::writeScreenPng(golden)) return ::testing::AssertionFailure() << "cannot write " << golden;
+        return ::testing::AssertionSuccess();
+    }
+    std::vector<std::uint8_t> want;
+    int w = 0, h = 0;
+    if (!platform::readPng(golden, want, w, h))
+        return ::testing::AssertionFailure() << "no golden image " << golden << " (run with VP_UPDATE_GOLDEN=1)";
+    const std::uint8_t* have = platform::framebuffer();
+    int differ = 0, firstX = -1, firstY = -1;
+    for (int i = 0; i < w * h && w == platform::kScreenWidth && h == platform::kScreenHeight; ++i)
+        if (want[i] != have[i]) {
+            if (!differ++) {
+                firstX = i % w;
+                firstY = i / w;
+            }
+        }
+    if (w != platform::kScreenWidth || h != platform::kScreenHeight) differ = -1;
+    if (differ == 0) return ::testing::AssertionSuccess();
+    const std::string actual = std::string(VP_BINARY_DIR) + "/" + name + ".actual.png";
+    platform::headless::writeScreenPng(actual);
+    return ::testing::AssertionFailure() << differ << " pixels differ from " << golden << ", first at (" << firstX
+                                         << ", " << firstY << "); actual picture: " << actual;
+}
+
+int countColour(int x1, int y1, int x2, int y2, int colour) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += platform::getPixel(x, y) == colour;
+    return n;
+}
+
+}  // namespace vp::test

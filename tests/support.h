@@ -1,0 +1,48 @@
+// Shared by the tests: a fresh headless machine per test, a scratch folder
+// as the current directory, and golden images of the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "frame/game_state.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+namespace vp::test {
+
+// A fresh machine in graphics mode with the pointer shown, and the mouse
+// latch of the previous test forgotten.
+void freshMachine(const platform::headless::Config& config = {});
+
+// A GameState as the default files give it.
+GameState defaultState();
+
+// Makes a scratch folder the current directory for the test's life.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::filesystem::path& path() const { return dir_; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+
+private:
+    std::filesystem::path dir_;
+    std::filesystem::path old_;
+};
+
+// Compares the screen with tests/golden/<name>.png.  With the environment
+// variable VP_UPDATE_GOLDEN=1 it writes the file instead.  On a mismatch
+// the actual picture is written beside the build as <name>.actual.png.
+::testing::AssertionResult matchesGolden(const std::string& name);
+
+// Colour of a pixel, for short assertions.
+inline int px(int x, int y) { return platform::getPixel(x, y); }
+
+// Number of pixels of `colour` in the rectangle, both corners included.
+int countColour(int x1, int y1, int x2, int y2, int colour);
+
+}  // namespace vp::test

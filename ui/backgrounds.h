@@ -1,0 +1,24 @@
+// The chosen background of the calculation field and the setup preview,
+// and the four lettering styles of the task texts.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/game_state.h"
+
+namespace vp {
+
+// The tile of the current `background` setting ("0" to "20"); empty for
+// any other value.
+Text buildBackgroundTile(const GameState& g);
+// Fills the region around (x, y) bounded by `border` with the current
+// background: a tile for 0-20, the plain colour value - 20 above 20.
+void fillBackground(const GameState& g, int x, int y, int border);
+// Draws the text three times in the current `lettering` style; x and y come
+// back advanced past it (unchanged for an unknown style, which draws
+// nothing).
+void drawLettering(const GameState& g, const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy,
+                   int colour);
+void drawLettering(const GameState& g, const Text& text, int x, int y, int dx, int dy, int colour);
+
+}  // namespace vp

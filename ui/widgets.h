@@ -1,0 +1,65 @@
+// Bevelled panels, the two kinds of button, the dialog and notice frames,
+// the mouse poll that turns button states into single clicks, and the
+// pop-up protocol that leaves the screen as it found it.  Screens draw with
+// these and hit-test their own fixed rectangles; the kit keeps no widgets.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/game_state.h"
+#include "platform/platform.h"
+
+namespace vp {
+
+// A rectangle (x, y, w, h) covers (x, y) to (x + w, y + h), both included.
+// filled = 1 fills the inside; raised = 1 lights the top and left edges.
+void drawPanel3D(int x, int y, int w, int h, int fillColour, int filled, int raised);
+
+// A plate sized to the text with the text on it; x comes back as x + n*dx.
+void drawLabelButton(const Text& text, std::int16_t& x, int y, int dx, int textColour, int fillColour, int raised);
+void drawLabelButton(const Text& text, int x, int y, int dx, int textColour, int fillColour, int raised);
+// A plate in a sunken light-grey well; x comes back as x + 2 + n*dx.
+void drawButton(const Text& text, std::int16_t& x, int y, int dx, int textColour, int fillColour, int raised);
+void drawButton(const Text& text, int x, int y, int dx, int textColour, int fillColour, int raised);
+
+// The looks of the dialogs' buttons.
+constexpr int kButtonRest = 3;     // cyan, raised
+constexpr int kHelpButtonRest = 2;  // green, raised
+constexpr int kButtonPressed = 14;  // yellow, sunken
+// A button at rest or pressed, with dx 10 and black text.
+void drawButtonAtRest(const Text& text, int x, int y, int fillColour = kButtonRest);
+void drawButtonPressed(const Text& text, int x, int y);
+
+void drawDialogFrame(int x, int y, int w, int h, int colour);
+void drawNoticeFrame(int x, int y, int w, int h, int colour);
+
+// One poll of the pointer.  The click code becomes 1 on a new left press
+// (with a click tone), 2 on a new right press (with a short melody), 0 on
+// the release; otherwise it keeps what the caller left in it.
+void pollMouse(std::int16_t& x, std::int16_t& y, std::int16_t& clickCode);
+// Shared by every screen: 1 from a reported press to its reported release.
+extern std::int16_t mouseButtonLatch;
+// Returns after a key (consumed) or a new left or right press.
+void waitForKeyOrClick();
+
+inline bool inside(int px, int py, int x1, int x2, int y1, int y2) {
+    return px >= x1 && px <= x2 && py >= y1 && py <= y2;
+}
+
+// The pop-up protocol: the area under a pop-up is saved before it is drawn
+// and put back, pixel for pixel, when it closes.
+class PopupArea {
+public:
+    // Saves (x1, y1)-(x2, y2); the pointer must already be hidden.
+    PopupArea(int x1, int y1, int x2, int y2);
+    // Puts the area back as it was saved.
+    void restore();
+    // Hides the pointer, puts the area back, shows the pointer.
+    void close();
+
+private:
+    int x_, y_;
+    platform::SavedBlock block_;
+};
+
+}  // namespace vp
