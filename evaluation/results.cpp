@@ -1,18 +1,127 @@
-// Placeholder until the screen is built.
+// Scoring of a finished game and the screens that announce its outcome.
+// The screens only draw and count; the melody or pause after each of them
+// and the choice of screens belong to the main loop.
 #include "evaluation/results.h"
+
+#include "evaluation/pictures.h"
+#include "frame/status_bar.h"
+#include "platform/platform.h"
+#include "ui/bitmap_text.h"
+#include "ui/widgets.h"
 
 namespace vp {
 
-void computeScores(GameState&) {}
+using namespace platform;
 
-void drawEvaluationBackdrop(const GameState&, int) {}
+namespace {
 
-void showWinner(GameState&) {}
+// Player numbers 0 and 1 by role.  With one player both roles fall to
+// player 1; with two the main loop only asks when the scores differ.
+int winnerIndex(const GameState& g) {
+    if (g.playerCount != 2) return 0;
+    return g.score[1] < g.score[0] ? 0 : 1;
+}
 
-void showLoser(GameState&) {}
+int loserIndex(const GameState& g) {
+    if (g.playerCount != 2) return 0;
+    return g.score[1] > g.score[0] ? 0 : 1;
+}
 
-void showDraw(GameState&) {}
+int roleColour(int player) { return player == 0 ? 12 : 10; }
 
-void drawAnnouncement(const Text&, int) {}
+// 1..count, drawn again while it equals the last one.
+std::int16_t pickOtherThan(int count, std::int16_t last) {
+    std::int16_t n = 0;
+    do {
+        n = static_cast<std::int16_t>(static_cast<int>(platform::random() * count) + 1);
+    } while (n == last);
+    return n;
+}
+
+int scoreSheet(const GameState& g, const TaskSheet& sheet) {
+    int score = 0;
+    for (const Task& t : sheet) {
+        std::int16_t expected = 0;
+        if (expectedAnswerForMode(g, t, expected) && t.answer == expected) ++score;
+    }
+    return score;
+}
+
+}  // namespace
+
+bool expectedAnswerForMode(const GameState& g, const Task& t, std::int16_t& expected) {
+    const Text& mode = g.settings.taskMode;
+    if (mode == "N") expected = t.result;
+    else if (mode == "L1") expected = t.firstOperand;
+    else if (mode == "L2") expected = t.secondOperand;
+    else return false;
+    return true;
+}
+
+void computeScores(GameState& g) {
+    const int players = g.playerCount == 2 ? 2 : 1;
+    for (int p = 0; p < players; ++p) {
+        const int score = scoreSheet(g, g.sheets[p]);
+        g.score[p] = static_cast<std::int16_t>(score);
+        g.statistics[p].wrong = static_cast<std::int16_t>(g.statistics[p].wrong + 4 - score);
+        g.statistics[p].right = static_cast<std::int16_t>(g.statistics[p].right + score);
+    }
+}
+
+void drawEvaluationBackdrop(const GameState& g, int kind) {
+    mouseHide();
+    if (g.playerCount != 2 && (kind == 2 || kind == 3)) {
+        fillBox(0, 63, 639, 326, 0);
+        drawStarfield(150);
+        drawPanel3D(0, 63, 639, 133, 7, 1, 1);
+        drawPanel3D(5, 67, 629, 125, 8, 1, 0);
+    } else {
+        drawPanel3D(0, 63, 639, 263, 7, 1, 1);
+        drawPanel3D(5, 67, 629, 255, 8, 1, 0);
+    }
+    Text tile;
+    if (kind == 1) tile = Text(1, '\x03');
+    else if (kind == 2) tile = Text(1, '\x75');
+    else if (kind == 3) tile = Text{'\x47', '\0'};
+    floodFillTile(100, 100, tile, 7);
+    mouseShow();
+}
+
+void drawAnnouncement(const Text& text, int roleColour) {
+    drawText8x8WideTallProp(text, 19, 72, 20, 0, 15);
+    drawText8x8WideTallProp(text, 21, 74, 20, 0, 8);
+    drawText8x8WideTallProp(text, 20, 73, 20, 0, roleColour);
+}
+
+void showWinner(GameState& g) {
+    const std::int16_t n = pickOtherThan(14, g.lastWinPicture);
+    g.lastWinPicture = n;
+    mouseHide();
+    const int w = winnerIndex(g);
+    ++g.statistics[w].won;
+    drawAnnouncement(g.playerNames[w] + " hat gewonnen", roleColour(w));
+    drawWinPicture(n);
+    mouseShow();
+}
+
+void showLoser(GameState& g) {
+    const std::int16_t n = pickOtherThan(3, g.lastLosePicture);
+    g.lastLosePicture = n;
+    mouseHide();
+    const int l = loserIndex(g);
+    ++g.statistics[l].lost;
+    drawAnnouncement(g.playerNames[l] + " hat verloren", roleColour(l));
+    drawLosePicture(n);
+    mouseShow();
+}
+
+void showDraw(GameState& g) {
+    mouseHide();
+    ++g.statistics[0].draws;
+    ++g.statistics[1].draws;
+    drawAnnouncement("Das ist ein Unentschieden", 14);
+    drawBalancePicture();
+    mouseShow();
+}
 
 }  // namespace vp

@@ -1,10 +1,100 @@
-// Placeholder until the screen is built.
+// The running tally of both players after each game, with a face whose
+// mouth follows the balance of wins.
 #include "evaluation/statistics_screen.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/platform.h"
+#include "ui/bitmap_text.h"
+#include "ui/widgets.h"
 
 namespace vp {
 
-void showStatistics(const GameState&) {}
+using namespace platform;
 
-void drawStatisticsFace(int) {}
+namespace {
+
+enum class MouthShape { Smile, Straight, Frown };
+
+const std::array<const char*, 6> kRowLabels = {
+    "SPIELE                     :", "GEWONNEN                   :", "VERLOREN                   :",
+    "UNENTSCHIEDEN              :", "RICHTIG GERECHNETE AUFGABEN:", "FALSCH  GERECHNETE AUFGABEN:",
+};
+
+Text nameBarText(const Text& name) {
+    const int pad = std::max(0, 60 - static_cast<int>(name.size()));
+    return " " + name + Text(static_cast<size_t>(pad), ' ');
+}
+
+void drawPlayerBlock(const GameState& g, int player, int top, int plateColour) {
+    drawLabelButton(nameBarText(g.playerNames[player]), 17, top, 10, 0, plateColour, 1);
+    const Statistics& s = g.statistics[player];
+    const std::array<int, 6> values = {s.games, s.won, s.lost, s.draws, s.right, s.wrong};
+    for (int row = 0; row < 6; ++row)
+        drawText8x8(kRowLabels[row] + signedNumberText(values[row]), 27, top + 15 + 13 * row, 10, 0, 14);
+}
+
+void drawMouth(int c, MouthShape shape) {
+    switch (shape) {
+    case MouthShape::Straight:
+        fillBox(488, c + 8, 512, c + 12, 4);
+        fillBox(490, c + 9, 510, c + 11, 0);
+        return;
+    case MouthShape::Smile:
+        drawCircle(500, c + 7, 16, 5, 3.14, 0, 0.1);
+        drawCircle(500, c + 8, 16, 5, 3.14, 0, 0.1);
+        drawCircle(500, c + 8, 16, 5, 3.14, 0, 0.35);
+        drawCircle(500, c + 9, 16, 5, 3.14, 0, 0.35);
+        break;
+    case MouthShape::Frown:
+        drawCircle(500, c + 14, 16, 5, 0, 3.14, 0.1);
+        drawCircle(500, c + 15, 16, 5, 0, 3.14, 0.1);
+        drawCircle(500, c + 14, 16, 5, 0, 3.14, 0.36);
+        drawCircle(500, c + 15, 16, 5, 0, 3.14, 0.36);
+        break;
+    }
+    floodFill(500, c + 11, 0, 5);
+}
+
+MouthShape compare(int mine, int theirs) {
+    if (mine == theirs) return MouthShape::Straight;
+    return mine > theirs ? MouthShape::Smile : MouthShape::Frown;
+}
+
+}  // namespace
+
+void drawStatisticsFace(int c) {
+    drawCircle(500, c, 30, 4);
+    floodFill(500, c, 14, 4);
+    drawCircle(488, c - 7, 3, 0);
+    floodFill(488, c - 7, 0, 0);
+    drawCircle(512, c - 7, 3, 0);
+    floodFill(512, c - 7, 0, 0);
+    fillBox(498, c - 5, 502, c + 5, 4);
+}
+
+void showStatistics(const GameState& g) {
+    flushKeyboard();
+    mouseHide();
+    const bool two = g.playerCount == 2;
+    drawLabelButton(" STATISTIK ALLER GERECHNETEN AUFGABEN ", 17, 75, 10, 14, 5, 1);
+    drawLine(15, 89, 626, 89, 7);
+    drawLine(15, 90, 626, 90, 7);
+    drawPlayerBlock(g, 0, 100, 12);
+    drawStatisticsFace(150);
+    if (two) {
+        drawPlayerBlock(g, 1, 200, 10);
+        drawStatisticsFace(250);
+        const int won1 = g.statistics[0].won, won2 = g.statistics[1].won;
+        drawMouth(150, compare(won1, won2));
+        drawMouth(250, compare(won2, won1));
+    } else {
+        drawMouth(150, compare(g.statistics[0].won, g.statistics[0].lost));
+    }
+    drawText8x8("Weiter mit Taste...", 440, 313, 10, 0, 7);
+    mouseShow();
+    waitForKeyOrClick();
+}
 
 }  // namespace vp
