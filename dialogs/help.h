@@ -1,4 +1,6 @@
-// The help pop-ups and the about box.
+// The help pop-ups of the player dialogs and of the calculation field, and
+// the about box.  Each opens in a dialog frame over the current screen,
+// waits for a key (consumed) or a click, and puts the screen back exactly.
 #pragma once
 
 namespace vp {
