@@ -53,6 +53,8 @@ constexpr float kDegreesToRadians = 0.0174533f;
 // Integer variables take a computed value rounded, halves to even.
 std::int16_t whole(float v) { return static_cast<std::int16_t>(std::nearbyint(v)); }
 
+}  // namespace
+
 void drawTitleFrame() {
     drawPanel3D(40, 10, 560, 180, 3, 1, 1);
     drawPanel3D(45, 15, 550, 170, 3, 1, 0);
@@ -66,9 +68,7 @@ void drawTitleFrame() {
     drawText8x8Prop("Weiter mit Taste...", 450, 330, 10, 0, 7);
 }
 
-// Turns the ring until a key or a mouse press, or until the horizontal
-// radius has run from 300 through zero to -184 (484 frames).
-void runRing() {
+int turnTitleRing(int maxFrames) {
     constexpr int kLetters = 17;
     struct Spot {
         std::int16_t x = 0, y = 100;
@@ -78,7 +78,7 @@ void runRing() {
 
     std::int16_t rx = 300, ry = 0, phase = 357;
     std::int16_t clickCode = 0, mx = 0, my = 0;
-    for (;;) {
+    for (int frame = 1;; ++frame) {
         int a = phase - 180;
         int k = 1;
         for (int i = 0; i < kLetters; ++i) {
@@ -92,27 +92,25 @@ void runRing() {
             a += step;
             const Text key = readKey();
             pollMouse(mx, my, clickCode);
-            if (!key.empty() || clickCode == 1 || clickCode == 2) return;
+            if (!key.empty() || clickCode == 1 || clickCode == 2) return frame;
         }
         // One frame of the ring per display refresh: the pace a child can
         // follow.
         waitFrame();
         --rx;
         if (ry < 40) ++ry;
-        if (rx <= -184) return;
+        if (rx <= -184 || frame >= maxFrames) return frame;
         phase = static_cast<std::int16_t>(phase - 2);
         if (phase < 0) phase = 357;
     }
 }
-
-}  // namespace
 
 void showTitleScreen() {
     clearScreen();
     mouseHide();
     drawTitleFrame();
     playMusic("MB T150 l12 o1 ccc o2 ccc o4 ccc o1 ccc");
-    runRing();
+    turnTitleRing(kTitleFrames);
     playMusic("MBo3t200g.p4l11o2gfedc");
     clearScreen();
     mouseShow();
