@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "evaluation/results.h"
+#include "game/task_generator.h"
 #include "platform/platform.h"
 #include "title/title.h"
 #include "ui/bitmap_text.h"
@@ -41,7 +41,7 @@ void listWrongTasks(const GameState& g, const TaskSheet& sheet, int firstRow) {
     int rowY = firstRow;
     for (const Task& t : sheet) {
         std::int16_t expected = 0;
-        if (!expectedAnswerForMode(g, t, expected) || t.answer == expected) continue;
+        if (!expectedAnswer(g, t, expected) || t.answer == expected) continue;
         drawCorrectionRow(g, t.displayText, t.firstOperand, t.secondOperand, t.answer, t.result, rowY);
         rowY += 15;
     }

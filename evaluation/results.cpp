@@ -5,6 +5,7 @@
 
 #include "evaluation/pictures.h"
 #include "frame/status_bar.h"
+#include "game/task_generator.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
@@ -42,21 +43,12 @@ int scoreSheet(const GameState& g, const TaskSheet& sheet) {
     int score = 0;
     for (const Task& t : sheet) {
         std::int16_t expected = 0;
-        if (expectedAnswerForMode(g, t, expected) && t.answer == expected) ++score;
+        if (expectedAnswer(g, t, expected) && t.answer == expected) ++score;
     }
     return score;
 }
 
 }  // namespace
-
-bool expectedAnswerForMode(const GameState& g, const Task& t, std::int16_t& expected) {
-    const Text& mode = g.settings.taskMode;
-    if (mode == "N") expected = t.result;
-    else if (mode == "L1") expected = t.firstOperand;
-    else if (mode == "L2") expected = t.secondOperand;
-    else return false;
-    return true;
-}
 
 void computeScores(GameState& g) {
     const int players = g.playerCount == 2 ? 2 : 1;
