@@ -264,25 +264,21 @@ TEST(GameTasks, DivisionRoundsHalfQuotientsToEven) {
 }
 
 TEST(GameTasks, RejectedDivisionDrawsAgainAfterReseeding) {
-    // With maximum 100 a first draw of 12 and 6 (or anything else giving a
-    // quotient 1 or 2 with two digits) is refused.
+    // With maximum 100 a first draw such as 12 and 6 (a quotient 1 or 2 with
+    // a two-digit dividend) is refused; the second attempt reseeds first.
+    const auto quotient = [](Pair p) { return static_cast<int>(std::nearbyint(static_cast<double>(p.a) / p.b)); };
+    const auto refused = [&](Pair p) { return quotient(p) * p.b >= 10 && quotient(p) <= 2; };
     Pair second{0, 0};
     const auto low = findStart([&] {
         const std::uint32_t start = platform::randomState();
         const Pair first = firstDivisionDraw(100);
-        const int q = static_cast<int>(std::nearbyint(static_cast<double>(first.a) / first.b));
-        second = firstDivisionDraw(100);  // reseeds before drawing, as the picker must
+        second = firstDivisionDraw(100);
         platform::setRandomState(start);
-        return q * first.b >= 10 && q <= 2;
+        return refused(first) && !refused(second);
     });
     ASSERT_TRUE(low);
     platform::setRandomState(*low);
-    const Pair got = pick(pickDivision, 100);
-    const int q = static_cast<int>(std::nearbyint(static_cast<double>(second.a) / second.b));
-    if (q * second.b < 10 || q >= 3) {
-        EXPECT_EQ(got, (Pair{q * second.b, second.b}));
-    }
-    EXPECT_TRUE(got.a < 10 || got.a / got.b >= 3);
+    EXPECT_EQ(pick(pickDivision, 100), (Pair{quotient(second) * second.b, second.b}));
 }
 
 TEST(GameTasks, EveryPickerReseedsFromTheClockFirst) {
