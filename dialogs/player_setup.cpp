@@ -1,0 +1,34 @@
+#include "dialogs/player_dialogs.h"
+#include "frame/files.h"
+#include "frame/status_bar.h"
+
+namespace vp {
+
+void runPlayerSetup(GameState& g) {
+    // Each dialog sits 15 pixels up and left of the one before; with one
+    // player the second player's places stay empty.
+    g.confirmResult = 0;
+    runPlayerCountDialog(g, 100, 150, 440, 70, 7);
+    drawStatusBar(g);
+    if (g.confirmResult == 1) return;
+    runNameEntry(g, 85, 135, 440, 70, 7, g.playerNames[0], 1);
+    drawStatusBar(g);
+    if (g.confirmResult == 1) return;
+    if (g.playerCount == 2) {
+        runNameEntry(g, 70, 120, 440, 70, 7, g.playerNames[1], 2);
+        drawStatusBar(g);
+    }
+    if (g.confirmResult == 1) return;
+    runMaxNumberEntry(g, 55, 105, 440, 70, 7, g.maxNumbers[0], 1);
+    drawStatusBar(g);
+    if (g.confirmResult == 1) return;
+    if (g.playerCount == 2) {
+        runMaxNumberEntry(g, 40, 90, 440, 70, 7, g.maxNumbers[1], 2);
+        drawStatusBar(g);
+    }
+    if (g.confirmResult == 1) return;
+    // Written after every complete run, changed or not.
+    savePlayerSetup(g);
+}
+
+}  // namespace vp
