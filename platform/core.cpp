@@ -31,11 +31,10 @@ void installBackend(Backend* b) {
     new (&g_state) CoreState();
 }
 
-void pumpForInput() {
+void pumpForInput(bool forKeys) {
     auto& s = state();
-    bool pending = !s.keys.empty() || !s.mouseEvents.empty();
     backend().pumpEvents(0);
-    pending = pending || !s.keys.empty() || !s.mouseEvents.empty();
+    const bool pending = forKeys ? !s.keys.empty() : !s.mouseEvents.empty();
     if (!pending && !s.drawnSinceInput) backend().pumpEvents(kIdleWaitMillis);
     s.drawnSinceInput = false;
 }
@@ -87,7 +86,7 @@ MusicSettings musicSettings() { return state().music; }
 // -------------------------------------------------------------- keyboard
 
 Text readKey() {
-    pumpForInput();
+    pumpForInput(true);
     auto& s = state();
     if (s.keys.empty()) return {};
     Text k = s.keys.front();
@@ -174,7 +173,7 @@ int pointerCounter() { return state().pointerCounter; }
 bool pointerVisible() { return state().pointerCounter == 0; }
 
 MouseState mouseState() {
-    pumpForInput();
+    pumpForInput(false);
     auto& s = state();
     if (!s.mouseEvents.empty()) {
         MouseEvent e = s.mouseEvents.front();

@@ -47,8 +47,9 @@ struct CoreState {
 CoreState& state();
 Backend& backend();
 
-// Takes pending events; when nothing is pending and nothing was drawn since
-// the last input call, waits briefly so that an idle polling loop sleeps.
-void pumpForInput();
+// Takes pending events; when nothing is pending for the caller (keys, or
+// pointer events) and nothing was drawn since the last input call, waits
+// briefly so that an idle polling loop sleeps.
+void pumpForInput(bool forKeys);
 
 }  // namespace platform

@@ -28,8 +28,12 @@ public:
     void pumpEvents(int waitMillis) override {
         deliverDue();
         if (waitMillis <= 0) {
-            if (script_.empty() && ++pollsSinceEvent_ > 50000000ull)
-                throw ScriptExhausted("the game polls without end and the script is used up");
+            if (now_ != lastPollTime_) {
+                lastPollTime_ = now_;
+                pollsSinceEvent_ = 0;
+            } else if (++pollsSinceEvent_ > 20000000ull) {
+                throw ScriptExhausted("the game polls without end while no time passes");
+            }
             return;
         }
         advanceTo(now_ + static_cast<std::uint64_t>(waitMillis) * 1000u, true);
@@ -58,6 +62,7 @@ public:
     std::uint64_t now_ = 0;
     std::uint64_t lastDelivery_ = 0;
     std::uint64_t pollsSinceEvent_ = 0;
+    std::uint64_t lastPollTime_ = 0;
     int frames_ = 0;
 
 private:
