@@ -160,6 +160,39 @@ TEST_F(PlayerDialogs, HelpOpensByClickOnlyAndItsClosingKeyIsConsumed) {
     EXPECT_EQ(g.playerNames[0], "Anna");
 }
 
+TEST_F(PlayerDialogs, OkHitRectanglesEndExactlyWhereTheyShould) {
+    struct Case {
+        int dialog;  // 0 count, 1 name, 2 maximum number
+        int player, x1, x2, y1, y2;
+    };
+    const Case cases[] = {
+        {0, 1, 305, 347, 199, 208}, {1, 1, 290, 332, 184, 193}, {1, 2, 276, 317, 169, 178},
+        {2, 1, 260, 302, 154, 163}, {2, 2, 245, 287, 139, 148},
+    };
+    for (const Case& c : cases) {
+        const int midX = (c.x1 + c.x2) / 2, midY = (c.y1 + c.y2) / 2;
+        const Point inside[] = {{c.x1, c.y1}, {c.x2, c.y2}};
+        const Point outside[] = {{c.x1 - 1, midY}, {c.x2 + 1, midY}, {midX, c.y1 - 1}, {midX, c.y2 + 1}};
+        auto run = [&] {
+            if (c.dialog == 0) countDialog();
+            else if (c.dialog == 1) nameEntry(c.player);
+            else maxEntry(c.player);
+        };
+        for (const Point& p : inside) {
+            SCOPED_TRACE(testing::Message() << c.dialog << "/" << c.player << " at " << p.x << "," << p.y);
+            freshMachine();
+            click(p);
+            EXPECT_NO_THROW(run());
+        }
+        for (const Point& p : outside) {
+            SCOPED_TRACE(testing::Message() << c.dialog << "/" << c.player << " at " << p.x << "," << p.y);
+            freshMachine();
+            click(p);
+            EXPECT_THROW(run(), hl::ScriptExhausted);
+        }
+    }
+}
+
 // ---------------------------------------------------------- name entry
 
 TEST_F(PlayerDialogs, NameEntryLooksAsDrawn) {
