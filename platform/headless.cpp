@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,7 @@ struct Event {
     Text key;
     int x = 0, y = 0, bits = 0;
     std::uint64_t gapMicros = 0;
+    std::uint64_t scriptedAt = 0;
 };
 
 class Machine final : public Backend {
@@ -53,6 +55,7 @@ public:
 
     void add(Event e, int gapMillis) {
         e.gapMicros = static_cast<std::uint64_t>(gapMillis < 0 ? config_.defaultGapMillis : gapMillis) * 1000u;
+        e.scriptedAt = now_;
         script_.push_back(std::move(e));
     }
 
@@ -66,7 +69,10 @@ public:
     int frames_ = 0;
 
 private:
-    std::uint64_t nextDue() const { return lastDelivery_ + script_.front().gapMicros; }
+    std::uint64_t nextDue() const {
+        const Event& e = script_.front();
+        return std::max(lastDelivery_, e.scriptedAt) + e.gapMicros;
+    }
 
     void deliverDue() {
         while (!script_.empty() && nextDue() <= now_) deliver();

@@ -35,7 +35,8 @@ void start(const Config& config = {});
 
 // ------------------------------------------------------------- scripting
 // Each event is delivered `gapMillis` of virtual time after the previous
-// one was delivered (-1: the configured default), once the game looks.
+// one was delivered, or after the moment it was scripted if that is later
+// (-1: the configured default), once the game looks.
 
 void key(const Text& key, int gapMillis = -1);
 void typeText(const Text& text, int gapMillis = -1);  // one key per byte
