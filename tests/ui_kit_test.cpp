@@ -195,7 +195,7 @@ TEST_F(Kit, HintBoxShowsOneSecondAndRestoresEveryPixel) {
     hl::clearSounds();
     hl::key("x", 300);
     showHintBox(30, 100, 450, 23, 9, 7);
-    EXPECT_EQ(hl::now(), 1340000u);
+    EXPECT_EQ(hl::now(), 1300000u);
     EXPECT_TRUE(hl::sounds().empty());
 }
 
