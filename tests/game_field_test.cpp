@@ -90,7 +90,11 @@ TEST_F(GameField, OnePlayerFieldWithTheSpacePicture) {
 
 TEST_F(GameField, TwoPlayersChainAlternatesBetweenThePlayers) {
     click(lamp(1));
-    for (const char* typed : {"11\r", "55\r", "22\r", "66\r", "33\r", "77\r", "44\r", "88\r"}) headless::typeText(typed);
+    headless::typeText("11\r55");
+    // A left click confirms too; on " Alles OK " it does not also end the
+    // game, though the chain goes back to box 2 only in the next pass.
+    click(kAllOk);
+    for (const char* typed : {"22\r", "66\r", "33\r", "77\r", "44\r", "88\r"}) headless::typeText(typed);
     headless::typeText("9\r");  // the chain has ended: nowhere to go
     click(kAllOk);
     runCalculationField(g);
