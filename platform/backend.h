@@ -35,6 +35,9 @@ public:
     // (pushKey, pushMouseButton, movePointer).  If none arrived, waits up
     // to waitMillis for one.  May present the picture.
     virtual void pumpEvents(int waitMillis) = 0;
+    // How long an input call that finds nothing waits for an event.  An
+    // event ends the wait at once, so a long wait costs no latency.
+    virtual int idleWaitMillis() { return 4; }
     // Waits until the clock reads `micros`, taking events meanwhile.
     virtual void sleepUntil(std::uint64_t micros) = 0;
     // Waits for the next display refresh, presenting the picture.

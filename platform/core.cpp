@@ -14,9 +14,6 @@ namespace {
 CoreState g_state;
 Backend* g_backend = nullptr;
 
-// How long an idle input call waits for an event, in milliseconds.
-constexpr int kIdleWaitMillis = 4;
-
 }  // namespace
 
 CoreState& state() { return g_state; }
@@ -35,7 +32,7 @@ void pumpForInput(bool forKeys) {
     auto& s = state();
     backend().pumpEvents(0);
     const bool pending = forKeys ? !s.keys.empty() : !s.mouseEvents.empty();
-    if (!pending && !s.drawnSinceInput) backend().pumpEvents(kIdleWaitMillis);
+    if (!pending && !s.drawnSinceInput) backend().pumpEvents(backend().idleWaitMillis());
     s.drawnSinceInput = false;
 }
 

@@ -83,7 +83,16 @@ public:
             std::fprintf(stderr, "VIREZI-PLOXTER: no display: %s\n", SDL_GetError());
             return false;
         }
-        window_ = SDL_CreateWindow("VIREZI-PLOXTER", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+        // Full screen on the whole desktop.  Without a window manager a
+        // full-screen window keeps the place and size it was made with, so
+        // it is made at the desktop's size and origin from the start.
+        SDL_DisplayMode desktop{};
+        int w = 960, h = 720;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            w = desktop.w;
+            h = desktop.h;
+        }
+        window_ = SDL_CreateWindow("VIREZI-PLOXTER", 0, 0, w, h,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP |
                                        SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
@@ -142,6 +151,8 @@ public:
         }
         maybePresent(false);
     }
+
+    int idleWaitMillis() override { return 15; }
 
     void sleepUntil(std::uint64_t micros) override {
         for (;;) {
@@ -300,7 +311,10 @@ private:
     void toggleFullscreen() {
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        if (full) SDL_SetWindowSize(window_, 960, 720);
+        if (full) {
+            SDL_SetWindowSize(window_, 960, 720);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
         forcePresent_ = true;
     }
 
