@@ -22,6 +22,10 @@ struct SoundSegment {
     bool tone = false;        // from playTone rather than playMusic
 };
 
+// What an input call is after: a backend may use it to keep events that
+// arrive together in one polling pass.
+enum class PumpFor { Anything, Keys, Pointer };
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -34,7 +38,7 @@ public:
     // Takes the events that have arrived and hands them to the core
     // (pushKey, pushMouseButton, movePointer).  If none arrived, waits up
     // to waitMillis for one.  May present the picture.
-    virtual void pumpEvents(int waitMillis) = 0;
+    virtual void pumpEvents(int waitMillis, PumpFor purpose = PumpFor::Anything) = 0;
     // How long an input call that finds nothing waits for an event.  An
     // event ends the wait at once, so a long wait costs no latency.
     virtual int idleWaitMillis() { return 4; }

@@ -30,10 +30,11 @@ void installBackend(Backend* b) {
 
 void pumpForInput(bool forKeys) {
     auto& s = state();
-    backend().pumpEvents(0);
+    const PumpFor purpose = forKeys ? PumpFor::Keys : PumpFor::Pointer;
+    backend().pumpEvents(0, purpose);
     const bool pending = forKeys ? !s.keys.empty() : !s.mouseEvents.empty();
-    if (!pending && !s.drawnSinceInput) backend().pumpEvents(backend().idleWaitMillis());
-    s.drawnSinceInput = false;
+    if (!pending && s.inputCallsSinceDraw >= 2) backend().pumpEvents(backend().idleWaitMillis(), purpose);
+    if (s.inputCallsSinceDraw < 1000) ++s.inputCallsSinceDraw;
 }
 
 // ------------------------------------------------------------ core hooks
@@ -72,7 +73,7 @@ bool takeDirty() {
 
 bool isDirty() { return state().dirty; }
 
-bool drawnSinceInput() { return state().drawnSinceInput; }
+bool drawnSinceInput() { return state().inputCallsSinceDraw == 0; }
 
 const std::uint8_t* pixels() { return state().fb.data(); }
 
@@ -109,7 +110,6 @@ void pause(int seconds) {
         if (seconds > 0) until = std::min(until, end);
         backend().sleepUntil(until);
     }
-    s.drawnSinceInput = false;
 }
 
 float secondsSinceMidnight() {
@@ -121,7 +121,6 @@ float secondsSinceMidnight() {
 
 void waitFrame() {
     backend().waitFrame();
-    state().drawnSinceInput = false;
 }
 
 // ---------------------------------------------------------------- random
@@ -310,8 +309,7 @@ void playMusic(const Text& music) {
     s.musicQueueEnd = t;
     if (foreground) {
         while (backend().nowMicros() < t) backend().sleepUntil(t);
-        s.drawnSinceInput = false;
-    }
+        }
 }
 
 void playTone(double frequency, double ticks) {

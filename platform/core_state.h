@@ -16,9 +16,13 @@ struct MouseEvent {
 };
 
 struct CoreState {
+    CoreState() { cells.fill(' '); }
+
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> fb{};
     bool dirty = true;
-    bool drawnSinceInput = true;
+    // Input calls since the last drawing: a loop that draws between its
+    // polls (two a pass) is never made to wait.
+    int inputCallsSinceDraw = 0;
     bool graphics = false;
 
     // text screen
@@ -48,8 +52,9 @@ CoreState& state();
 Backend& backend();
 
 // Takes pending events; when nothing is pending for the caller (keys, or
-// pointer events) and nothing was drawn since the last input call, waits
-// briefly so that an idle polling loop sleeps.
+// pointer events) and nothing was drawn during the last two input calls (a
+// polling pass reads the keys and the pointer once each), waits briefly so
+// that an idle polling loop sleeps.
 void pumpForInput(bool forKeys);
 
 }  // namespace platform

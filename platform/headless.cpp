@@ -27,8 +27,13 @@ public:
     double startSecondsSinceMidnight() override { return config_.startSecondsSinceMidnight; }
     DisplayFacts displayFacts() override { return config_.display; }
 
-    void pumpEvents(int waitMillis) override {
+    // Events already due are handed over at once.  Events that fall due
+    // while a key poll waits are handed over at the next poll instead, so
+    // that a press and a key scripted together reach a loop that polls the
+    // pointer first in one pass.
+    void pumpEvents(int waitMillis, PumpFor purpose) override {
         deliverDue();
+        const bool deliver = purpose != PumpFor::Keys;
         if (waitMillis <= 0) {
             if (now_ != lastPollTime_) {
                 lastPollTime_ = now_;
@@ -38,15 +43,18 @@ public:
             }
             return;
         }
-        advanceTo(now_ + static_cast<std::uint64_t>(waitMillis) * 1000u, true);
+        if (observer_) observer_();
+        advanceTo(now_ + static_cast<std::uint64_t>(waitMillis) * 1000u, true, deliver);
     }
 
     void sleepUntil(std::uint64_t micros) override {
+        if (observer_) observer_();
         if (micros > now_) advanceTo(micros, false);
         else deliverDue();
     }
 
     void waitFrame() override {
+        if (observer_) observer_();
         ++frames_;
         advanceTo(now_ + 16667, false);
     }
@@ -67,6 +75,7 @@ public:
     std::uint64_t pollsSinceEvent_ = 0;
     std::uint64_t lastPollTime_ = 0;
     int frames_ = 0;
+    std::function<void()> observer_;
 
 private:
     std::uint64_t nextDue() const {
@@ -93,10 +102,11 @@ private:
 
     // Moves the clock to `target`, delivering the events that fall due on
     // the way; an idle wait stops early at the first delivered event.
-    void advanceTo(std::uint64_t target, bool stopAtEvent) {
+    void advanceTo(std::uint64_t target, bool stopAtEvent, bool deliverEvents = true) {
         while (true) {
             if (!script_.empty() && nextDue() <= target) {
                 now_ = std::max(now_, nextDue());
+                if (!deliverEvents) return;  // handed over at the next pointer poll
                 deliver();
                 deliverDue();
                 if (stopAtEvent) return;
@@ -173,6 +183,8 @@ std::uint64_t now() { return m().now_; }
 const std::vector<SoundSegment>& sounds() { return m().sounds_; }
 void clearSounds() { m().sounds_.clear(); }
 int framesWaited() { return m().frames_; }
+
+void onWait(std::function<void()> observer) { m().observer_ = std::move(observer); }
 
 bool writeScreenPng(const std::string& path) {
     return writePng(path, core::pixels(), kScreenWidth, kScreenHeight);

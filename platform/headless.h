@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,5 +56,8 @@ const std::vector<SoundSegment>& sounds();
 void clearSounds();
 int framesWaited();
 bool writeScreenPng(const std::string& path);
+// Called whenever the game waits (a pause, a melody, an idle poll, a
+// frame): lets a test look at a screen that is gone when the run ends.
+void onWait(std::function<void()> observer);
 
 }  // namespace platform::headless

@@ -26,7 +26,7 @@ std::uint8_t* framebuffer() { return state().fb.data(); }
 
 void markDrawn() {
     state().dirty = true;
-    state().drawnSinceInput = true;
+    state().inputCallsSinceDraw = 0;
 }
 
 int getPixel(int x, int y) { return onScreen(x, y) ? state().fb[y * W + x] : 0; }

@@ -135,7 +135,7 @@ public:
     }
     double startSecondsSinceMidnight() override { return startSeconds_; }
 
-    void pumpEvents(int waitMillis) override {
+    void pumpEvents(int waitMillis, PumpFor) override {
         SDL_Event e;
         bool any = false;
         while (SDL_PollEvent(&e)) {
@@ -156,7 +156,7 @@ public:
 
     void sleepUntil(std::uint64_t micros) override {
         for (;;) {
-            pumpEvents(0);
+            pumpEvents(0, PumpFor::Anything);
             std::uint64_t now = nowMicros();
             if (now >= micros) return;
             std::uint64_t left = micros - now;
