@@ -1,0 +1,70 @@
+// Shared by the fuzz targets: a private folder as the current directory, so
+// the readers are fuzzed through the very files they open, and a fresh
+// headless machine for the screens that consume what was read.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frame/game_state.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "ui/bitmap_text.h"
+#include "ui/widgets.h"
+
+namespace vp::fuzz {
+
+inline void enterScratchFolder() {
+    static bool done = [] {
+        char tmpl[] = "/tmp/vp-fuzz-XXXXXX";
+        if (!mkdtemp(tmpl) || chdir(tmpl) != 0) std::abort();
+        return true;
+    }();
+    (void)done;
+}
+
+inline void writeFile(const char* name, const std::uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(name, "wb");
+    if (!f) std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+// A machine as the game has it after start-up: graphics, pointer shown,
+// no scripted input (the first wait for input ends the run).
+inline void freshMachine() {
+    platform::headless::Config c;
+    c.idleLimitSeconds = 1;
+    platform::headless::start(c);
+    mouseButtonLatch = 0;
+    queryAdapterFonts();
+    platform::setGraphicsMode();
+    platform::mouseReset();
+    platform::mouseShow();
+}
+
+inline GameState defaultState() {
+    GameState g;
+    g.settings = {"+-:*", "all", "an", "an", "an", "+-", "2", "N", "1"};
+    g.playerCount = 2;
+    g.playerNames = {"Anna", "Otto"};
+    g.maxNumbers = {100, 50};
+    g.fontBlock.assign(kFontBlockWords, 0);
+    return g;
+}
+
+inline bool contains(const Text& s, const char* part) { return s.find(part) != Text::npos; }
+
+#define VP_FUZZ_CHECK(cond)                                                     \
+    do {                                                                        \
+        if (!(cond)) {                                                          \
+            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
+            std::abort();                                                       \
+        }                                                                       \
+    } while (0)
+
+}  // namespace vp::fuzz
