@@ -72,7 +72,6 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
     const auto* words = static_cast<const std::uint16_t*>(block);
     const auto* bytes = static_cast<const std::uint8_t*>(block);
     int cx = x, cy = y;
-    bool drew = false;
 
     for (size_t i = 0; i < text.size(); ++i) {
         const int k = static_cast<unsigned char>(text[i]);
@@ -97,7 +96,6 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
                 w = 16;
             }
             if (!p) continue;
-            drew = true;
             switch (treatment) {
             case Treatment::Plain:
             case Treatment::Wide: paintRow(fb, p, w, cx, cy + r, c); break;
@@ -126,7 +124,9 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
     }
     x = static_cast<std::int16_t>(cx);
     y = static_cast<std::int16_t>(cy);
-    if (drew) platform::markDrawn();
+    // Even a blank glyph counts as drawing: a loop that draws between its
+    // polls must not be taken for an idle one.
+    platform::markDrawn();
 }
 
 #define VP_TEXT_DEFINITION(name, source, treatment, advance)                                        \
