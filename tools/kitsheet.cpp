@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
 
     // The 31 backgrounds, each in a small framed box, with its number.
     GameState g;
-    g.settings.lettering = "1";
+    g.settings.lettering.assign(1, '1');  // (a plain assignment trips a false GCC 12 warning)
     for (int v = 0; v <= 30; ++v) {
         const int bx = 4 + (v % 11) * 58, by = 236 + (v / 11) * 38;
         platform::drawBox(bx, by, bx + 52, by + 30, 15);
