@@ -1,0 +1,231 @@
+// The files survive faults: a game killed at any moment while it writes
+// leaves each file either old or new and whole; a folder that cannot be
+// written to, or a full disk, leaves the game running and the old files as
+// they were.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "frame/files.h"
+#include "frame/program.h"
+#include "tests/support.h"
+#include "ui/widgets.h"
+
+namespace vp::test {
+namespace {
+
+using namespace platform;
+namespace hl = platform::headless;
+
+std::string defaultFile(const char* name) {
+    std::ifstream in(std::string(VP_BINARY_DIR) + "/data/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(HardeningFaults, KilledWhileWritingLeavesTheOldOrTheNewFileWhole) {
+    ScratchDir dir;
+    GameState a = defaultState(), b = defaultState();
+    b.settings = {"+", "1", "aus", "aus", "aus", "-*", "7", "L2", "4"};
+    b.playerCount = 1;
+    b.playerNames = {"Maximilian", "Eva"};
+    b.maxNumbers = {10000, 7};
+    const std::string setA = encodeSettings(a.settings), setB = encodeSettings(b.settings);
+    const std::string maxA = encodePlayerSetup(a), maxB = encodePlayerSetup(b);
+    ASSERT_NE(setA.size(), setB.size());
+    ASSERT_NE(maxA.size(), maxB.size());
+    ASSERT_TRUE(saveSettings(a));
+    ASSERT_TRUE(savePlayerSetup(a));
+
+    const std::uint64_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    int sawNew = 0, leftTemporary = 0;
+    const int rounds = 300;
+    for (int round = 0; round < rounds; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (unsigned i = 0;; ++i) {
+                const GameState& s = i % 2 ? a : b;
+                saveSettings(s);
+                savePlayerSetup(s);
+            }
+        }
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 4000)(rng)));
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const std::string set = dir.read(kSettingsFile), max = dir.read(kPlayersFile);
+        ASSERT_TRUE(set == setA || set == setB) << "round " << round << ": PLOXTER.SET is " << set.size()
+                                                << " bytes, neither the old nor the new file";
+        ASSERT_TRUE(max == maxA || max == maxB) << "round " << round << ": PLOXTER.MAX is " << max.size()
+                                                << " bytes, neither the old nor the new file";
+        sawNew += set == setB;
+        GameState check;
+        ASSERT_FALSE(loadSettings(check));
+        ASSERT_FALSE(loadPlayerSetup(check));
+        leftTemporary += std::filesystem::exists(dir.path() / "PLOXTER.SET.new") ||
+                         std::filesystem::exists(dir.path() / "PLOXTER.MAX.new");
+    }
+    // The kills fell at many moments: both contents were seen, and a
+    // half-written temporary now and then.
+    EXPECT_GT(sawNew, 0);
+    EXPECT_LT(sawNew, rounds);
+    std::printf("killed %d times: new settings %d times, a temporary left behind %d times\n", rounds, sawNew,
+                leftTemporary);
+    // A temporary left by a killed writer does not stand in the way of the
+    // next write.
+    ASSERT_TRUE(saveSettings(b));
+    EXPECT_EQ(dir.read(kSettingsFile), setB);
+}
+
+// A folder of its own on a small memory file system, for faults a root
+// user cannot make with permissions alone.
+class SmallDisk {
+public:
+    explicit SmallDisk(const char* options) {
+        char tmpl[] = "/tmp/vp-disk-XXXXXX";
+        if (!mkdtemp(tmpl)) return;
+        path_ = tmpl;
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+        if (!path_.empty()) ::rmdir(path_.c_str());
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& path() const { return path_; }
+    bool makeReadOnly() {
+        return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    // Takes every byte that is left.
+    void fill() {
+        std::FILE* f = std::fopen((path_ + "/filler").c_str(), "wb");
+        if (!f) return;
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+        }
+        while (std::fwrite("x", 1, 1, f) == 1) {
+        }
+        std::fclose(f);
+    }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+class Cwd {
+public:
+    explicit Cwd(const std::string& to) : old_(std::filesystem::current_path()) { std::filesystem::current_path(to); }
+    ~Cwd() { std::filesystem::current_path(old_); }
+
+private:
+    std::filesystem::path old_;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Plays to the point where both files are written: one player instead of
+// two (PLOXTER.MAX), then the setup with the next background (PLOXTER.SET),
+// then leaves.
+void scriptChangeBothFilesAndLeave() {
+    hl::key(" ");                    // ends the title
+    hl::key("1");                    // one player
+    hl::key("\r");                   // count
+    hl::key("\r");                   // name
+    hl::key("\r");                   // maximum: the file is written
+    hl::click(190, 303);             // " SETUP "
+    hl::click(100, 138);             // " JA   "
+    hl::extendedKey(scan::kRight);   // the next background
+    hl::key("\r");                   // closes the setup: the file is written
+    hl::click(98, 303);              // " BEENDEN "
+    hl::click(100, 138);             // " JA   "
+}
+
+struct Outcome {
+    int code = -1;
+    GameState g;
+    std::string set, max;
+};
+
+Outcome playIn(const std::string& folder) {
+    hl::start();
+    mouseButtonLatch = 0;
+    Cwd cwd(folder);
+    scriptChangeBothFilesAndLeave();
+    Outcome o;
+    o.code = runProgram(o.g);
+    o.set = readFile(folder + "/" + kSettingsFile);
+    o.max = readFile(folder + "/" + kPlayersFile);
+    return o;
+}
+
+void writeDefaults(const std::string& folder) {
+    for (const char* name : {kSettingsFile, kPlayersFile, kFontFile})
+        std::ofstream(folder + "/" + name, std::ios::binary) << defaultFile(name);
+}
+
+TEST(HardeningFaults, UnwritableFolderOrFullDiskKeepTheGameRunningAndTheOldFiles) {
+    const std::string set = defaultFile(kSettingsFile), max = defaultFile(kPlayersFile);
+    ASSERT_FALSE(set.empty()) << "the build's data folder is missing";
+
+    // Where the files can be written, the script changes both.
+    {
+        ScratchDir dir;
+        writeDefaults(dir.path().string());
+        Outcome o;
+        ASSERT_NO_THROW(o = playIn(dir.path().string()));
+        ASSERT_EQ(o.code, 0);
+        ASSERT_NE(o.set, set);
+        ASSERT_NE(o.max, max);
+    }
+
+    SmallDisk readOnly("size=256k");
+    SmallDisk full("size=64k");
+    if (!readOnly.mounted() || !full.mounted()) GTEST_SKIP() << "no tmpfs could be mounted here (needs root)";
+
+    writeDefaults(readOnly.path());
+    ASSERT_TRUE(readOnly.makeReadOnly());
+    writeDefaults(full.path());
+    full.fill();
+    {
+        Cwd cwd(full.path());
+        GameState g = defaultState();
+        g.settings.background = "5";
+        EXPECT_FALSE(saveSettings(g)) << "the disk is not full";
+    }
+
+    for (const SmallDisk* disk : {&readOnly, &full}) {
+        SCOPED_TRACE(disk == &readOnly ? "read-only folder" : "full disk");
+        Outcome o;
+        ASSERT_NO_THROW(o = playIn(disk->path()));
+        EXPECT_EQ(o.code, 0);
+        EXPECT_EQ(o.g.playerCount, 1);               // the game went on with what was chosen
+        EXPECT_NE(o.g.settings.background, "2");
+        EXPECT_EQ(o.set, set);                        // and the files are as they were
+        EXPECT_EQ(o.max, max);
+        EXPECT_FALSE(std::filesystem::exists(disk->path() + "/PLOXTER.SET.new"));
+        EXPECT_FALSE(std::filesystem::exists(disk->path() + "/PLOXTER.MAX.new"));
+    }
+}
+
+}  // namespace
+}  // namespace vp::test
