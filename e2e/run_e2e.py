@@ -1,0 +1,413 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the real game binary in a virtual X server.
+
+    run_e2e.py game|missing-file|launcher --build BUILD_DIR [--source SRC]
+
+game          title, player dialogs for two players, the setup opened from
+              the field, a whole game along the Enter chain, result screens,
+              correction, statistics, leaving; files byte for byte; sound
+missing-file  start-up without "PLOXTER.SET": the error screen, a non-zero
+              exit code after a key, no file created
+launcher      the installed launcher prepares the per-user folder and starts
+              the game in a window
+
+Screenshots (PNG) go into BUILD_DIR/e2e/<run>/.  Exits non-zero on failure.
+"""
+
+import argparse
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vpe2e  # noqa: E402
+from vpe2e import Failure  # noqa: E402
+
+DATA_FILES = ("PLOXTER.SET", "PLOXTER.MAX", "ploxter.fnt")
+SR = vpe2e.SAMPLE_RATE
+
+WIN_MELODY_1 = ("mft254o3l8eg+al2bp8l8eg+al4bg+eg+l2f+p8l8g+g+f+l4e.l8el4g+bl8bl2al8ag+al4bg+ef+l2e")
+LOSE_MELODY_1 = "mft200o1l6 b p5agfedc"
+
+# Answer boxes of the calculation field: lamp centres and answer areas.
+def lamp(player, task):
+    return (30 if player == 1 else 370, 120 + 50 * (task - 1))
+
+
+def answer_area(player, task):
+    x = 52 if player == 1 else 392
+    y = 112 + 50 * (task - 1)
+    return x, y, x + 196, y + 16
+
+
+class Run:
+    def __init__(self, name, args):
+        self.name = name
+        self.build = os.path.abspath(args.build)
+        self.source = os.path.abspath(args.source)
+        self.binary = os.path.join(self.build, "virezi-ploxter")
+        self.data = os.path.join(self.build, "data")
+        self.shots = os.path.join(self.build, "e2e", name)
+        shutil.rmtree(self.shots, ignore_errors=True)
+        os.makedirs(self.shots)
+        self.work = vpe2e.fresh_folder("vp-e2e-%s-" % name)
+        self.folder = os.path.join(self.work, "game")
+        os.makedirs(self.folder)
+        self.audio = os.path.join(self.work, "audio.raw")
+        self.checks = vpe2e.Checks()
+        self.font = vpe2e.load_font_8x8(self.source)
+        self.x = None
+        self.game = None
+
+    def copy_defaults(self, names=DATA_FILES):
+        for n in names:
+            shutil.copy(os.path.join(self.data, n), os.path.join(self.folder, n))
+
+    def start(self, args=None, env=None):
+        if self.x is None:
+            self.x = vpe2e.XServer(self.work)
+        self.game = vpe2e.Game(self.x, self.binary, self.folder, self.audio, self.shots, self.font, args, env)
+        self.game.wait_window()
+        return self.game
+
+    def file(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return f.read()
+
+    def wait_file(self, name, want, what):
+        def same():
+            try:
+                return self.file(name) == want
+            except OSError:
+                return False
+        try:
+            self.game.wait(same, what, timeout=10)
+        except Failure:
+            pass
+        try:
+            have = self.file(name)
+        except OSError:
+            have = None
+        self.checks.equal(have, want, what)
+
+    def finish(self):
+        if self.game:
+            self.game.kill()
+        if self.x:
+            self.x.stop()
+        if self.checks.failed:
+            print("%d check(s) failed; screenshots in %s" % (len(self.checks.failed), self.shots))
+            return 1
+        print("all checks passed; screenshots in %s" % self.shots)
+        shutil.rmtree(self.work, ignore_errors=True)
+        return 0
+
+
+# ------------------------------------------------------------------ game
+
+def run_game(r):
+    c = r.checks
+    r.copy_defaults()
+    g = r.start()
+
+    # Title: its frame and big lettering, then it ends on a key.
+    g.wait(lambda: g.pixel(47, 125) == 3 and g.pixel(42, 12) == 3, "the title frame")
+    g.wait(lambda: g.screen.count(60, 25, 590, 115, 14) > 500, "the big lettering of the title")
+    g.shot("01-title")
+    g.keys("space")
+
+    # Player count: the file says two; a click on " 1 ", then the key 2.
+    g.wait(lambda: g.pixel(113, 165) == 7 and g.pixel(497, 184) == 14 and g.pixel(120, 184) == 3,
+           "the player-count dialog with 2 chosen")
+    c.expect(g.pixel(47, 125) != 3, "the title is gone when the dialogs open")
+    g.shot("02-player-count")
+    g.click(130, 183)
+    g.wait(lambda: g.pixel(120, 184) == 14 and g.pixel(497, 184) == 3, "1 chosen by a click")
+    g.keys("2")
+    g.wait(lambda: g.pixel(497, 184) == 14 and g.pixel(120, 184) == 3, "2 chosen by the key")
+    g.keys("Return")
+
+    # Names: the stored names are shown, erased with Backspace and typed new;
+    # the umlaut is no letter of a name and is dropped.
+    def yellow(x1, y1, x2, y2):
+        return g.screen.count(x1, y1, x2, y2, 14)
+    name1, name2 = (100, 163, 224, 174), (84, 148, 209, 159)
+    g.wait(lambda: yellow(*name1) > 20, "name entry of player 1 showing Anna")
+    g.shot("03-name-player1")
+    g.keys(*["BackSpace"] * 4)
+    g.wait(lambda: yellow(*name1) == 0, "the name of player 1 erased")
+    g.type("Lea")
+    g.wait(lambda: yellow(*name1) > 20, "Lea typed")
+    g.keys("Return")
+    g.wait(lambda: yellow(*name2) > 20, "name entry of player 2 showing Ben")
+    g.keys(*["BackSpace"] * 3)
+    g.wait(lambda: yellow(*name2) == 0, "the name of player 2 erased")
+    g.type("To\u00f6m")
+    g.wait(lambda: yellow(*name2) > 20, "Tom typed")
+    time.sleep(0.3)
+    g.shot("04-name-player2")
+    g.keys("Return")
+
+    # Maximum numbers: 1 for both, so every task is fixed.
+    max1, max2 = (69, 133, 149, 144), (54, 118, 134, 129)
+    for area, who in ((max1, "player 1"), (max2, "player 2")):
+        g.wait(lambda: yellow(*area) > 10, "maximum-number entry of %s showing 20" % who)
+        g.keys("BackSpace", "BackSpace")
+        g.wait(lambda: yellow(*area) == 0, "the maximum of %s erased" % who)
+        g.keys("1")
+        g.wait(lambda: yellow(*area) > 5, "1 typed as the maximum of %s" % who)
+        if who == "player 2":
+            g.shot("05-maximum-player2")
+        g.keys("Return")
+
+    # The calculation field.
+    def field_ready():
+        return g.pixel(490, 303) == 4 and g.pixel(*lamp(1, 1)) == 8 and g.pixel(*lamp(2, 1)) == 8
+    g.wait(field_ready, "the calculation field")
+    g.shot("06-field")
+    r.wait_file("PLOXTER.MAX", b" 1 \r\n 1 \r\n 2 \r\nLea\r\nTom\r\n", "PLOXTER.MAX after the player dialogs")
+
+    # The setup from the field: " SETUP ", JA, then the melody choice, the
+    # background by a click and by the Right arrow key, and Alles OK.
+    strip_before = [g.pixel(x, 207) for x in range(8, 16)]
+    g.click(190, 303)
+    g.wait(lambda: g.pixel(83, 138) == 4 and g.pixel(193, 138) == 2 and g.pixel(35, 105) == 12,
+           "the confirmation for the setup")
+    g.shot("07-confirm-setup")
+    g.click(100, 138)
+    setup_title = lambda: g.shows_text(" PLOXTER-SETUP", 115, 52, 0)  # noqa: E731
+    g.wait(lambda: setup_title() and g.pixel(420, 284) == 4, "the setup screen")
+    c.expect(g.pixel(336, 199) == 14 and g.pixel(276, 199) == 5, "the setup shows ALLE chosen")
+    c.expect(g.shows_text("2", 450, 191, 15), "the setup shows background 2")
+    g.shot("08-setup")
+    g.click(270, 199)
+    g.wait(lambda: g.pixel(276, 199) == 14 and g.pixel(336, 199) == 5, "melody choice 1 chosen")
+    g.click(507, 193)
+    g.wait(lambda: g.shows_text("3", 450, 191, 15), "background 3 after the up arrow")
+    g.keys("Right")
+    g.wait(lambda: g.shows_text("4", 450, 191, 15), "background 4 after the Right key")
+    time.sleep(0.2)
+    strip_preview = [g.pixel(x, 207) for x in range(400, 408)]
+    g.shot("09-setup-changed")
+    g.click(470, 284)
+    g.wait(lambda: not setup_title(), "the setup closed")
+    r.wait_file("PLOXTER.SET", b"+-:*\r\n1\r\nan\r\nan\r\nan\r\n+-\r\n4\r\nN\r\n1\r\n", "PLOXTER.SET after the setup")
+    c.expect(strip_preview != strip_before, "background 4 looks different from background 2")
+    g.wait(lambda: field_ready() and [g.pixel(x, 207) for x in range(8, 16)] == strip_preview,
+           "the field redrawn in background 4")
+    c.expect(g.pixel(159, 303) == 3, "SETUP is back at rest")
+    g.shot("10-field-background-4")
+
+    # A whole game along the Enter chain.  Tasks with maximum 1: player 1
+    # (+-:*) 1+1 1-1 1:1 1*1, player 2 (+-) 1+1 1+1 1-1 1-1.
+    chain = [((1, 1), ["2"]), ((2, 1), ["2"]), ((1, 2), []), ((2, 2), None),
+             ((1, 3), ["1"]), ((2, 3), ["0"]), ((1, 4), ["5"]), ((2, 4), ["7"])]
+    time.sleep(0.5)  # keeps the click tone of the lamp apart from earlier ones
+    before_click = g.audio_position()
+    g.click(*lamp(1, 1))
+    for n, ((player, task), keys) in enumerate(chain):
+        g.wait(lambda: g.pixel(*lamp(player, task)) == 4, "box %d of player %d open" % (task, player))
+        if n == 0:
+            after_click = g.audio_position()
+        if (player, task) == (2, 2):
+            g.keys("3", "9")
+            g.wait(lambda: g.screen.count(415, 162, 435, 178, 9) > 0, "39 typed into box 2 of player 2")
+            g.shot("11-field-typing")
+            keys = ["BackSpace"]
+        if keys:
+            g.keys(*keys)
+        g.keys("Return")
+    g.wait(lambda: g.pixel(*lamp(2, 4)) == 8, "the chain ended after the last box")
+    for player, task, shown in ((1, 1, True), (1, 2, False), (2, 2, True), (2, 3, True), (2, 4, True)):
+        x1, y1, x2, y2 = answer_area(player, task)
+        c.expect((g.screen.count(x1, y1, x2, y2, 9) > 0) == shown,
+                 "answer box %d of player %d %s" % (task, player, "shows its answer" if shown else "stays empty"))
+    x1, y1, _, y2 = answer_area(2, 2)
+    c.expect(g.screen.count(x1, y1, x1 + 20, y2, 9) > 0 and g.screen.count(x1 + 21, y1, x1 + 60, y2, 9) == 0,
+             "Backspace left the one digit 3 in box 2 of player 2")
+    g.shot("12-field-answered")
+
+    # " Alles OK ": player 1 has 3 right, player 2 has 2.
+    g.click(530, 303)
+
+    def announced(colour, x2=400):
+        return g.screen.count(19, 72, x2, 90, colour)
+
+    def backdrop():
+        return g.pixel(10, 300) in (0, 1) and g.pixel(630, 300) in (0, 1)
+    g.wait(lambda: backdrop() and announced(12, 60) > 20 and announced(10) == 0, "the winner screen of Lea")
+    at_winner = g.audio_position()
+    g.shot("13-winner")
+    g.wait(lambda: backdrop() and announced(10, 60) > 20 and announced(12) == 0, "the loser screen of Tom",
+           timeout=60)
+    g.shot("14-loser")
+
+    # Correction: the wrong tasks with the right answers.
+    g.wait(lambda: g.pixel(20, 78) == 5 and g.shows_text("EINGABE", 27, 115, 14), "the correction screen",
+           timeout=60)
+    g.shot("15-correction")
+    c.expect(g.pixel(20, 100) == 12 and g.pixel(20, 200) == 10, "correction bars in the players' colours")
+    for text, x, y in (("1*1=5", 27, 130), ("1*1=1", 297, 130), ("1+1=3", 27, 230), ("1+1=2", 297, 230),
+                       ("1-1=7", 27, 245), ("1-1=0", 297, 245), ("RICHTIG", 297, 215)):
+        c.expect(g.shows_text(text, x, y, 15 if "=" in text else 14), "correction shows %s at (%d, %d)" % (text, x, y))
+    c.expect(g.screen.count(27, 145, 400, 152, 15) == 0, "no second wrong task of player 1")
+    c.expect(g.screen.count(27, 260, 400, 267, 15) == 0, "no third wrong task of player 2")
+    g.keys("space")
+
+    # Statistics.
+    g.wait(lambda: g.shows_text("SPIELE", 27, 115, 14) and g.pixel(393, 78) == 5, "the statistics screen")
+    g.shot("16-statistics")
+    c.expect(g.pixel(20, 100) == 12 and g.pixel(20, 200) == 10, "statistics bars in the players' colours")
+    labels = ["SPIELE                     :", "GEWONNEN                   :", "VERLOREN                   :",
+              "UNENTSCHIEDEN              :", "RICHTIG GERECHNETE AUFGABEN:", "FALSCH  GERECHNETE AUFGABEN:"]
+    for base, values in ((115, (1, 1, 0, 0, 3, 1)), (215, (1, 0, 1, 0, 2, 2))):
+        for i, (label, v) in enumerate(zip(labels, values)):
+            row = label + " %d" % v
+            c.expect(g.shows_text(row, 27, base + 13 * i, 14), "statistics row '%s'" % row)
+
+    def mouth(centre):
+        if g.pixel(500, centre + 8) == 14 and g.pixel(500, centre + 14) == 5:
+            return "smile"
+        if g.pixel(500, centre + 8) == 5 and g.pixel(500, centre + 14) == 14:
+            return "frown"
+        return "other"
+    c.equal(mouth(150), "smile", "the winner's face")
+    c.equal(mouth(250), "frown", "the loser's face")
+    g.keys("space")
+
+    # The next game's field, then " BEENDEN " and JA.
+    g.wait(field_ready, "the field of the next game")
+    before_leaving = g.audio_position()
+    g.click(100, 303)
+    g.wait(lambda: g.pixel(83, 138) == 4 and g.pixel(193, 138) == 2 and g.pixel(300, 150) == 12,
+           "the confirmation for leaving")
+    g.shot("17-confirm-leave")
+    g.click(100, 138)
+    g.wait(lambda: g.pixel(150, 170) == 11 and g.screen.count(160, 165, 480, 180, 14) > 50, "the farewell")
+    g.shot("18-farewell")
+    c.equal(g.exit_code(), 0, "exit code after a confirmed BEENDEN")
+    c.equal(r.file("PLOXTER.SET"), b"+-:*\r\n1\r\nan\r\nan\r\nan\r\n+-\r\n4\r\nN\r\n1\r\n", "PLOXTER.SET at the end")
+    c.equal(r.file("PLOXTER.MAX"), b" 1 \r\n 1 \r\n 2 \r\nLea\r\nTom\r\n", "PLOXTER.MAX at the end")
+    c.equal(sorted(os.listdir(r.folder)), sorted(DATA_FILES), "the game folder holds only its three files")
+
+    check_sound(r, before_click, after_click, at_winner, before_leaving)
+
+
+def check_sound(r, before_click, after_click, at_winner, before_leaving):
+    c = r.checks
+    samples = vpe2e.read_audio(r.audio)
+    c.expect(len(samples) > 10 * SR, "audio output of the whole run written (%.1f s)" % (len(samples) / SR))
+
+    # The click tone of the lamp: 0.03 ticks of 50 Hz, about 72 samples.
+    slack = SR // 10
+    clicks = vpe2e.sounding_seconds(samples, before_click - slack, after_click + slack) * SR
+    c.expect(50 <= clicks <= 100, "the click tone on the lamp reached the output (%d samples)" % clicks)
+
+    # The winner's and the loser's melody (melody 1 of each, chosen in the
+    # setup), back to back, then silence until the players act again.
+    win_sound, win_total = vpe2e.music_seconds(WIN_MELODY_1)
+    lose_sound, lose_total = vpe2e.music_seconds(LOSE_MELODY_1)
+    start = max(at_winner - SR // 2, 0)
+    runs = [run for run in vpe2e.sounding_runs(samples, start, before_leaving) if run[1] - run[0] > SR // 20]
+    if not c.expect(runs, "the melodies after the game reached the output"):
+        return
+    first = runs[0][0]
+    end = min(before_leaving, first + int((win_total + lose_total + 1.0) * 1.15 * SR))
+    heard = vpe2e.sounding_seconds(samples, first, end)
+    want = win_sound + lose_sound
+    c.expect(abs(heard - want) < 0.05 * want + 0.1,
+             "winner and loser melodies sound %.2f s (notation: %.2f s)" % (heard, want))
+    last = max(run[1] for run in vpe2e.sounding_runs(samples, first, end))
+    span = (last - first) / SR
+    c.expect(win_total + lose_total - 0.5 < span < (win_total + lose_total) * 1.15 + 0.3,
+             "the two melodies last %.2f s (notation: %.2f s)" % (span, win_total + lose_total))
+    # The first note of the winner's melody is the E of octave 3, 329.6 Hz.
+    first = [run for run in vpe2e.sounding_runs(samples, first, end, gap=0.002) if run[1] - run[0] > SR // 20][0][0]
+    flips = sum(1 for i in range(first + 1, first + int(0.09 * SR)) if (samples[i] > 0) != (samples[i - 1] > 0))
+    hz = flips / 2 / 0.09
+    c.expect(abs(hz - 329.6) < 25, "the first note sounds at %.0f Hz (E: 329.6 Hz)" % hz)
+
+
+# ----------------------------------------------------------- missing file
+
+def run_missing_file(r):
+    c = r.checks
+    r.copy_defaults(("PLOXTER.MAX", "ploxter.fnt"))
+    before = sorted(os.listdir(r.folder))
+    g = r.start()
+    g.wait(lambda: g.screen.count(0, 0, 320, 13, 7) > 50, "the error text at the top of the screen")
+    g.shot("01-missing-file")
+    c.expect(g.proc.poll() is None, "the error stays on the screen until a key")
+    g.keys("space")
+    code = g.exit_code()
+    c.expect(code != 0, "non-zero exit code without PLOXTER.SET (%d)" % code)
+    c.equal(sorted(os.listdir(r.folder)), before, "no file created")
+    g.out.flush()
+    with open(os.path.join(r.shots, "game-output.txt"), "rb") as f:
+        out = f.read()
+    c.expect(b"Datei nicht gefunden" in out and b"PLOXTER.SET" in out, "the reason names the missing file")
+
+
+# --------------------------------------------------------------- launcher
+
+def run_launcher(r):
+    c = r.checks
+    prefix = os.path.join(r.work, "prefix")
+    subprocess.run(["cmake", "--install", r.build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+    launcher = os.path.join(prefix, "bin", "virezi-ploxter")
+    c.expect(os.access(launcher, os.X_OK), "the launcher is installed and executable")
+    desktop = os.path.join(prefix, "share", "applications", "virezi-ploxter.desktop")
+    icon = os.path.join(prefix, "share", "icons", "hicolor", "128x128", "apps", "virezi-ploxter.png")
+    c.expect(os.path.isfile(desktop), "the .desktop entry is installed")
+    with open(icon, "rb") as f:
+        c.expect(f.read(8) == b"\x89PNG\r\n\x1a\n", "the icon is a PNG")
+    if shutil.which("desktop-file-validate"):
+        v = subprocess.run(["desktop-file-validate", desktop], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        c.expect(v.returncode == 0, "desktop-file-validate: " + (v.stdout.decode().strip() or "ok"))
+
+    xdg = os.path.join(r.work, "xdg")
+    os.makedirs(os.path.join(xdg, "virezi-ploxter"))
+    # A file the player already has is kept; the missing ones are copied.
+    own = b"+-\r\nall\r\nan\r\naus\r\naus\r\n+\r\n7\r\nL1\r\n3\r\n"
+    with open(os.path.join(xdg, "virezi-ploxter", "PLOXTER.SET"), "wb") as f:
+        f.write(own)
+    g = r.start(args=[launcher], env={"XDG_DATA_HOME": xdg, "HOME": r.work})
+    g.wait(lambda: g.pixel(47, 125) == 3 and g.pixel(42, 12) == 3, "the title, started by the launcher")
+    g.shot("01-launcher-title")
+    folder = os.path.join(xdg, "virezi-ploxter")
+    with open(os.path.join(folder, "PLOXTER.SET"), "rb") as f:
+        c.equal(f.read(), own, "the player's own PLOXTER.SET is kept")
+    for n in ("PLOXTER.MAX", "ploxter.fnt"):
+        c.expect(filecmp.cmp(os.path.join(folder, n), os.path.join(r.data, n), shallow=False),
+                 "%s copied from the defaults" % n)
+    g.proc.terminate()  # arrives in the game as a closed window
+    c.equal(g.exit_code(), 0, "exit code after the window was closed")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    p = argparse.ArgumentParser()
+    p.add_argument("run", choices=["game", "missing-file", "launcher"])
+    p.add_argument("--build", required=True)
+    p.add_argument("--source", default=os.path.dirname(here))
+    args = p.parse_args()
+    r = Run(args.run, args)
+    body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher}[args.run]
+    started = time.monotonic()
+    try:
+        body(r)
+    except Failure as e:
+        r.checks.expect(False, str(e))
+    except Exception:
+        traceback.print_exc()
+        r.checks.expect(False, "the harness stopped on an error")
+    print("%s: %.1f s" % (args.run, time.monotonic() - started))
+    return r.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
