@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Time from a key press to the changed picture in the real window: the game
+# under Xvfb waits in the player-count dialog; keys "1" and "2" in turn
+# change the marked choice; the X server's screen (Xvfb -fbdir) is polled
+# until it changes.  Keys are sent through XTest from one long-lived
+# process, so no program start is counted.  Goal: at most one frame
+# (16.7 ms).   usage: bench/key_latency.sh [build folder]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+game="$build/virezi-ploxter"
+[ -x "$game" ] || { echo "no $game: build first" >&2; exit 1; }
+
+work=$(mktemp -d)
+display=:$((190 + RANDOM % 100))
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp "$build"/data/PLOXTER.SET "$build"/data/PLOXTER.MAX "$build"/data/ploxter.fnt "$work"/
+Xvfb "$display" -screen 0 1024x768x24 -fbdir "$work" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do [ -e "$work/Xvfb_screen0" ] && break; sleep 0.1; done
+sleep 0.5
+
+(cd "$work" && exec "$game") >"$work/game.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  win=$(xdotool search --name VIREZI-PLOXTER 2>/dev/null | head -1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "${win:-}" ] || { echo "the game opened no window" >&2; exit 1; }
+sleep 1
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key --window "$win" space   # ends the title
+sleep 2
+
+python3 - "$work/Xvfb_screen0" <<'PY'
+import ctypes, mmap, os, statistics, sys, time
+
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+dpy = x11.XOpenDisplay(None)
+if not dpy:
+    sys.exit("no display")
+
+def press(name):
+    code = x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(name.encode()))
+    xtst.XTestFakeKeyEvent(dpy, code, 1, 0)
+    xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
+    x11.XFlush(dpy)
+
+f = open(sys.argv[1], "rb")
+fb = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
+
+def settle():
+    # Waits until the picture has stood still for 100 ms.
+    last, since = fb[:], time.perf_counter()
+    while time.perf_counter() - since < 0.1:
+        time.sleep(0.002)
+        now = fb[:]
+        if now != last:
+            last, since = now, time.perf_counter()
+    return last
+
+latencies = []
+keys = ["1", "2"] * 15
+for k in keys:
+    before = settle()
+    t0 = time.perf_counter()
+    press(k)
+    while fb[:] == before:
+        if time.perf_counter() - t0 > 1.0:
+            break
+    dt = time.perf_counter() - t0
+    if dt <= 1.0:
+        latencies.append(dt * 1000)
+if not latencies:
+    sys.exit("the picture never changed after a key")
+latencies.sort()
+n = len(latencies)
+print("machine: %d cores, %s" % (os.cpu_count(), [l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")][0]))
+print("key press to changed picture over %d presses: median %.1f ms, 90th percentile %.1f ms, max %.1f ms"
+      % (n, statistics.median(latencies), latencies[int(0.9 * (n - 1))], latencies[-1]))
+print("ratio median / frame (16.7 ms): %.2f (goal <= 1)" % (statistics.median(latencies) / 16.667))
+sys.exit(0 if statistics.median(latencies) <= 16.667 else 1)
+PY
