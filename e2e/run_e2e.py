@@ -9,7 +9,8 @@ game          title, player dialogs for two players, the setup opened from
 missing-file  start-up without "PLOXTER.SET": the error screen, a non-zero
               exit code after a key, no file created
 launcher      the installed launcher prepares the per-user folder and starts
-              the game in a window
+              the game in a window (installed by cmake --install into a
+              temporary prefix, or the installation given by --prefix)
 
 Screenshots (PNG) go into BUILD_DIR/e2e/<run>/.  Exits non-zero on failure.
 """
@@ -356,8 +357,10 @@ def run_missing_file(r):
 
 def run_launcher(r):
     c = r.checks
-    prefix = os.path.join(r.work, "prefix")
-    subprocess.run(["cmake", "--install", r.build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+    prefix = r.prefix
+    if not prefix:
+        prefix = os.path.join(r.work, "prefix")
+        subprocess.run(["cmake", "--install", r.build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
     launcher = os.path.join(prefix, "bin", "virezi-ploxter")
     c.expect(os.access(launcher, os.X_OK), "the launcher is installed and executable")
     desktop = os.path.join(prefix, "share", "applications", "virezi-ploxter.desktop")
@@ -384,8 +387,9 @@ def run_launcher(r):
     for n in ("PLOXTER.MAX", "ploxter.fnt"):
         c.expect(filecmp.cmp(os.path.join(folder, n), os.path.join(r.data, n), shallow=False),
                  "%s copied from the defaults" % n)
-    g.proc.terminate()  # arrives in the game as a closed window
+    g.close_window()
     c.equal(g.exit_code(), 0, "exit code after the window was closed")
+    c.equal(sorted(os.listdir(folder)), sorted(DATA_FILES), "the player's folder holds the three files")
 
 
 def main():
@@ -394,8 +398,10 @@ def main():
     p.add_argument("run", choices=["game", "missing-file", "launcher"])
     p.add_argument("--build", required=True)
     p.add_argument("--source", default=os.path.dirname(here))
+    p.add_argument("--prefix", help="launcher: an installation to check instead of a fresh one")
     args = p.parse_args()
     r = Run(args.run, args)
+    r.prefix = args.prefix
     body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher}[args.run]
     started = time.monotonic()
     try:

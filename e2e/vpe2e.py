@@ -9,6 +9,8 @@ only makes the run slower.  Python standard library only.
 """
 
 import array
+import ctypes
+import ctypes.util
 import mmap
 import os
 import re
@@ -241,6 +243,11 @@ class Game:
         self.wait(found, "the game window")
         self.x.run(["xdotool", "windowfocus", self.window], check=False)
 
+    def close_window(self):
+        """Asks the window to close as a window manager would: a
+        WM_DELETE_WINDOW client message, sent with libX11."""
+        send_delete_window(self.x.display, int(self.window))
+
     def exit_code(self, timeout=None):
         try:
             return self.proc.wait(timeout or DEFAULT_TIMEOUT)
@@ -302,6 +309,48 @@ class Game:
             return os.path.getsize(self.audio_file) // 2
         except OSError:
             return 0
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(display_name, window):
+    path = ctypes.util.find_library("X11")
+    if not path:
+        raise Failure("libX11 not found")
+    x11 = ctypes.CDLL(path)
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display_name.encode())
+    if not dpy:
+        raise Failure("cannot open the display " + display_name)
+    try:
+        e = _XEvent()
+        e.xclient.type = 33  # ClientMessage
+        e.xclient.display = dpy
+        e.xclient.window = window
+        e.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        e.xclient.format = 32
+        e.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        e.xclient.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(e)):
+            raise Failure("XSendEvent failed")
+        x11.XFlush(dpy)
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 def slug(text):

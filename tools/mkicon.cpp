@@ -1,0 +1,68 @@
+// Draws the desktop icon with the game's own means: the cyan and grey frame
+// of the title, its slanted three-dimensional lettering and a red task lamp,
+// on the headless machine, and writes it as 64x64 and 128x128 PNG (the
+// latter with every pixel doubled, as the game's own picture is shown).
+// Usage: mkicon FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/png.h"
+#include "title/title.h"
+#include "ui/bitmap_text.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+void drawIcon() {
+    using namespace platform;
+    vp::drawPanel3D(0, 0, kSize - 1, kSize - 1, 3, 1, 1);
+    vp::drawPanel3D(3, 3, kSize - 7, kSize - 7, 3, 1, 0);
+    vp::drawPanel3D(6, 6, kSize - 13, kSize - 13, 7, 1, 1);
+    // "VP" in the title's lettering: yellow tops over dark-grey sides.
+    vp::drawBigLettering("VP", 14, 11, 20, 0, 14, 8, 8);
+    // A lit task lamp and a sum underneath.
+    drawCircle(17, 47, 5, 0);
+    floodFill(17, 47, 4, 0);
+    drawCircle(17, 47, 5, 15, 3.925, 0.785);
+    drawCircle(17, 47, 5, 8, 0.785, 3.925);
+    vp::drawText8x8("1+1", 27, 43, 9, 0, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mkicon FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+
+    platform::headless::start();
+    vp::queryAdapterFonts();
+    platform::setGraphicsMode();
+    drawIcon();
+
+    std::vector<std::uint8_t> small(kSize * kSize), large(4 * kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const auto c = static_cast<std::uint8_t>(platform::getPixel(x, y));
+            small[y * kSize + x] = c;
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i) large[(2 * y + j) * 2 * kSize + 2 * x + i] = c;
+        }
+    const std::string p64 = (dir / "virezi-ploxter-64.png").string();
+    const std::string p128 = (dir / "virezi-ploxter-128.png").string();
+    if (!platform::writePng(p64, small.data(), kSize, kSize) ||
+        !platform::writePng(p128, large.data(), 2 * kSize, 2 * kSize)) {
+        std::fprintf(stderr, "mkicon: cannot write into %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
