@@ -3,6 +3,9 @@
 // border colour, so the region is every pixel.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include "bench/bench_support.h"
 #include "frame/game_state.h"
 #include "ui/backgrounds.h"
@@ -52,26 +55,27 @@ void BM_FloodFillTileFullScreen(benchmark::State& state) {
 BENCHMARK(BM_FloodFillTileFullScreen)->Unit(benchmark::kMicrosecond);
 
 // The baseline of the tile fill: the clear it starts with, and the same
-// pattern written straight into the screen.
+// pattern copied straight into the screen, row after row, from rows made
+// once beforehand.
 void BM_PlainTileFullScreen(benchmark::State& state) {
     vp::bench::freshMachine();
     vp::GameState g = vp::bench::defaultState();
     g.settings.background = "5";
     const Text tile = vp::buildBackgroundTile(g);
     const int rows = static_cast<int>(tile.size() / 4);
+    std::vector<std::uint8_t> lines(static_cast<size_t>(rows * kScreenWidth));
+    for (int r = 0; r < rows; ++r)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const int bit = 0x80 >> (x & 7);
+            lines[r * kScreenWidth + x] = static_cast<std::uint8_t>(
+                ((tile[4 * r] & bit) ? 1 : 0) | ((tile[4 * r + 1] & bit) ? 2 : 0) |
+                ((tile[4 * r + 2] & bit) ? 4 : 0) | ((tile[4 * r + 3] & bit) ? 8 : 0));
+        }
     for (auto _ : state) {
         fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0);
         std::uint8_t* fb = framebuffer();
-        for (int y = 0; y < kScreenHeight; ++y) {
-            const int r = (y % rows) * 4;
-            std::uint8_t row[8];
-            for (int x = 0; x < 8; ++x) {
-                const int bit = 0x80 >> x;
-                row[x] = static_cast<std::uint8_t>(((tile[r] & bit) ? 1 : 0) | ((tile[r + 1] & bit) ? 2 : 0) |
-                                                   ((tile[r + 2] & bit) ? 4 : 0) | ((tile[r + 3] & bit) ? 8 : 0));
-            }
-            for (int x = 0; x < kScreenWidth; ++x) fb[y * kScreenWidth + x] = row[x & 7];
-        }
+        for (int y = 0; y < kScreenHeight; ++y)
+            std::memcpy(fb + y * kScreenWidth, lines.data() + (y % rows) * kScreenWidth, kScreenWidth);
         markDrawn();
         benchmark::DoNotOptimize(framebuffer()[0]);
     }
