@@ -90,6 +90,42 @@ TEST(HardeningFaults, KilledWhileWritingLeavesTheOldOrTheNewFileWhole) {
     EXPECT_EQ(dir.read(kSettingsFile), setB);
 }
 
+// Two games in one folder (a double start) that write at the same moment:
+// each file must still be one of them whole.  Fails while both writers use
+// the same temporary name: one truncates the temporary the other is about
+// to rename, and a kill then leaves an empty or mixed file.  Run with
+// --gtest_also_run_disabled_tests.
+TEST(HardeningFaults, DISABLED_TwoGamesWritingAtOnceLeaveOneWholeFile) {
+    ScratchDir dir;
+    GameState a = defaultState(), b = defaultState();
+    b.settings = {"+", "1", "aus", "aus", "aus", "-*", "7", "L2", "4"};
+    const std::string setA = encodeSettings(a.settings), setB = encodeSettings(b.settings);
+    ASSERT_TRUE(saveSettings(a));
+    std::mt19937_64 rng(7);
+    int broken = 0, firstBroken = -1;
+    size_t brokenSize = 0;
+    const int rounds = 1500;
+    for (int round = 0; round < rounds; ++round) {
+        pid_t writers[2];
+        for (int w = 0; w < 2; ++w) {
+            writers[w] = fork();
+            ASSERT_GE(writers[w], 0);
+            if (writers[w] == 0)
+                for (;;) saveSettings(w ? b : a);
+        }
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 3000)(rng)));
+        for (pid_t p : writers) kill(p, SIGKILL);
+        for (pid_t p : writers) waitpid(p, nullptr, 0);
+        const std::string set = dir.read(kSettingsFile);
+        if (set != setA && set != setB && broken++ == 0) {
+            firstBroken = round;
+            brokenSize = set.size();
+        }
+    }
+    EXPECT_EQ(broken, 0) << "PLOXTER.SET was neither file whole after " << broken << " of " << rounds
+                         << " rounds, first in round " << firstBroken << " (" << brokenSize << " bytes)";
+}
+
 // A folder of its own on a small memory file system, for faults a root
 // user cannot make with permissions alone.
 class SmallDisk {
