@@ -119,12 +119,15 @@ def run_game(r):
     g.wait(lambda: g.pixel(47, 125) == 3 and g.pixel(42, 12) == 3, "the title frame")
     g.wait(lambda: g.screen.count(60, 25, 590, 115, 14) > 500, "the big lettering of the title")
     g.shot("01-title")
+    key_pressed = time.monotonic()
     g.keys("space")
 
     # Player count: the file says two; a click on " 1 ", then the key 2.
     g.wait(lambda: g.pixel(113, 165) == 7 and g.pixel(497, 184) == 14 and g.pixel(120, 184) == 3,
            "the player-count dialog with 2 chosen")
     c.expect(g.pixel(47, 125) != 3, "the title is gone when the dialogs open")
+    # Left alone, the ring turns 484 frames, about 8 s.
+    c.expect(time.monotonic() - key_pressed < 5, "the key ended the title (%.1f s)" % (time.monotonic() - key_pressed))
     g.shot("02-player-count")
     g.click(130, 183)
     g.wait(lambda: g.pixel(120, 184) == 14 and g.pixel(497, 184) == 3, "1 chosen by a click")

@@ -43,6 +43,16 @@ def need_programs(*names):
         raise Failure("missing programs: %s (scripts/install-deps test installs them)" % " ".join(missing))
 
 
+def _die_with_parent():
+    """Children (Xvfb, the game) end when the harness is killed, e.g. by
+    the test driver's timeout."""
+    try:
+        libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+        libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except OSError:
+        pass
+
+
 # ----------------------------------------------------------------- fonts
 
 def load_font_8x8(source_dir):
@@ -86,7 +96,8 @@ class XServer:
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-fbdir", self.fbdir, "-noreset", "-nolisten", "tcp",
              "-screen", "0", "1280x960x24"],
-            pass_fds=(write_end,), stdout=self.log, stderr=self.log, start_new_session=True)
+            pass_fds=(write_end,), stdout=self.log, stderr=self.log, start_new_session=True,
+            preexec_fn=_die_with_parent)
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + DEFAULT_TIMEOUT
@@ -203,11 +214,16 @@ class Game:
         game_env = dict(xserver.env, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="software",
                         SDL_FRAMEBUFFER_ACCELERATION="0", SDL_AUDIODRIVER="disk",
                         SDL_DISKAUDIOFILE=audio_file)
+        # With a sanitizer build, what the system libraries leak is theirs.
+        supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-suppressions.txt")
+        game_env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                          "suppressions=" + supp, "print_suppressions=0"]))
         if env:
             game_env.update(env)
         self.out = open(os.path.join(shots_dir, "game-output.txt"), "wb")
         self.proc = subprocess.Popen(args or [binary], cwd=folder, env=game_env, stdout=self.out,
-                                     stderr=subprocess.STDOUT, start_new_session=True)
+                                     stderr=subprocess.STDOUT, start_new_session=True,
+                                     preexec_fn=_die_with_parent)
         self.window = None
         self.park = (WIDTH - 1, HEIGHT - 1)
 
