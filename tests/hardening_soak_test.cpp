@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "frame/files.h"
@@ -244,6 +245,7 @@ TEST(HardeningSoak, RandomInputThroughTheWholeProgram) {
     installBackend(&soak);
 
     int runs = 0, leaves = 0;
+    std::set<std::string> settingsSeen, playersSeen;
     bool exhausted = false;
     while (!exhausted) {
         GameState g;
@@ -266,13 +268,17 @@ TEST(HardeningSoak, RandomInputThroughTheWholeProgram) {
         EXPECT_FALSE(loadSettings(check)) << "after run " << runs;
         EXPECT_FALSE(loadPlayerSetup(check)) << "after run " << runs;
         EXPECT_FALSE(loadFontFile(check));
+        settingsSeen.insert(dir.read(kSettingsFile));
+        playersSeen.insert(dir.read(kPlayersFile));
     }
     EXPECT_EQ(soak.hiddenWaits(), 0) << "screens waited for input with the pointer hidden, first at "
                                      << soak.firstHiddenWait() / 1e6 << " s with the counter at " << soak.firstHiddenCounter()
                                      << " (picture: soak-hidden-pointer.png in the build folder)";
     EXPECT_EQ(soak.generated(), events);
-    std::printf("soak: %llu events, %d program runs (%d left by the players), %d games counted\n",
-                static_cast<unsigned long long>(soak.generated()), runs, leaves, soak.games());
+    std::printf("soak: %llu events, %d program runs (%d left by the players), %d games counted, "
+                "%zu different settings files and %zu different player files left by the runs\n",
+                static_cast<unsigned long long>(soak.generated()), runs, leaves, soak.games(), settingsSeen.size(),
+                playersSeen.size());
     EXPECT_GT(soak.games(), 0);
     hl::start();  // the next test finds a machine of its own
 }
