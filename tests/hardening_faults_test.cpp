@@ -31,6 +31,17 @@ std::string defaultFile(const char* name) {
     return s.str();
 }
 
+// The number of entries of a folder that are none of `names`.
+int filesBesides(const std::string& folder, std::initializer_list<const char*> names) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        bool known = false;
+        for (const char* name : names) known = known || e.path().filename() == name;
+        n += !known;
+    }
+    return n;
+}
+
 TEST(HardeningFaults, KilledWhileWritingLeavesTheOldOrTheNewFileWhole) {
     ScratchDir dir;
     GameState a = defaultState(), b = defaultState();
@@ -75,8 +86,7 @@ TEST(HardeningFaults, KilledWhileWritingLeavesTheOldOrTheNewFileWhole) {
         GameState check;
         ASSERT_FALSE(loadSettings(check));
         ASSERT_FALSE(loadPlayerSetup(check));
-        leftTemporary += std::filesystem::exists(dir.path() / "PLOXTER.SET.new") ||
-                         std::filesystem::exists(dir.path() / "PLOXTER.MAX.new");
+        leftTemporary += filesBesides(dir.path().string(), {kSettingsFile, kPlayersFile}) > 0;
     }
     // The kills fell at many moments: both contents were seen, and a
     // half-written temporary now and then.
@@ -258,8 +268,8 @@ TEST(HardeningFaults, UnwritableFolderOrFullDiskKeepTheGameRunningAndTheOldFiles
         EXPECT_NE(o.g.settings.background, "2");
         EXPECT_EQ(o.set, set);                        // and the files are as they were
         EXPECT_EQ(o.max, max);
-        EXPECT_FALSE(std::filesystem::exists(disk->path() + "/PLOXTER.SET.new"));
-        EXPECT_FALSE(std::filesystem::exists(disk->path() + "/PLOXTER.MAX.new"));
+        EXPECT_EQ(filesBesides(disk->path(), {kSettingsFile, kPlayersFile, kFontFile, "filler"}), 0)
+            << "a temporary was left behind";
     }
 }
 

@@ -124,8 +124,8 @@ TEST_P(HardeningOddFiles, StopWithTheMessageOrRunAndLeaveTheFilesAlone) {
         EXPECT_EQ(g.fontBlock.size(), static_cast<size_t>(kFontBlockWords)) << c.label;
     }
     for (const auto& [name, bytes] : before) EXPECT_TRUE(dir.read(name) == bytes) << c.label << ": " << name << " changed";
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "PLOXTER.SET.new"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "PLOXTER.MAX.new"));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_TRUE(before.count(e.path().filename().string())) << c.label << ": " << e.path().filename() << " was made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hardening, HardeningOddFiles, ::testing::ValuesIn(oddFiles()),
