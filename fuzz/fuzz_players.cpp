@@ -2,6 +2,7 @@
 // gives five values that the screens using them survive, and numbers come
 // back from a round trip unchanged.
 #include "fuzz/fuzz_support.h"
+#include "dialogs/player_dialogs.h"
 #include "evaluation/results.h"
 #include "evaluation/statistics_screen.h"
 #include "frame/files.h"
@@ -36,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     try {
         drawEvaluationBackdrop(g, 3);
         showStatistics(g);
+    } catch (const platform::headless::ScriptExhausted&) {
+    }
+    // The dialogs start from whatever was read: accept, edit, accept.
+    fuzz::freshMachine();
+    namespace hl = platform::headless;
+    for (const char* k : {"\r", "\b", "Z", "\r", "\b", "z", "\r", "\b", "7", "\r", "\b", "9", "\r", "\r"}) hl::key(k);
+    try {
+        runPlayerSetup(g);
     } catch (const platform::headless::ScriptExhausted&) {
     }
     return 0;

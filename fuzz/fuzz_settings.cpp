@@ -5,6 +5,7 @@
 #include "frame/files.h"
 #include "game/calculation_field.h"
 #include "game/task_generator.h"
+#include "setup/setup_screen.h"
 #include "ui/backgrounds.h"
 
 using namespace vp;
@@ -41,6 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     drawLettering(g, "12+34", 10, 10, 0, 0, 12);
     try {
         runCalculationField(g);
+    } catch (const platform::headless::ScriptExhausted&) {
+    }
+    // The setup's editors step on from whatever value they find.
+    fuzz::freshMachine();
+    namespace hl = platform::headless;
+    hl::extendedKey(platform::scan::kLeft);
+    hl::extendedKey(platform::scan::kRight);
+    hl::extendedKey(platform::scan::kRight);
+    for (int y = 90; y <= 290; y += 20)
+        for (int x : {180, 300, 450}) hl::click(x, y);
+    hl::key("\r");
+    try {
+        runSetupScreen(g);
     } catch (const platform::headless::ScriptExhausted&) {
     }
     return 0;
