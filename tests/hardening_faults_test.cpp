@@ -62,15 +62,24 @@ TEST(HardeningFaults, KilledWhileWritingLeavesTheOldOrTheNewFileWhole) {
     int sawNew = 0, leftTemporary = 0;
     const int rounds = 300;
     for (int round = 0; round < rounds; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            // The kill is timed from here, however long the fork took.
+            if (write(ready[1], "r", 1) != 1) _exit(1);
             for (unsigned i = 0;; ++i) {
                 const GameState& s = i % 2 ? a : b;
                 saveSettings(s);
                 savePlayerSetup(s);
             }
         }
+        char byte;
+        const bool started = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        close(ready[1]);
+        ASSERT_TRUE(started);
         usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 4000)(rng)));
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         int status = 0;
