@@ -1,6 +1,7 @@
 #include "frame/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,12 +102,14 @@ bool readWholeFile(const char* path, Text& bytes) {
 }
 
 bool writeFileAtomically(const char* path, const Text& bytes) {
-    Text temp = Text(path) + ".new";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary of its own, so that two games writing at once cannot mix
+    // their bytes; whichever is renamed last wins whole.
+    Text temp = Text(path) + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0644) == 0;
     size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
+    while (ok && done < bytes.size()) {
         ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {

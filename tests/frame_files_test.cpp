@@ -21,7 +21,8 @@ TEST(Files, PlayersRoundTripByteForByte) {
     EXPECT_EQ(back.maxNumbers, g.maxNumbers);
     EXPECT_EQ(back.playerCount, 2);
     EXPECT_EQ(back.playerNames, g.playerNames);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "PLOXTER.MAX.new"));
+    // Nothing but the file itself is left: the temporary was renamed.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(Files, ReadingRules) {
@@ -102,14 +103,15 @@ TEST(Files, FontHeaderNeverOverrunsTheBlock) {
     EXPECT_EQ(g.fontBlock[2], 0);
 }
 
-TEST(Files, FailedWriteKeepsTheOldFile) {
+TEST(Files, FailedWriteLeavesWhatWasThere) {
     ScratchDir dir;
-    dir.write(kPlayersFile, "old");
-    std::filesystem::create_directory(dir.path() / "PLOXTER.MAX.new");  // the temporary cannot be made
+    std::filesystem::create_directory(dir.path() / kPlayersFile);  // cannot be replaced by a file
+    dir.write(std::string(kPlayersFile) + "/inside", "old");
     GameState g;
     g.playerNames = {"A", "B"};
     EXPECT_FALSE(savePlayerSetup(g));
-    EXPECT_EQ(dir.read(kPlayersFile), "old");
+    EXPECT_EQ(dir.read(std::string(kPlayersFile) + "/inside"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
 }
 
 }  // namespace
