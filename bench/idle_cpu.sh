@@ -5,7 +5,7 @@
 #   usage: bench/idle_cpu.sh [build folder]   (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
+build=$(cd "${1:-$here/build}" && pwd)
 game="$build/virezi-ploxter"
 [ -x "$game" ] || { echo "no $game: build first" >&2; exit 1; }
 seconds=${IDLE_SECONDS:-5}

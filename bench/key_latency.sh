@@ -7,7 +7,7 @@
 # (16.7 ms).   usage: bench/key_latency.sh [build folder]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
+build=$(cd "${1:-$here/build}" && pwd)
 game="$build/virezi-ploxter"
 [ -x "$game" ] || { echo "no $game: build first" >&2; exit 1; }
 
