@@ -210,7 +210,12 @@ def run_game(r):
     # (+-:*) 1+1 1-1 1:1 1*1, player 2 (+-) 1+1 1+1 1-1 1-1.
     chain = [((1, 1), ["2"]), ((2, 1), ["2"]), ((1, 2), []), ((2, 2), None),
              ((1, 3), ["1"]), ((2, 3), ["0"]), ((1, 4), ["5"]), ((2, 4), ["7"])]
-    time.sleep(0.5)  # keeps the click tone of the lamp apart from earlier ones
+    # Keys while no box is open are dropped: the first box opens only by a
+    # click on its lamp.
+    g.keys("7", "Return")
+    time.sleep(0.5)  # also keeps the click tone of the lamp apart from earlier ones
+    c.expect(g.pixel(*lamp(1, 1)) == 8 and g.screen.count(*answer_area(1, 1), 9) == 0,
+             "keys before the first click on a lamp open no box")
     before_click = g.audio_position()
     g.click(*lamp(1, 1))
     for n, ((player, task), keys) in enumerate(chain):
@@ -238,15 +243,18 @@ def run_game(r):
     # " Alles OK ": player 1 has 3 right, player 2 has 2.
     g.click(530, 303)
 
-    def announced(colour, x2=400):
-        return g.screen.count(19, 72, x2, 90, colour)
+    # The first letters of the announcement, in the role colour; a picture
+    # with a star sky may put a star or two of any colour there.
+    def announced(colour):
+        return g.screen.count(19, 72, 60, 90, colour)
 
     def backdrop():
-        return g.pixel(10, 300) in (0, 1) and g.pixel(630, 300) in (0, 1)
-    g.wait(lambda: backdrop() and announced(12, 60) > 20 and announced(10) == 0, "the winner screen of Lea")
+        corners = ((10, 300), (630, 300), (12, 302), (628, 302))
+        return sum(g.pixel(x, y) in (0, 1) for x, y in corners) >= 3
+    g.wait(lambda: backdrop() and announced(12) > 20 and announced(10) <= 3, "the winner screen of Lea")
     at_winner = g.audio_position()
     g.shot("13-winner")
-    g.wait(lambda: backdrop() and announced(10, 60) > 20 and announced(12) == 0, "the loser screen of Tom",
+    g.wait(lambda: backdrop() and announced(10) > 20 and announced(12) <= 3, "the loser screen of Tom",
            timeout=60)
     g.shot("14-loser")
 
