@@ -13,12 +13,12 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/palette.h"
+#include "platform/square_wave.h"
 
 namespace platform::sdl {
 
 namespace {
 
-constexpr int kSampleRate = 44100;
 constexpr std::uint64_t kFrameMicros = 16667;
 
 // The pointer as it was drawn on screens of its day: an arrow, 1 = black
@@ -26,54 +26,6 @@ constexpr std::uint64_t kFrameMicros = 16667;
 constexpr const char* kArrow[] = {
     "1", "11", "121", "1221", "12221", "122221", "1222221", "12222221", "122222221",
     "1222211111", "1221221", "121 1221", "11  1221", "1    1221", "     1221", "      11",
-};
-
-// Square waves for the audio callback: music segments in order, and a tone
-// that sounds over them for its length.
-class Synth {
-public:
-    void add(const SoundSegment& s) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Piece p{s.frequency, static_cast<std::uint64_t>(s.durationMicros * kSampleRate / 1000000)};
-        if (s.tone) tone_ = p;
-        else music_.push_back(p);
-    }
-
-    void render(std::int16_t* out, int count) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (int i = 0; i < count; ++i) {
-            double f = 0;
-            if (tone_.samples > 0) {
-                f = tone_.frequency;
-                --tone_.samples;
-                if (!music_.empty()) step();
-            } else if (!music_.empty()) {
-                f = music_.front().frequency;
-                step();
-            }
-            out[i] = 0;
-            if (f >= 20 && f < kSampleRate / 2) {
-                // Flip the sign every half period, as a speaker cone does.
-                phase_ += f / kSampleRate;
-                if (phase_ >= 1) phase_ -= static_cast<long>(phase_);
-                out[i] = phase_ < 0.5 ? 6000 : -6000;
-            }
-        }
-    }
-
-private:
-    struct Piece {
-        double frequency = 0;
-        std::uint64_t samples = 0;
-    };
-    void step() {
-        if (music_.front().samples <= 1) music_.pop_front();
-        else --music_.front().samples;
-    }
-    std::mutex mutex_;
-    std::deque<Piece> music_;
-    Piece tone_;
-    double phase_ = 0;
 };
 
 class Window final : public Backend {
@@ -187,12 +139,12 @@ private:
     void openAudio() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silent, durations kept by the clock
         SDL_AudioSpec want{}, have{};
-        want.freq = kSampleRate;
+        want.freq = kSynthSampleRate;
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = 512;
         want.callback = [](void* self, Uint8* stream, int len) {
-            static_cast<Synth*>(self)->render(reinterpret_cast<std::int16_t*>(stream), len / 2);
+            static_cast<SquareWaveSynth*>(self)->render(reinterpret_cast<std::int16_t*>(stream), len / 2);
         };
         want.userdata = &synth_;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -366,7 +318,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
-    Synth synth_;
+    SquareWaveSynth synth_;
     std::chrono::steady_clock::time_point start_;
     double startSeconds_ = 0;
     int buttons_ = 0;
