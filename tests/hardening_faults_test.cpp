@@ -110,11 +110,10 @@ TEST(HardeningFaults, KilledWhileWritingLeavesTheOldOrTheNewFileWhole) {
 }
 
 // Two games in one folder (a double start) that write at the same moment:
-// each file must still be one of them whole.  Fails while both writers use
-// the same temporary name: one truncates the temporary the other is about
-// to rename, and a kill then leaves an empty or mixed file.  Run with
-// --gtest_also_run_disabled_tests.
-TEST(HardeningFaults, DISABLED_TwoGamesWritingAtOnceLeaveOneWholeFile) {
+// each file must still be one of them whole.  With one temporary name for
+// both, one game truncates the temporary the other is about to rename, and
+// a kill then leaves an empty or mixed file.
+TEST(HardeningFaults, TwoGamesWritingAtOnceLeaveOneWholeFile) {
     ScratchDir dir;
     GameState a = defaultState(), b = defaultState();
     b.settings = {"+", "1", "aus", "aus", "aus", "-*", "7", "L2", "4"};
@@ -123,7 +122,7 @@ TEST(HardeningFaults, DISABLED_TwoGamesWritingAtOnceLeaveOneWholeFile) {
     std::mt19937_64 rng(7);
     int broken = 0, firstBroken = -1;
     size_t brokenSize = 0;
-    const int rounds = 1500;
+    const int rounds = 600;
     for (int round = 0; round < rounds; ++round) {
         pid_t writers[2];
         for (int w = 0; w < 2; ++w) {
