@@ -22,8 +22,7 @@ print("machine: %d cores (nproc %d), %s, %.0f MHz" % (ctx["num_cpus"], os.cpu_co
 print("\nflood fills over the whole screen, against the plain fill of the same pixels (goal <= 3x):")
 for fill, base in [("BM_FloodFillFullScreen", "BM_PlainFillFullScreen"),
                    ("BM_FloodFillTileFullScreen", "BM_PlainTileFullScreen"),
-                   ("BM_CandidateFloodFillFullScreen", "BM_PlainFillFullScreen"),
-                   ("BM_CandidateFloodFillTileFullScreen", "BM_PlainTileFullScreen")]:
+]:
     if fill in t and base in t:
         print("  %-38s %8.1f us  %6.2fx  (%s %.1f us)" % (fill, t[fill] * 1e6, t[fill] / t[base], base, t[base] * 1e6))
 frame = 1 / 60

@@ -121,8 +121,21 @@ bool writeFileAtomically(const char* path, const Text& bytes) {
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = std::rename(temp.c_str(), path) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself must reach the disk too, or a power cut could
+    // bring back the old file after the game said it was saved.
+    Text folder = path;
+    const size_t slash = folder.rfind('/');
+    folder = slash == Text::npos ? Text(".") : folder.substr(0, slash + 1);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 std::optional<FileError> loadFontFile(GameState& g) {

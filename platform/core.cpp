@@ -89,6 +89,7 @@ Text readKey() {
     if (s.keys.empty()) return {};
     Text k = s.keys.front();
     s.keys.pop_front();
+    s.inputCallsSinceDraw = 0;  // the pass will answer it: no idle wait before it draws
     return k;
 }
 
@@ -175,6 +176,7 @@ MouseState mouseState() {
         MouseEvent e = s.mouseEvents.front();
         s.mouseEvents.pop_front();
         s.reportedButtons = e.buttons;
+        s.inputCallsSinceDraw = 0;
         return {e.buttons, e.x, e.y};
     }
     return {s.reportedButtons, s.pointerX, s.pointerY};

@@ -168,96 +168,130 @@ void drawCircle(int x, int y, int radius, int colour, double start, double end, 
 
 namespace {
 
+struct Run {
+    short y, l, r;
+};
+
 // Shared by both fills: decides the 4-connected region of non-border pixels
-// around the seed from the pixels as they are, and hands every pixel of it
-// to `paint` exactly once.  A visited mask keeps painted pixels that happen
-// to have the border colour from stopping or widening the region.
-template <typename Paint>
-void fillRegion(int x0, int y0, int border, Paint paint) {
+// around the seed from the pixels as they are, and then hands it to
+// `paint` run by run (row, first, last).  Painting only after the region
+// is known keeps painted pixels that happen to have the border colour from
+// stopping or widening it.  Runs are maximal, so a run is known by its
+// first pixel: one mark per run, and no mask of the screen to clear.
+template <typename PaintRun>
+void fillRegion(int x0, int y0, int border, PaintRun paint) {
     if (!onScreen(x0, y0)) return;
-    auto& fb = state().fb;
-    border &= 15;
-    if (fb[y0 * W + x0] == border) return;
-    static std::vector<std::uint8_t> visited;
-    static std::vector<std::pair<short, short>> stack;
-    visited.assign(static_cast<size_t>(W * H), 0);
+    std::uint8_t* fb = state().fb.data();
+    const auto b = static_cast<std::uint8_t>(border & 15);
+    if (fb[y0 * W + x0] == b) return;
+    static std::vector<std::uint16_t> mark(static_cast<size_t>(W * H), 0);
+    static std::uint16_t generation = 0;
+    if (++generation == 0) {
+        std::fill(mark.begin(), mark.end(), 0);
+        generation = 1;
+    }
+    static std::vector<Run> stack, runs;
     stack.clear();
-    auto open = [&](int x, int y) {
-        int i = y * W + x;
-        return !visited[i] && fb[i] != border;
+    runs.clear();
+    // The maximal run of non-border pixels through (x, y).
+    auto runAt = [&](int x, int y) {
+        const std::uint8_t* row = fb + y * W;
+        const void* left = x > 0 ? memrchr(row, b, static_cast<size_t>(x)) : nullptr;
+        const void* right = std::memchr(row + x, b, static_cast<size_t>(W - x));
+        const int l = left ? static_cast<int>(static_cast<const std::uint8_t*>(left) - row) + 1 : 0;
+        const int r = right ? static_cast<int>(static_cast<const std::uint8_t*>(right) - row) - 1 : W - 1;
+        return Run{static_cast<short>(y), static_cast<short>(l), static_cast<short>(r)};
     };
-    stack.emplace_back(static_cast<short>(x0), static_cast<short>(y0));
+    auto push = [&](const Run& run) {
+        std::uint16_t& m = mark[static_cast<size_t>(run.y * W + run.l)];
+        if (m == generation) return;
+        m = generation;
+        stack.push_back(run);
+    };
+    push(runAt(x0, y0));
     while (!stack.empty()) {
-        auto [sx, sy] = stack.back();
+        const Run run = stack.back();
         stack.pop_back();
-        int x = sx, y = sy;
-        if (!open(x, y)) continue;
-        int left = x, right = x;
-        while (left > 0 && open(left - 1, y)) --left;
-        while (right < W - 1 && open(right + 1, y)) ++right;
-        for (int i = left; i <= right; ++i) visited[y * W + i] = 1;
-        for (int ny : {y - 1, y + 1}) {
+        runs.push_back(run);
+        for (int ny : {run.y - 1, run.y + 1}) {
             if (ny < 0 || ny >= H) continue;
-            bool inRun = false;
-            for (int i = left; i <= right; ++i) {
-                bool o = open(i, ny);
-                if (o && !inRun) stack.emplace_back(static_cast<short>(i), static_cast<short>(ny));
-                inRun = o;
+            const std::uint8_t* row = fb + ny * W;
+            int x = run.l;
+            while (x <= run.r) {
+                if (row[x] == b) {
+                    ++x;
+                    continue;
+                }
+                const Run next = runAt(x, ny);
+                push(next);
+                x = next.r + 2;
             }
         }
-        for (int i = left; i <= right; ++i) paint(i, y);
     }
+    for (const Run& run : runs) paint(run.y, run.l, run.r);
     markDrawn();
 }
 
 }  // namespace
 
 void floodFill(int x, int y, int paintColour, int borderColour) {
-    auto& fb = state().fb;
-    const auto c = static_cast<std::uint8_t>(paintColour & 15);
-    fillRegion(x, y, borderColour, [&](int px, int py) { fb[py * W + px] = c; });
+    std::uint8_t* fb = state().fb.data();
+    const int c = paintColour & 15;
+    fillRegion(x, y, borderColour, [&](int row, int l, int r) {
+        std::memset(fb + row * W + l, c, static_cast<size_t>(r - l + 1));
+    });
 }
 
 void floodFillTile(int x, int y, const Text& tile, int borderColour) {
-    // Expand the tile once into colours: rows x 8 columns.
+    // The tile expanded once into whole screen lines, one per tile row.
     const int rows = tile.empty() ? 1 : static_cast<int>((tile.size() + 3) / 4);
-    std::vector<std::uint8_t> colours(static_cast<size_t>(rows) * 8, 0);
+    std::vector<std::uint8_t> lines(static_cast<size_t>(rows) * W, 0);
     for (int r = 0; r < rows; ++r)
         for (int k = 0; k < 4; ++k) {
-            size_t i = static_cast<size_t>(4 * r + k);
+            const size_t i = static_cast<size_t>(4 * r + k);
             if (i >= tile.size()) continue;
-            auto plane = static_cast<std::uint8_t>(tile[i]);
-            for (int c = 0; c < 8; ++c)
-                if (plane & (0x80 >> c)) colours[r * 8 + c] |= static_cast<std::uint8_t>(1 << k);
+            const auto plane = static_cast<std::uint8_t>(tile[i]);
+            for (int c = 0; c < W; ++c)
+                if (plane & (0x80 >> (c & 7))) lines[static_cast<size_t>(r) * W + c] |= static_cast<std::uint8_t>(1 << k);
         }
-    auto& fb = state().fb;
-    fillRegion(x, y, borderColour,
-               [&](int px, int py) { fb[py * W + px] = colours[(py % rows) * 8 + (px & 7)]; });
+    std::uint8_t* fb = state().fb.data();
+    fillRegion(x, y, borderColour, [&](int row, int l, int r) {
+        std::memcpy(fb + row * W + l, lines.data() + static_cast<size_t>(row % rows) * W + l,
+                    static_cast<size_t>(r - l + 1));
+    });
 }
 
 SavedBlock saveBlock(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     SavedBlock b;
-    b.width = std::min(x2, 100000) - x1 + 1;
-    b.height = std::min(y2, 100000) - y1 + 1;
+    b.width = std::min(x2, x1 + 4 * W) - x1 + 1;
+    b.height = std::min(y2, y1 + 4 * H) - y1 + 1;
     b.pixels.assign(static_cast<size_t>(b.width * b.height + 1) / 2, 0);
-    for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x) {
-            int i = y * b.width + x;
-            auto p = static_cast<std::uint8_t>(getPixel(x1 + x, y1 + y));
+    const auto& fb = state().fb;
+    for (int y = 0; y < b.height; ++y) {
+        const int sy = y1 + y;
+        if (sy < 0 || sy >= H) continue;  // off the screen: saved as 0
+        for (int x = std::max(0, -x1); x < b.width && x1 + x < W; ++x) {
+            const int i = y * b.width + x;
+            const std::uint8_t p = fb[sy * W + x1 + x];
             b.pixels[i / 2] |= static_cast<std::uint8_t>(i % 2 ? p : p << 4);
         }
+    }
     return b;
 }
 
 void restoreBlock(int x, int y, const SavedBlock& b) {
-    for (int j = 0; j < b.height; ++j)
-        for (int i = 0; i < b.width; ++i) {
-            int k = j * b.width + i;
-            std::uint8_t v = b.pixels[k / 2];
-            plot(x + i, y + j, k % 2 ? v & 15 : v >> 4);
+    auto& fb = state().fb;
+    for (int j = 0; j < b.height; ++j) {
+        const int sy = y + j;
+        if (sy < 0 || sy >= H) continue;
+        for (int i = std::max(0, -x); i < b.width && x + i < W; ++i) {
+            const int k = j * b.width + i;
+            const std::uint8_t v = b.pixels[k / 2];
+            fb[sy * W + x + i] = k % 2 ? v & 15 : v >> 4;
         }
+    }
     markDrawn();
 }
 

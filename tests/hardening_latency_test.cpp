@@ -57,10 +57,9 @@ private:
     std::uint8_t shown_[kScreenWidth * kScreenHeight] = {};
 };
 
-// Fails while an input call after the one that took the key still waits
-// for its own kind of input before the screen gets to draw; see the report
-// of the hardening work.  Run with --gtest_also_run_disabled_tests.
-TEST(HardeningLatency, DISABLED_AKeyIsDrawnWithoutAnIdleWaitInBetween) {
+// An input call after the one that took the key must not wait for its own
+// kind of input before the screen gets to draw.
+TEST(HardeningLatency, AKeyIsDrawnWithoutAnIdleWaitInBetween) {
     hl::Config c;
     c.idleLimitSeconds = 1;
     freshMachine(c);
