@@ -205,6 +205,29 @@ TEST_F(Kit, HintBoxLooks) {
     EXPECT_TRUE(matchesGolden("kit_hint_box"));
 }
 
+TEST_F(Kit, WidgetsAndLetteringLooks) {
+    GameState g = defaultState();
+    fillBox(0, 0, 639, 349, 1);
+    drawPanel3D(10, 10, 200, 60, 7, 1, 1);
+    drawPanel3D(20, 20, 180, 40, 7, 1, 0);
+    drawLabelButton(" KORREKTUR ", 30, 30, 10, 14, 5, 1);
+    drawButtonAtRest(" OK ", 240, 30);
+    drawButtonPressed(" SETUP ", 310, 30);
+    drawButtonAtRest("?", 410, 30, kHelpButtonRest);
+    drawDialogFrame(10, 90, 300, 70, 7);
+    drawNoticeFrame(330, 90, 280, 60, 12);
+    for (int style = 1; style <= 4; ++style) {
+        g.settings.lettering = numberText(style);
+        drawPanel3D(10 + 150 * (style - 1), 190, 140, 30, 8, 1, 0);
+        drawLettering(g, "\x05+7=19", 20 + 150 * (style - 1), 198, 15, 0, style == 2 ? 4 : 15);
+    }
+    drawText8x8WideTallProp("Anna hat gewonnen", 19, 240, 20, 0, 15);
+    drawText8x8WideTallProp("Anna hat gewonnen", 21, 242, 20, 0, 8);
+    drawText8x8WideTallProp("Anna hat gewonnen", 20, 241, 20, 0, 12);
+    drawText8x14WideStep3Prop("V3.0", 400, 240, 35, 0, 14);
+    EXPECT_TRUE(matchesGolden("kit_widgets"));
+}
+
 TEST_F(Kit, BackgroundsAndLettering) {
     GameState g = defaultState();
     auto fillWith = [&](const char* value) {
