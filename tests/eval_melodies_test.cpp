@@ -18,23 +18,6 @@ namespace {
 using namespace platform;
 namespace hl = platform::headless;
 
-// The pitches a string plays, from the music player's own reading of it.
-std::vector<double> pitchesOf(const Text& music) {
-    core::MusicSettings s;
-    std::vector<double> out;
-    for (const ParsedNote& n : parseMusic(music, s))
-        if (n.frequency > 0) out.push_back(n.frequency);
-    return out;
-}
-
-std::vector<double> recordedPitches(size_t from = 0) {
-    std::vector<double> out;
-    const auto& all = hl::sounds();
-    for (size_t i = from; i < all.size(); ++i)
-        if (all[i].frequency > 0 && !all[i].tone) out.push_back(all[i].frequency);
-    return out;
-}
-
 class EvalMelodies : public ::testing::Test {
 protected:
     void SetUp() override { freshMachine(); }

@@ -41,21 +41,6 @@ GameState game(int players, int right1, int right2, const char* melodies) {
     return g;
 }
 
-std::vector<double> pitchesOf(const Text& music) {
-    core::MusicSettings s;
-    std::vector<double> out;
-    for (const ParsedNote& n : parseMusic(music, s))
-        if (n.frequency > 0) out.push_back(n.frequency);
-    return out;
-}
-
-std::vector<double> recordedPitches() {
-    std::vector<double> out;
-    for (const SoundSegment& s : hl::sounds())
-        if (s.frequency > 0 && !s.tone) out.push_back(s.frequency);
-    return out;
-}
-
 std::uint64_t soundEnd() {
     std::uint64_t end = 0;
     for (const SoundSegment& s : hl::sounds()) end = std::max(end, s.startMicros + s.durationMicros);

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/backend.h"
 #include "platform/png.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
@@ -83,6 +84,22 @@ std::string ScratchDir::read(const std::string& name) const {
     platform::headless::writeScreenPng(actual);
     return ::testing::AssertionFailure() << differ << " pixels differ from " << golden << ", first at (" << firstX
                                          << ", " << firstY << "); actual picture: " << actual;
+}
+
+std::vector<double> pitchesOf(const Text& music) {
+    platform::core::MusicSettings s;
+    std::vector<double> out;
+    for (const platform::ParsedNote& n : platform::parseMusic(music, s))
+        if (n.frequency > 0) out.push_back(n.frequency);
+    return out;
+}
+
+std::vector<double> recordedPitches(size_t from) {
+    std::vector<double> out;
+    const auto& sounds = platform::headless::sounds();
+    for (size_t i = from; i < sounds.size(); ++i)
+        if (sounds[i].frequency > 0 && !sounds[i].tone) out.push_back(sounds[i].frequency);
+    return out;
 }
 
 int countColour(int x1, int y1, int x2, int y2, int colour) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame/game_state.h"
 #include "platform/headless.h"
@@ -41,6 +42,13 @@ private:
 
 // Colour of a pixel, for short assertions.
 inline int px(int x, int y) { return platform::getPixel(x, y); }
+
+// The pitches a music string plays, from the music player's own reading
+// of it (carried-over settings start afresh).
+std::vector<double> pitchesOf(const Text& music);
+// The pitches of the music recorded so far (tones left out), from the
+// `from`-th recorded segment on.
+std::vector<double> recordedPitches(size_t from = 0);
 
 // Number of pixels of `colour` in the rectangle, both corners included.
 int countColour(int x1, int y1, int x2, int y2, int colour);

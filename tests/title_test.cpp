@@ -19,21 +19,6 @@ namespace hl = platform::headless;
 const Text kOpeningTune = "MB T150 l12 o1 ccc o2 ccc o4 ccc o1 ccc";
 const Text kClosingTune = "MBo3t200g.p4l11o2gfedc";
 
-std::vector<double> pitchesOf(const Text& music) {
-    core::MusicSettings s;
-    std::vector<double> out;
-    for (const ParsedNote& n : parseMusic(music, s))
-        if (n.frequency > 0) out.push_back(n.frequency);
-    return out;
-}
-
-std::vector<double> recordedPitches() {
-    std::vector<double> out;
-    for (const SoundSegment& s : hl::sounds())
-        if (s.frequency > 0 && !s.tone) out.push_back(s.frequency);
-    return out;
-}
-
 // The first printable code whose glyph has the bit of row r, column 0.
 int glyphWithCorner(int r) {
     for (int code = 33; code < 127; ++code)
