@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/game_state.h"
+#include "tests/fixture.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
@@ -13,23 +14,10 @@ namespace vp::bench {
 inline void freshMachine() {
     platform::headless::Config c;
     c.idleLimitSeconds = 0;  // a screen that waits for input is done
-    platform::headless::start(c);
-    mouseButtonLatch = 0;
-    queryAdapterFonts();
-    platform::setGraphicsMode();
-    platform::mouseReset();
-    platform::mouseShow();
+    fixture::freshMachine(c);
 }
 
-inline GameState defaultState() {
-    GameState g;
-    g.settings = {"+-:*", "all", "an", "an", "an", "+-", "2", "N", "1"};
-    g.playerCount = 2;
-    g.playerNames = {"Anna", "Otto"};
-    g.maxNumbers = {100, 50};
-    g.fontBlock.assign(kFontBlockWords, 0);
-    return g;
-}
+using fixture::defaultState;
 
 // Runs a screen until it first waits for input.
 template <class F>

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frame/game_state.h"
+#include "tests/fixture.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
@@ -39,23 +40,10 @@ inline void writeFile(const char* name, const std::uint8_t* data, size_t size) {
 inline void freshMachine() {
     platform::headless::Config c;
     c.idleLimitSeconds = 1;
-    platform::headless::start(c);
-    mouseButtonLatch = 0;
-    queryAdapterFonts();
-    platform::setGraphicsMode();
-    platform::mouseReset();
-    platform::mouseShow();
+    fixture::freshMachine(c);
 }
 
-inline GameState defaultState() {
-    GameState g;
-    g.settings = {"+-:*", "all", "an", "an", "an", "+-", "2", "N", "1"};
-    g.playerCount = 2;
-    g.playerNames = {"Anna", "Otto"};
-    g.maxNumbers = {100, 50};
-    g.fontBlock.assign(kFontBlockWords, 0);
-    return g;
-}
+using fixture::defaultState;
 
 inline bool contains(const Text& s, const char* part) { return s.find(part) != Text::npos; }
 

@@ -1,5 +1,7 @@
 #include "tests/support.h"
 
+#include "tests/fixture.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,24 +14,9 @@
 
 namespace vp::test {
 
-void freshMachine(const platform::headless::Config& config) {
-    platform::headless::start(config);
-    mouseButtonLatch = 0;
-    queryAdapterFonts();
-    platform::setGraphicsMode();
-    platform::mouseReset();
-    platform::mouseShow();
-}
+void freshMachine(const platform::headless::Config& config) { fixture::freshMachine(config); }
 
-GameState defaultState() {
-    GameState g;
-    g.settings = {"+-:*", "all", "an", "an", "an", "+-", "2", "N", "1"};
-    g.playerCount = 2;
-    g.playerNames = {"Anna", "Otto"};
-    g.maxNumbers = {100, 50};
-    g.fontBlock.assign(kFontBlockWords, 0);
-    return g;
-}
+GameState defaultState() { return fixture::defaultState(); }
 
 ScratchDir::ScratchDir() {
     old_ = std::filesystem::current_path();

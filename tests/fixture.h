@@ -1,0 +1,36 @@
+// The starting points shared by tests, benchmarks and fuzz targets: a fresh
+// headless machine as the game has it after start-up, and a GameState as
+// the default files give it.  No test framework here, so that every kind of
+// program can use it.
+#pragma once
+
+#include "frame/game_state.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "ui/bitmap_text.h"
+#include "ui/widgets.h"
+
+namespace vp::fixture {
+
+// Graphics mode, the pointer shown, and the mouse latch of an earlier run
+// forgotten.
+inline void freshMachine(const platform::headless::Config& config = {}) {
+    platform::headless::start(config);
+    mouseButtonLatch = 0;
+    queryAdapterFonts();
+    platform::setGraphicsMode();
+    platform::mouseReset();
+    platform::mouseShow();
+}
+
+inline GameState defaultState() {
+    GameState g;
+    g.settings = {"+-:*", "all", "an", "an", "an", "+-", "2", "N", "1"};
+    g.playerCount = 2;
+    g.playerNames = {"Anna", "Otto"};
+    g.maxNumbers = {100, 50};
+    g.fontBlock.assign(kFontBlockWords, 0);
+    return g;
+}
+
+}  // namespace vp::fixture
