@@ -2,8 +2,8 @@
 // the player completed it and as it is right; praise for a clean sheet.
 #include "evaluation/correction.h"
 
-#include <algorithm>
 
+#include "evaluation/results.h"
 #include "game/task_generator.h"
 #include "platform/platform.h"
 #include "title/title.h"
@@ -15,13 +15,6 @@ namespace vp {
 using namespace platform;
 
 namespace {
-
-// " " + name padded with blanks to 61 characters: the plate spans the
-// whole width whatever the name.
-Text nameBarText(const Text& name) {
-    const int pad = std::max(0, 60 - static_cast<int>(name.size()));
-    return " " + name + Text(static_cast<size_t>(pad), ' ');
-}
 
 // The task text with `number` written into the place the player filled.
 Text completedTask(const Text& mode, const Text& t, int number) {
@@ -63,14 +56,12 @@ void showCorrection(const GameState& g) {
     flushKeyboard();
     mouseHide();
     const bool two = g.playerCount == 2;
-    drawLabelButton(" KORREKTUR DER FEHLERHAFTEN AUFGABEN ", 17, 75, 10, 14, 5, 1);
-    drawLine(15, 89, 626, 89, 7);
-    drawLine(15, 90, 626, 90, 7);
-    drawLabelButton(nameBarText(g.playerNames[0]), 17, 100, 10, 0, 12, 1);
+    drawEvaluationTitle(" KORREKTUR DER FEHLERHAFTEN AUFGABEN ");
+    drawPlayerBar(g, 0, 100);
     drawText8x8("EINGABE", 27, 115, 10, 0, 14);
     drawText8x8("RICHTIG", 297, 115, 10, 0, 14);
     if (two) {
-        drawLabelButton(nameBarText(g.playerNames[1]), 17, 200, 10, 0, 10, 1);
+        drawPlayerBar(g, 1, 200);
         drawText8x8("EINGABE", 27, 215, 10, 0, 14);
         drawText8x8("RICHTIG", 297, 215, 10, 0, 14);
     }

@@ -3,6 +3,8 @@
 // and the choice of screens belong to the main loop.
 #include "evaluation/results.h"
 
+#include <algorithm>
+
 #include "evaluation/pictures.h"
 #include "frame/status_bar.h"
 #include "game/task_generator.h"
@@ -114,6 +116,18 @@ void showDraw(GameState& g) {
     drawAnnouncement("Das ist ein Unentschieden", 14);
     drawBalancePicture();
     mouseShow();
+}
+
+void drawEvaluationTitle(const Text& title) {
+    drawLabelButton(title, 17, 75, 10, 14, 5, 1);
+    drawLine(15, 89, 626, 89, 7);
+    drawLine(15, 90, 626, 90, 7);
+}
+
+void drawPlayerBar(const GameState& g, int player, int y) {
+    const Text& name = g.playerNames[player == 1 ? 1 : 0];
+    const int pad = std::max(0, 60 - static_cast<int>(name.size()));  // a longer name keeps its length
+    drawLabelButton(" " + name + Text(static_cast<size_t>(pad), ' '), 17, y, 10, 0, player == 1 ? 10 : 12, 1);
 }
 
 }  // namespace vp

@@ -13,5 +13,11 @@ void showLoser(GameState& g);
 void showDraw(GameState& g);
 // The announcement in three layers: highlight, shadow, the role colour.
 void drawAnnouncement(const Text& text, int roleColour);
+// The head of the correction and statistics screens: the title on a raised
+// magenta plate over a double grey rule.
+void drawEvaluationTitle(const Text& title);
+// A player's bar across the panel at y: the name, padded to 61 characters
+// so the plate spans the whole width, on the player's colour.
+void drawPlayerBar(const GameState& g, int player, int y);
 
 }  // namespace vp

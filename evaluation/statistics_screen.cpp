@@ -2,9 +2,9 @@
 // mouth follows the balance of wins.
 #include "evaluation/statistics_screen.h"
 
-#include <algorithm>
 #include <array>
 
+#include "evaluation/results.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
@@ -22,13 +22,8 @@ const std::array<const char*, 6> kRowLabels = {
     "UNENTSCHIEDEN              :", "RICHTIG GERECHNETE AUFGABEN:", "FALSCH  GERECHNETE AUFGABEN:",
 };
 
-Text nameBarText(const Text& name) {
-    const int pad = std::max(0, 60 - static_cast<int>(name.size()));
-    return " " + name + Text(static_cast<size_t>(pad), ' ');
-}
-
-void drawPlayerBlock(const GameState& g, int player, int top, int plateColour) {
-    drawLabelButton(nameBarText(g.playerNames[player]), 17, top, 10, 0, plateColour, 1);
+void drawPlayerBlock(const GameState& g, int player, int top) {
+    drawPlayerBar(g, player, top);
     const Statistics& s = g.statistics[player];
     const std::array<int, 6> values = {s.games, s.won, s.lost, s.draws, s.right, s.wrong};
     for (int row = 0; row < 6; ++row)
@@ -78,13 +73,11 @@ void showStatistics(const GameState& g) {
     flushKeyboard();
     mouseHide();
     const bool two = g.playerCount == 2;
-    drawLabelButton(" STATISTIK ALLER GERECHNETEN AUFGABEN ", 17, 75, 10, 14, 5, 1);
-    drawLine(15, 89, 626, 89, 7);
-    drawLine(15, 90, 626, 90, 7);
-    drawPlayerBlock(g, 0, 100, 12);
+    drawEvaluationTitle(" STATISTIK ALLER GERECHNETEN AUFGABEN ");
+    drawPlayerBlock(g, 0, 100);
     drawStatisticsFace(150);
     if (two) {
-        drawPlayerBlock(g, 1, 200, 10);
+        drawPlayerBlock(g, 1, 200);
         drawStatisticsFace(250);
         const int won1 = g.statistics[0].won, won2 = g.statistics[1].won;
         drawMouth(150, compare(won1, won2));
