@@ -121,8 +121,7 @@ TEST_F(Program, MissingSettingsStopWithTheMessageAndCreateNothing) {
     GameState g;
     EXPECT_NE(runProgram(g), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / kSettingsFile));
-    std::string line;
-    for (int c = 1; c <= 80; ++c) line += static_cast<char>(textCellChar(3, c));
+    const std::string line = textScreenRow(3);
     EXPECT_NE(line.find("Datei nicht gefunden: PLOXTER.SET"), std::string::npos) << line;
     EXPECT_LT(hl::now(), 15000000u);  // the key ended the wait
 }
@@ -142,8 +141,7 @@ TEST_F(Program, UnsuitableDisplayWarnsForOneSecondThenStarts) {
     hl::onWait([&] {
         if (!screen.empty() || inGraphicsMode()) return;
         warnedAt = hl::now();
-        for (int r = 1; r <= 4; ++r)
-            for (int c2 = 1; c2 <= 80; ++c2) screen += static_cast<char>(textCellChar(r, c2));
+        for (int r = 1; r <= 4; ++r) screen += textScreenRow(r);
     });
     GameState g;
     EXPECT_THROW(runProgram(g), hl::ScriptExhausted);  // stops in the first dialog

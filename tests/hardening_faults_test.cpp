@@ -24,13 +24,6 @@ namespace {
 using namespace platform;
 namespace hl = platform::headless;
 
-std::string defaultFile(const char* name) {
-    std::ifstream in(std::string(VP_BINARY_DIR) + "/data/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The number of entries of a folder that are none of `names`.
 int filesBesides(const std::string& folder, std::initializer_list<const char*> names) {
     int n = 0;
@@ -234,11 +227,11 @@ Outcome playIn(const std::string& folder) {
 
 void writeDefaults(const std::string& folder) {
     for (const char* name : {kSettingsFile, kPlayersFile, kFontFile})
-        std::ofstream(folder + "/" + name, std::ios::binary) << defaultFile(name);
+        std::ofstream(folder + "/" + name, std::ios::binary) << defaultDataFile(name);
 }
 
 TEST(HardeningFaults, UnwritableFolderOrFullDiskKeepTheGameRunningAndTheOldFiles) {
-    const std::string set = defaultFile(kSettingsFile), max = defaultFile(kPlayersFile);
+    const std::string set = defaultDataFile(kSettingsFile), max = defaultDataFile(kPlayersFile);
     ASSERT_FALSE(set.empty()) << "the build's data folder is missing";
 
     // Where the files can be written, the script changes both.

@@ -19,19 +19,6 @@ namespace {
 using namespace platform;
 namespace hl = platform::headless;
 
-std::string defaultFile(const char* name) {
-    std::ifstream in(std::string(VP_BINARY_DIR) + "/data/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string textRow(int row) {
-    std::string line;
-    for (int c = 1; c <= kTextColumns; ++c) line += static_cast<char>(textCellChar(row, c));
-    return line;
-}
-
 std::string junk(size_t n, unsigned seed) {
     std::string s(n, '\0');
     for (char& c : s) {
@@ -55,8 +42,8 @@ struct OddFile {
 };
 
 std::vector<OddFile> oddFiles() {
-    const std::string set = defaultFile(kSettingsFile);
-    const std::string fnt = defaultFile(kFontFile);
+    const std::string set = defaultDataFile(kSettingsFile);
+    const std::string fnt = defaultDataFile(kFontFile);
     std::string junkWithLines;
     for (int i = 0; i < 12; ++i) junkWithLines += junk(40, i) + "\r\n";
     std::string junkNoLines = junk(4000, 7);
@@ -95,7 +82,7 @@ protected:
     void SetUp() override {
         hl::start();
         mouseButtonLatch = 0;
-        for (const char* name : {kSettingsFile, kPlayersFile, kFontFile}) dir.write(name, defaultFile(name));
+        for (const char* name : {kSettingsFile, kPlayersFile, kFontFile}) dir.write(name, defaultDataFile(name));
         ASSERT_FALSE(dir.read(kFontFile).empty()) << "the build's data folder is missing";
     }
     ScratchDir dir;
@@ -116,8 +103,8 @@ TEST_P(HardeningOddFiles, StopWithTheMessageOrRunAndLeaveTheFilesAlone) {
     EXPECT_FALSE(inGraphicsMode()) << c.label;
     if (c.message) {
         EXPECT_NE(code, 0) << c.label;
-        EXPECT_NE(textRow(3).find(c.message), std::string::npos) << c.label << ": " << textRow(3);
-        EXPECT_NE(textRow(3).find(c.file), std::string::npos) << c.label << ": " << textRow(3);
+        EXPECT_NE(textScreenRow(3).find(c.message), std::string::npos) << c.label << ": " << textScreenRow(3);
+        EXPECT_NE(textScreenRow(3).find(c.file), std::string::npos) << c.label << ": " << textScreenRow(3);
     } else {
         EXPECT_EQ(code, 0) << c.label;
         EXPECT_EQ(g.nextAction, next_action::kLeave) << c.label;

@@ -34,13 +34,6 @@ struct SoakFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string defaultFile(const char* name) {
-    std::ifstream in(std::string(VP_BINARY_DIR) + "/data/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
@@ -234,7 +227,7 @@ TEST(HardeningSoak, RandomInputThroughTheWholeProgram) {
     SCOPED_TRACE("VP_SOAK_SEED=" + std::to_string(seed) + " VP_SOAK_EVENTS=" + std::to_string(events));
 
     ScratchDir dir;
-    for (const char* name : {kSettingsFile, kPlayersFile, kFontFile}) dir.write(name, defaultFile(name));
+    for (const char* name : {kSettingsFile, kPlayersFile, kFontFile}) dir.write(name, defaultDataFile(name));
     ASSERT_FALSE(dir.read(kFontFile).empty()) << "the build's data folder is missing";
 
     hl::Config config;

@@ -44,6 +44,19 @@ std::string ScratchDir::read(const std::string& name) const {
     return s.str();
 }
 
+std::string defaultDataFile(const char* name) {
+    std::ifstream in(std::string(VP_BINARY_DIR) + "/data/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string textScreenRow(int row) {
+    std::string line;
+    for (int c = 1; c <= platform::kTextColumns; ++c) line += static_cast<char>(platform::textCellChar(row, c));
+    return line;
+}
+
 ::testing::AssertionResult matchesGolden(const std::string& name) {
     const std::string golden = std::string(VP_SOURCE_DIR) + "/tests/golden/" + name + ".png";
     const char* update = std::getenv("VP_UPDATE_GOLDEN");

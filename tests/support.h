@@ -35,6 +35,11 @@ private:
     std::filesystem::path old_;
 };
 
+// A file of a fresh installation, as the build wrote it (build/data/).
+std::string defaultDataFile(const char* name);
+// One row of the text screen, all 80 characters.
+std::string textScreenRow(int row);
+
 // Compares the screen with tests/golden/<name>.png.  With the environment
 // variable VP_UPDATE_GOLDEN=1 it writes the file instead.  On a mismatch
 // the actual picture is written beside the build as <name>.actual.png.
