@@ -4,41 +4,8 @@
 # same 5 s on this machine.  Goal: the game at most 1 % of one core.
 #   usage: bench/idle_cpu.sh [build folder]   (default: build)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build}" && pwd)
-game="$build/virezi-ploxter"
-[ -x "$game" ] || { echo "no $game: build first" >&2; exit 1; }
 seconds=${IDLE_SECONDS:-5}
-
-work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp "$build"/data/PLOXTER.SET "$build"/data/PLOXTER.MAX "$build"/data/ploxter.fnt "$work"/
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 2
-
-(cd "$work" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-pids+=("$game_pid")
-for _ in $(seq 100); do
-  win=$(xdotool search --name VIREZI-PLOXTER 2>/dev/null | head -1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "${win:-}" ] || { echo "the game opened no window" >&2; cat "$work/game.log" >&2; exit 1; }
-sleep 1
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool key --window "$win" space   # ends the title: the player-count dialog waits
-sleep 2
+. "$(dirname "$0")/real_window.sh" "${1:-}"
 
 # CPU time of a process: utime + stime in clock ticks (/proc/PID/stat) and
 # nanoseconds on the CPU (/proc/PID/schedstat).

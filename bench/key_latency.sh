@@ -6,40 +6,7 @@
 # process, so no program start is counted.  Goal: at most one frame
 # (16.7 ms).   usage: bench/key_latency.sh [build folder]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build}" && pwd)
-game="$build/virezi-ploxter"
-[ -x "$game" ] || { echo "no $game: build first" >&2; exit 1; }
-
-work=$(mktemp -d)
-display=:$((190 + RANDOM % 100))
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp "$build"/data/PLOXTER.SET "$build"/data/PLOXTER.MAX "$build"/data/ploxter.fnt "$work"/
-Xvfb "$display" -screen 0 1024x768x24 -fbdir "$work" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do [ -e "$work/Xvfb_screen0" ] && break; sleep 0.1; done
-sleep 0.5
-
-(cd "$work" && exec "$game") >"$work/game.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  win=$(xdotool search --name VIREZI-PLOXTER 2>/dev/null | head -1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "${win:-}" ] || { echo "the game opened no window" >&2; exit 1; }
-sleep 1
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool key --window "$win" space   # ends the title
-sleep 2
+. "$(dirname "$0")/real_window.sh" "${1:-}"
 
 python3 - "$work/Xvfb_screen0" <<'PY'
 import ctypes, mmap, os, statistics, sys, time
