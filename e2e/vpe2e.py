@@ -33,6 +33,17 @@ SAMPLE_RATE = 44100  # the game opens its audio as S16 mono at this rate
 DEFAULT_TIMEOUT = float(os.environ.get("VP_E2E_TIMEOUT", "30"))
 
 
+
+def end_process(proc):
+    """Asks a process to end, and makes it end if it does not."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
 class Failure(Exception):
     pass
 
@@ -121,13 +132,7 @@ class XServer:
         return r.stdout.decode(errors="replace")
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc)
         self.log.close()
 
 
@@ -272,13 +277,7 @@ class Game:
             raise Failure("the game did not end")
 
     def kill(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc)
         self.out.close()
 
     # ---------------------------------------------------------- input
