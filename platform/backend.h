@@ -69,8 +69,6 @@ int pointerY();
 // True if anything was drawn since the last call (and clears the flag).
 bool takeDirty();
 bool isDirty();
-// True while anything has been drawn since the last input call.
-bool drawnSinceInput();
 const std::uint8_t* pixels();
 
 // The music player's carried-over settings, for tests.

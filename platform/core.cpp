@@ -73,8 +73,6 @@ bool takeDirty() {
 
 bool isDirty() { return state().dirty; }
 
-bool drawnSinceInput() { return state().inputCallsSinceDraw == 0; }
-
 const std::uint8_t* pixels() { return state().fb.data(); }
 
 MusicSettings musicSettings() { return state().music; }
