@@ -24,8 +24,7 @@ Backend* currentBackend() { return g_backend; }
 
 void installBackend(Backend* b) {
     g_backend = b;
-    g_state.~CoreState();
-    new (&g_state) CoreState();
+    g_state = CoreState();
 }
 
 void pumpForInput(bool forKeys) {
