@@ -2,9 +2,9 @@
 // wait for input ends the screen being measured.
 #pragma once
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 #include "tests/fixture.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"

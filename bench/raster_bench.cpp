@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 #include "ui/backgrounds.h"
 
 namespace {

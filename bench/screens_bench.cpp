@@ -9,7 +9,7 @@
 #include "evaluation/pictures.h"
 #include "evaluation/results.h"
 #include "evaluation/statistics_screen.h"
-#include "frame/status_bar.h"
+#include "frame/shared/status_bar.h"
 #include "game/calculation_field.h"
 #include "game/task_generator.h"
 #include "setup/setup_screen.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/square_wave.h"
+#include "platform/core/square_wave.h"
 
 namespace {
 

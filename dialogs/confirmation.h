@@ -2,7 +2,7 @@
 // screen with " JA   " and " NEIN ", answered with the mouse only.
 #pragma once
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

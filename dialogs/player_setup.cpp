@@ -1,6 +1,6 @@
 #include "dialogs/player_dialogs.h"
-#include "frame/files.h"
-#include "frame/status_bar.h"
+#include "frame/state/files.h"
+#include "frame/shared/status_bar.h"
 
 namespace vp {
 

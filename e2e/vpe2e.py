@@ -68,7 +68,7 @@ def _die_with_parent():
 
 def load_font_8x8(source_dir):
     """The game's own 8x8 glyphs, read from its source: 128 glyphs of 8 rows."""
-    text = open(os.path.join(source_dir, "platform", "font_8x8.cpp")).read()
+    text = open(os.path.join(source_dir, "platform", "fonts", "font_8x8.cpp")).read()
     rows = [int(b, 2) for b in re.findall(r"0b([01]{8})", text)]
     if len(rows) < 128 * 8:
         raise Failure("cannot read the 8x8 font from the source")

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

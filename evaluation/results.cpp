@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "evaluation/pictures.h"
-#include "frame/status_bar.h"
+#include "frame/shared/status_bar.h"
 #include "game/task_generator.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"

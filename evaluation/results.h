@@ -1,7 +1,7 @@
 // Scoring and the result screens: winner, loser, draw.
 #pragma once
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

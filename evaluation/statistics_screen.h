@@ -1,7 +1,7 @@
 // The running statistics of both players.
 #pragma once
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

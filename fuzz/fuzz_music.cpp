@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/backend.h"
+#include "platform/core/music.h"
 
 using namespace platform;
 
 namespace {
 
-void checkSettings(const core::MusicSettings& s) {
+void checkSettings(const MusicSettings& s) {
     VP_FUZZ_CHECK(s.tempo >= 32 && s.tempo <= 255);
     VP_FUZZ_CHECK(s.length >= 1 && s.length <= 64);
     VP_FUZZ_CHECK(s.octave >= 0 && s.octave <= 6);
@@ -22,7 +22,7 @@ void checkSettings(const core::MusicSettings& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const Text music(reinterpret_cast<const char*>(data), size);
-    core::MusicSettings s;
+    MusicSettings s;
     // Twice, so that the second parse starts from what the first left.
     for (int round = 0; round < 2; ++round) {
         std::vector<ParsedNote> notes = parseMusic(music, s);
@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     playMusic(music);
     playMusic(music);
     playTone(880, 2);
-    checkSettings(core::musicSettings());
+    checkSettings(musicSettings());
     return 0;
 }

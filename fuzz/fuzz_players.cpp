@@ -5,8 +5,8 @@
 #include "dialogs/player_dialogs.h"
 #include "evaluation/results.h"
 #include "evaluation/statistics_screen.h"
-#include "frame/files.h"
-#include "frame/status_bar.h"
+#include "frame/state/files.h"
+#include "frame/shared/status_bar.h"
 #include "game/calculation_field.h"
 #include "game/task_generator.h"
 

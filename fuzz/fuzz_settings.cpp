@@ -2,7 +2,7 @@
 // gives nine values that the screens using them survive, and what it gives
 // is written back and read again unchanged from then on.
 #include "fuzz/fuzz_support.h"
-#include "frame/files.h"
+#include "frame/state/files.h"
 #include "game/calculation_field.h"
 #include "game/task_generator.h"
 #include "setup/setup_screen.h"

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 #include "tests/fixture.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"

@@ -1,7 +1,7 @@
 // The screen on which a game is played ("Rechenfeld").
 #pragma once
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

@@ -32,13 +32,11 @@ constexpr int kTextRows = 25;
 void setGraphicsMode();  // 640x350 graphics, cleared to colour 0
 void setTextMode();      // back to the 80x25 text screen, cleared
 void clearScreen();      // clears the current screen to its background
-bool inGraphicsMode();
 
 void drawLine(int x1, int y1, int x2, int y2, int colour);
 void drawBox(int x1, int y1, int x2, int y2, int colour);
 void fillBox(int x1, int y1, int x2, int y2, int colour);
 void setPixel(int x, int y, int colour);
-int getPixel(int x, int y);  // 0 outside the screen
 
 // The screen's own ratio of vertical to horizontal radius.
 constexpr double kScreenAspect = 0.73;
@@ -73,8 +71,8 @@ struct SavedBlock {
 SavedBlock saveBlock(int x1, int y1, int x2, int y2);
 void restoreBlock(int x, int y, const SavedBlock& block);
 
-// Raw access for the text renderer and for tests: one byte per pixel, row
-// after row.  Writers must call markDrawn() so the picture is presented.
+// Raw access for the text renderer: one byte per pixel, row after row.
+// Writers must call markDrawn() so the picture is presented.
 std::uint8_t* framebuffer();
 void markDrawn();
 
@@ -84,8 +82,6 @@ void setTextColour(int foreground, int background);
 void moveCursor(int row, int column);  // 1-based
 void printLine(const Text& text);      // with a line end
 void printText(const Text& text);      // without
-// The character and attribute of one text cell (row, column 1-based).
-std::uint8_t textCellChar(int row, int column);
 
 // ---------------------------------------------------------- built-in fonts
 // Glyph rows top first, most significant bit leftmost.
@@ -133,18 +129,12 @@ constexpr int kF1 = 59;  // F1-F10 are 59-68
 double random();
 // Mixes the clock into the generator (keeps bits 0-7 of its state).
 void seedRandom();
-// The generator's state, for tests and tools.
-std::uint32_t randomState();
-void setRandomState(std::uint32_t state);
-void seedRandomWith(double seconds);
 
 // ----------------------------------------------------------------- mouse
 
 void mouseReset();  // pointer counter -1: hidden
 void mouseShow();   // counter + 1, never above 0
 void mouseHide();   // counter - 1
-int pointerCounter();
-bool pointerVisible();
 
 struct MouseState {
     int buttons = 0;  // bit 0 left, bit 1 right

@@ -9,7 +9,7 @@
 
 #include <span>
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

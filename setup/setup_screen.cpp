@@ -1,6 +1,6 @@
 #include "setup/setup_screen.h"
 
-#include "frame/files.h"
+#include "frame/state/files.h"
 #include "platform/platform.h"
 #include "setup/setup_fields.h"
 #include "ui/widgets.h"

@@ -1,7 +1,7 @@
 // The setup screen, a pop-up that edits the nine settings.
 #pragma once
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "dialogs/player_dialogs.h"
-#include "frame/files.h"
-#include "frame/status_bar.h"
-#include "platform/headless.h"
+#include "frame/state/files.h"
+#include "frame/shared/status_bar.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support.h"
 #include "ui/widgets.h"

@@ -6,8 +6,8 @@
 
 #include "dialogs/confirmation.h"
 #include "dialogs/help.h"
-#include "platform/backend.h"
-#include "platform/headless.h"
+#include "platform/core/backend.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support.h"
 #include "ui/widgets.h"

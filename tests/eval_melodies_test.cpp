@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "evaluation/melodies.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
+#include "platform/core/music.h"
 #include "platform/platform.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
@@ -132,8 +133,8 @@ TEST_F(EvalMelodies, DrawTuneQueuesBehindAndReturnsAtOnce) {
         t = s.startMicros + s.durationMicros;
     }
     // The later strings played at the tempo the first one set.
-    EXPECT_EQ(core::musicSettings().tempo, 170);
-    EXPECT_EQ(core::musicSettings().length, 4);
+    EXPECT_EQ(musicSettings().tempo, 170);
+    EXPECT_EQ(musicSettings().length, 4);
 }
 
 TEST_F(EvalMelodies, RightClickPlaysInTheModeTheLastMelodyLeft) {
@@ -158,9 +159,9 @@ TEST_F(EvalMelodies, RightClickPlaysInTheModeTheLastMelodyLeft) {
         if (c.foreground) EXPECT_GE(hl::now(), s.back().startMicros + s.back().durationMicros);
         else EXPECT_LT(hl::now(), clicked + 200000);
         // The click string leaves its own settings in force.
-        EXPECT_EQ(core::musicSettings().tempo, 254);
-        EXPECT_EQ(core::musicSettings().length, 64);
-        EXPECT_EQ(core::musicSettings().octave, 4);
+        EXPECT_EQ(musicSettings().tempo, 254);
+        EXPECT_EQ(musicSettings().length, 64);
+        EXPECT_EQ(musicSettings().octave, 4);
     }
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "evaluation/melodies.h"
-#include "frame/program.h"
-#include "platform/backend.h"
+#include "frame/loop/program.h"
+#include "platform/core/backend.h"
 #include "platform/platform.h"
 #include "tests/support.h"
 

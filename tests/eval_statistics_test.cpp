@@ -6,7 +6,7 @@
 
 #include "evaluation/results.h"
 #include "evaluation/statistics_screen.h"
-#include "frame/program.h"
+#include "frame/loop/program.h"
 #include "platform/platform.h"
 #include "tests/support.h"
 #include "ui/bitmap_text.h"

@@ -4,9 +4,10 @@
 // program can use it.
 #pragma once
 
-#include "frame/game_state.h"
-#include "platform/headless.h"
+#include "frame/state/game_state.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
 

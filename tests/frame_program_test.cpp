@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "frame/files.h"
-#include "frame/program.h"
+#include "frame/state/files.h"
+#include "frame/loop/program.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 

@@ -13,8 +13,8 @@
 #include <random>
 #include <sstream>
 
-#include "frame/files.h"
-#include "frame/program.h"
+#include "frame/state/files.h"
+#include "frame/loop/program.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 

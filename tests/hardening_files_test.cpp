@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/files.h"
-#include "frame/program.h"
+#include "frame/state/files.h"
+#include "frame/loop/program.h"
 #include "game/calculation_field.h"
 #include "game/task_generator.h"
 #include "tests/support.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "dialogs/player_dialogs.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "tests/support.h"
 
 namespace vp::test {

@@ -18,9 +18,9 @@
 #include <set>
 #include <sstream>
 
-#include "frame/files.h"
-#include "frame/program.h"
-#include "platform/backend.h"
+#include "frame/state/files.h"
+#include "frame/loop/program.h"
+#include "platform/core/backend.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
+#include "platform/core/music.h"
 #include "tests/support.h"
 
 namespace vp::test {
@@ -38,7 +39,7 @@ TEST(Clock, AdvancesInTimerTicks) {
 }
 
 TEST(Music, DurationsDotsAndSettingsCarriedOver) {
-    core::MusicSettings s;
+    MusicSettings s;
     auto notes = parseMusic("mft120 l4 c c. c8 p4 n0", s);
     ASSERT_EQ(notes.size(), 5u);
     EXPECT_DOUBLE_EQ(notes[0].totalSeconds, 0.5);
@@ -97,16 +98,16 @@ TEST(Keyboard, PauseEndsOnlyOnAKeyPressedDuringIt) {
 TEST(Mouse, PointerCounterNestsAndPressesAreNeverLost) {
     freshMachine();
     mouseReset();
-    EXPECT_FALSE(pointerVisible());
+    EXPECT_FALSE(core::pointerVisible());
     mouseShow();
     mouseShow();
     EXPECT_EQ(pointerCounter(), 0);
     mouseHide();
     mouseHide();
     mouseShow();
-    EXPECT_FALSE(pointerVisible());
+    EXPECT_FALSE(core::pointerVisible());
     mouseShow();
-    EXPECT_TRUE(pointerVisible());
+    EXPECT_TRUE(core::pointerVisible());
     // A press and release between two polls: reported as press, then release.
     hl::click(100, 120, 1, 0);
     hl::waitScript(100);

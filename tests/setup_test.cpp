@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "setup/setup_fields.h"
 #include "setup/setup_screen.h"

@@ -7,8 +7,9 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/backend.h"
-#include "platform/png.h"
+#include "platform/core/backend.h"
+#include "platform/core/music.h"
+#include "platform/headless/png.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
 
@@ -87,7 +88,7 @@ std::string textScreenRow(int row) {
 }
 
 std::vector<double> pitchesOf(const Text& music) {
-    platform::core::MusicSettings s;
+    platform::MusicSettings s;
     std::vector<double> out;
     for (const platform::ParsedNote& n : platform::parseMusic(music, s))
         if (n.frequency > 0) out.push_back(n.frequency);

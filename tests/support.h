@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/game_state.h"
-#include "platform/headless.h"
+#include "frame/state/game_state.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 
 namespace vp::test {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/platform.h"
 #include "tests/support.h"
 #include "title/title.h"

@@ -7,7 +7,7 @@ Reads
   /usr/share/grafx2/skins/font_Classic.png                 (package grafx2)
   /usr/share/fonts/X11/misc/ter-u14b_unicode.pcf.gz        (package xfonts-terminus)
   shared/notes/cp437-unicode.tsv                           (code page 437 -> Unicode)
-and writes platform/font_8x8.cpp and platform/font_8x14.cpp.  The build only
+and writes platform/fonts/font_8x8.cpp and platform/fonts/font_8x14.cpp.  The build only
 compiles the generated files, so the packages are needed here and nowhere
 else.  Standard library only, so that it runs on any machine with Python 3.
 """
@@ -337,7 +337,7 @@ def glyph_block(code, rows, label):
 
 def write_cpp(path, header, array, count, height, glyphs, labels):
     out = [header.rstrip("\n"), "",
-           '#include "platform/font_data.h"', "",
+           '#include "platform/fonts/font_data.h"', "",
            "namespace platform {", "",
            f"const std::uint8_t {array}[{count}][{height}] = {{"]
     for code in range(count):
@@ -407,7 +407,7 @@ Rows top first, most significant bit the leftmost pixel.
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--out-dir", default=os.path.join(ROOT, "platform"))
+    ap.add_argument("--out-dir", default=os.path.join(ROOT, "platform", "fonts"))
     args = ap.parse_args()
     cp437 = read_cp437_table()
 

@@ -3,7 +3,7 @@
 
     tools/fontsheet.py [OUT.png]        (default /tmp/fontsheet.png)
 
-Reads the generated platform/font_8x8.cpp and platform/font_8x14.cpp, so
+Reads the generated platform/fonts/font_8x8.cpp and platform/fonts/font_8x14.cpp, so
 what is seen is what gets compiled.  Standard library only.
 """
 
@@ -92,7 +92,7 @@ class Canvas:
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "/tmp/fontsheet.png"
-    fonts = [parse_font(os.path.join(ROOT, "platform", n))
+    fonts = [parse_font(os.path.join(ROOT, "platform", "fonts", n))
              for n in ("font_8x8.cpp", "font_8x14.cpp")]
     assert [len(f) for f in fonts] == [128, 256]
     cell_w = (8 + GAP) * SCALE

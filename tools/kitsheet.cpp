@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/game_state.h"
-#include "platform/headless.h"
+#include "frame/state/game_state.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/files.h"
+#include "frame/state/files.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
 

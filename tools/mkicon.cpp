@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "platform/png.h"
+#include "platform/testing.h"
+#include "platform/headless/png.h"
 #include "title/title.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"

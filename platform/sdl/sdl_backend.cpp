@@ -1,4 +1,4 @@
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 
@@ -10,10 +10,10 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/backend.h"
-#include "platform/cp437.h"
-#include "platform/palette.h"
-#include "platform/square_wave.h"
+#include "platform/core/backend.h"
+#include "platform/core/cp437.h"
+#include "platform/core/palette.h"
+#include "platform/core/square_wave.h"
 
 namespace platform::sdl {
 
@@ -273,7 +273,7 @@ private:
     // Presents when the picture or the pointer changed, at most once per
     // display refresh unless `now`.
     void maybePresent(bool now) {
-        const bool visible = pointerVisible();
+        const bool visible = core::pointerVisible();
         const int px = core::pointerX(), py = core::pointerY();
         const bool pointerChanged = visible != shownVisible_ || (visible && (px != shownX_ || py != shownY_));
         if (!core::isDirty() && !pointerChanged && !forcePresent_) return;

@@ -1,6 +1,6 @@
 // Unicode code points of the 256 code-page-437 characters: the bridge
 // between text typed on a modern keyboard and the bytes the game holds.
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "frame/files.h"
+#include "frame/state/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

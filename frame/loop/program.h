@@ -1,7 +1,7 @@
 // Start-up, the main loop that runs one game after another, and the end.
 #pragma once
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

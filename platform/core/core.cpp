@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core_state.h"
-#include "platform/font_data.h"
+#include "platform/core/core_state.h"
+#include "platform/fonts/font_data.h"
+#include "platform/testing.h"
 
 namespace platform {
 
@@ -74,9 +75,11 @@ bool isDirty() { return state().dirty; }
 
 const std::uint8_t* pixels() { return state().fb.data(); }
 
-MusicSettings musicSettings() { return state().music; }
+bool pointerVisible() { return state().pointerCounter == 0; }
 
 }  // namespace core
+
+MusicSettings musicSettings() { return state().music; }
 
 // -------------------------------------------------------------- keyboard
 
@@ -163,8 +166,6 @@ void mouseHide() {
 }
 
 int pointerCounter() { return state().pointerCounter; }
-
-bool pointerVisible() { return state().pointerCounter == 0; }
 
 MouseState mouseState() {
     pumpForInput(false);

@@ -1,11 +1,11 @@
-#include "platform/png.h"
+#include "platform/headless/png.h"
 
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/palette.h"
+#include "platform/core/palette.h"
 
 namespace platform {
 

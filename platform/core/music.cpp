@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/backend.h"
+#include "platform/core/music.h"
 
 namespace platform {
 
@@ -63,7 +63,7 @@ double noteFrequency(int number) { return 440.0 * std::pow(2.0, (number - 46) / 
 
 }  // namespace
 
-std::vector<ParsedNote> parseMusic(const Text& music, core::MusicSettings& s) {
+std::vector<ParsedNote> parseMusic(const Text& music, MusicSettings& s) {
     std::vector<ParsedNote> out;
     Reader r(music);
 

@@ -2,7 +2,7 @@
 // starfield, and the farewell.
 #pragma once
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

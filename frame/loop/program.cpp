@@ -1,4 +1,4 @@
-#include "frame/program.h"
+#include "frame/loop/program.h"
 
 #include <cstdio>
 
@@ -6,8 +6,8 @@
 #include "evaluation/melodies.h"
 #include "evaluation/results.h"
 #include "evaluation/statistics_screen.h"
-#include "frame/files.h"
-#include "frame/status_bar.h"
+#include "frame/state/files.h"
+#include "frame/shared/status_bar.h"
 #include "game/calculation_field.h"
 #include "game/task_generator.h"
 #include "dialogs/player_dialogs.h"

@@ -1,8 +1,8 @@
 // The program entry: the real window, then the game.
 #include <cstdlib>
 
-#include "frame/program.h"
-#include "platform/sdl_backend.h"
+#include "frame/loop/program.h"
+#include "platform/sdl/sdl_backend.h"
 
 int main() {
     if (!platform::sdl::start()) return EXIT_FAILURE;

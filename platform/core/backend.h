@@ -71,25 +71,9 @@ bool takeDirty();
 bool isDirty();
 const std::uint8_t* pixels();
 
-// The music player's carried-over settings, for tests.
-struct MusicSettings {
-    int tempo = 120;
-    int length = 4;
-    int octave = 4;
-    bool foreground = true;
-    int articulationEighths = 7;  // of each note's length that sounds
-};
-MusicSettings musicSettings();
+// The pointer counter is 0: the backend draws the pointer.
+bool pointerVisible();
 
 }  // namespace core
-
-// Parsing of the music notation, shared by the player and its tests.
-struct ParsedNote {
-    double frequency = 0;  // 0: a rest
-    double soundSeconds = 0;
-    double totalSeconds = 0;
-};
-// Parses `music` with and into `settings` (which carry over).
-std::vector<ParsedNote> parseMusic(const Text& music, core::MusicSettings& settings);
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 namespace vp {
 

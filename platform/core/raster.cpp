@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core_state.h"
+#include "platform/core/core_state.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "frame/status_bar.h"
+#include "frame/shared/status_bar.h"
 
 #include <cmath>
 

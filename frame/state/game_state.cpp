@@ -1,4 +1,4 @@
-#include "frame/game_state.h"
+#include "frame/state/game_state.h"
 
 #include <cerrno>
 #include <cmath>

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
+#include "platform/core/music.h"
 
 namespace platform {
 
@@ -41,7 +42,7 @@ struct CoreState {
     std::deque<MouseEvent> mouseEvents;
 
     // music
-    core::MusicSettings music;
+    MusicSettings music;
     std::uint64_t musicQueueEnd = 0;
 
     // random

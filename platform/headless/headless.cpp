@@ -1,11 +1,11 @@
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <sstream>
 
-#include "platform/png.h"
+#include "platform/headless/png.h"
 
 namespace platform::headless {
 

@@ -1,0 +1,24 @@
+// What tests and tools look into or set on the machine, beyond what the
+// game itself uses: the generator's state, the pointer counter, the text
+// screen's cells and single pixels.  Game code includes platform.h only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+bool inGraphicsMode();
+int getPixel(int x, int y);  // 0 outside the screen
+// The character of one text cell (row, column 1-based).
+std::uint8_t textCellChar(int row, int column);
+
+std::uint32_t randomState();
+void setRandomState(std::uint32_t state);
+// seedRandom as if the clock read `seconds`.
+void seedRandomWith(double seconds);
+
+int pointerCounter();
+
+}  // namespace platform
