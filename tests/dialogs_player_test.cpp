@@ -374,6 +374,7 @@ TEST_F(PlayerDialogs, SetupKeysOpenTheSetupAndAddNothing) {
 
 TEST_F(PlayerDialogs, StoredNumberCutLeavesNoStaleDigit) {
     g.maxNumbers[0] = 20000;
+    hl::waitScript(1500);  // the hint box of the cut takes its second
     click(kMax1Ok);
     maxEntry();
     const auto cut = screenCopy();

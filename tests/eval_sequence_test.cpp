@@ -161,13 +161,16 @@ TEST_F(EvalSequence, StatisticsStayConsistentOverManyGames) {
             g.settings.statisticsOn = n % 4 < 2 ? "an" : "aus";
             answerSheet(g, 0, static_cast<int>(platform::random() * 5));
             answerSheet(g, 1, static_cast<int>(platform::random() * 5));
-            // One click for each screen that waits; clicks do not cut pauses.
+            // One click for each screen that waits, made once the result
+            // screens are over: clicks during their pauses and melodies are
+            // swallowed.
+            if (g.settings.correctionOn == "an" || g.settings.statisticsOn == "an") hl::waitScript(120000);
             if (g.settings.correctionOn == "an") hl::click(300, 200);
             if (g.settings.statisticsOn == "an") hl::click(300, 200);
             const int wonBefore = g.statistics[0].won + g.statistics[1].won;
             const int lostBefore = g.statistics[0].lost + g.statistics[1].lost;
             evaluateGame(g);
-            EXPECT_TRUE(hl::scriptEmpty());
+            EXPECT_LE(hl::scriptLeft(), 1u);  // at most the last click's release is still to come
             expectInvariants(g.statistics[0]);
             if (players == 2) expectInvariants(g.statistics[1]);
             EXPECT_EQ(g.statistics[1].games, n + 1);

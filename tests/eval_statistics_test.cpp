@@ -128,7 +128,7 @@ TEST_F(EvalStatistics, FaceIsAYellowDiscWithARedRimEyesAndNose) {
 }
 
 // Games played through the main loop's evaluation with only the statistics
-// screen on; a click ends it (clicks do not cut the pauses before it).
+// screen on; a click after the pauses before it ends it.
 void playGame(GameState& g, int right) {
     for (int i = 0; i < 4; ++i) {
         Task& t = g.sheets[0][i];
@@ -138,6 +138,7 @@ void playGame(GameState& g, int right) {
         t.displayText = "3+4";
         t.answer = static_cast<std::int16_t>(i < right ? 7 : 8);
     }
+    hl::waitScript(5000);
     hl::click(300, 200);
     evaluateGame(g);
 }
@@ -171,6 +172,7 @@ TEST_F(EvalStatistics, AfterADrawAsTheFirstGameOfTwo) {
             t.result = 7;
             t.answer = 7;
         }
+    hl::waitScript(5000);
     hl::click(300, 200);
     evaluateGame(g);
     for (int p = 0; p < 2; ++p) {

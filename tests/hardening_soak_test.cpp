@@ -84,7 +84,7 @@ public:
     std::uint64_t nowMicros() override { return inner_->nowMicros(); }
     double startSecondsSinceMidnight() override { return inner_->startSecondsSinceMidnight(); }
     DisplayFacts displayFacts() override { return inner_->displayFacts(); }
-    int idleWaitMillis() override { return inner_->idleWaitMillis(); }
+    void present(const std::uint8_t* p, bool v, int x, int y) override { inner_->present(p, v, x, y); }
     void playSound(const SoundSegment&) override { ++sounds_; }
 
     void pumpEvents(int waitMillis, PumpFor purpose) override {

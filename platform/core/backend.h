@@ -36,16 +36,19 @@ public:
     virtual double startSecondsSinceMidnight() = 0;
 
     // Takes the events that have arrived and hands them to the core
-    // (pushKey, pushMouseButton, movePointer).  If none arrived, waits up
-    // to waitMillis for one.  May present the picture.
+    // (pushKey, pushMouseButtons, movePointer).  If none arrived, waits up
+    // to waitMillis for one; an event ends the wait at once.  Never shows
+    // the picture: the core decides when a frame is whole.
     virtual void pumpEvents(int waitMillis, PumpFor purpose = PumpFor::Anything) = 0;
-    // How long an input call that finds nothing waits for an event.  An
-    // event ends the wait at once, so a long wait costs no latency.
-    virtual int idleWaitMillis() { return 4; }
-    // Waits until the clock reads `micros`, taking events meanwhile.
+    // Waits until the clock reads `micros`, taking events meanwhile.  The
+    // game draws nothing while it sleeps, so the backend may show pointer
+    // moves with core::presentIfChanged().
     virtual void sleepUntil(std::uint64_t micros) = 0;
-    // Waits for the next display refresh, presenting the picture.
+    // Waits for the next display refresh; the core has just presented.
     virtual void waitFrame() = 0;
+    // Shows the 640x350 colour indexes with the pointer, if visible, drawn
+    // over them at its position (never into them).
+    virtual void present(const std::uint8_t* pixels, bool pointerVisible, int pointerX, int pointerY) = 0;
 
     virtual void playSound(const SoundSegment& segment) = 0;
 
@@ -66,13 +69,17 @@ void movePointer(int x, int y);
 int pointerX();
 int pointerY();
 
-// True if anything was drawn since the last call (and clears the flag).
-bool takeDirty();
-bool isDirty();
 const std::uint8_t* pixels();
-
-// The pointer counter is 0: the backend draws the pointer.
+// The pointer counter is 0.
 bool pointerVisible();
+
+// Presents the picture if it or the pointer changed since it was last
+// shown (or a present was requested).  The core calls it where a frame is
+// whole: before an input call waits, at waitFrame, in pauses.
+void presentIfChanged();
+// The window needs the picture again (exposed, resized): shown at the
+// next moment a frame is whole.
+void requestPresent();
 
 }  // namespace core
 

@@ -28,12 +28,55 @@ void installBackend(Backend* b) {
     g_state = CoreState();
 }
 
+namespace {
+
+// A picture drawn in a loop that never goes idle is still shown now and
+// then, so that a long drawing is not a frozen screen.
+constexpr std::uint64_t kLongestUnshownMicros = 250000;
+
+// The clock moves in ticks of 1/18.2 s, so an idle wait up to just past
+// the next tick changes nothing the game can time.
+int millisToNextTick() {
+    const double t = backend().startSecondsSinceMidnight() + backend().nowMicros() / 1e6;
+    const double next = (std::floor(t * 18.2) + 1) / 18.2;
+    const int ms = static_cast<int>(std::ceil((next - t) * 1000.0)) + 1;
+    return std::clamp(ms, 1, 56);
+}
+
+// A timed wait for the length of its scope: presses made in it are
+// swallowed.
+class TimedWait {
+public:
+    TimedWait() : outer_(state().timedWait) {
+        core::presentIfChanged();
+        state().timedWait = true;
+    }
+    ~TimedWait() { state().timedWait = outer_; }
+    TimedWait(const TimedWait&) = delete;
+    TimedWait& operator=(const TimedWait&) = delete;
+
+private:
+    bool outer_;
+};
+
+}  // namespace
+
 void pumpForInput(bool forKeys) {
     auto& s = state();
     const PumpFor purpose = forKeys ? PumpFor::Keys : PumpFor::Pointer;
+    const std::uint64_t keysBefore = s.keyPresses;
+    const size_t pressesBefore = s.mouseEvents.size();
     backend().pumpEvents(0, purpose);
-    const bool pending = forKeys ? !s.keys.empty() : !s.mouseEvents.empty();
-    if (!pending && s.inputCallsSinceDraw >= 2) backend().pumpEvents(backend().idleWaitMillis(), purpose);
+    // Input of either kind that has just come is taken by this pass.
+    const bool arrived = s.keyPresses != keysBefore || s.mouseEvents.size() > pressesBefore;
+    const bool pending = arrived || (forKeys ? !s.keys.empty() : !s.mouseEvents.empty());
+    if (!pending && s.inputCallsSinceDraw >= 2) {
+        // The loop has nothing to draw: its picture is whole.
+        core::presentIfChanged();
+        backend().pumpEvents(millisToNextTick(), purpose);
+    } else if (s.dirty && backend().nowMicros() - s.lastPresentMicros > kLongestUnshownMicros) {
+        core::presentIfChanged();
+    }
     if (s.inputCallsSinceDraw < 1000) ++s.inputCallsSinceDraw;
 }
 
@@ -53,7 +96,18 @@ void pushMouseButtons(int buttons, int x, int y) {
     auto& s = state();
     s.pointerX = std::clamp(x, 0, kScreenWidth - 1);
     s.pointerY = std::clamp(y, 0, kScreenHeight - 1);
-    s.mouseEvents.push_back({buttons & 3, s.pointerX, s.pointerY});
+    const int device = buttons & 3;
+    // A press made while nothing polls (a melody, a pause) would end the
+    // next wait for a press at once: a child's impatient clicks would skip
+    // the screens that follow.  Such a press is swallowed until released;
+    // every press and release made while the game runs is kept.
+    if (s.timedWait) s.swallowedButtons |= device & ~s.deviceButtons;
+    s.swallowedButtons &= device;
+    s.deviceButtons = device;
+    const int shown = device & ~s.swallowedButtons;
+    if (shown == s.queuedButtons) return;
+    s.queuedButtons = shown;
+    s.mouseEvents.push_back({shown, s.pointerX, s.pointerY});
 }
 
 void movePointer(int x, int y) {
@@ -65,17 +119,26 @@ void movePointer(int x, int y) {
 int pointerX() { return state().pointerX; }
 int pointerY() { return state().pointerY; }
 
-bool takeDirty() {
-    bool d = state().dirty;
-    state().dirty = false;
-    return d;
-}
-
-bool isDirty() { return state().dirty; }
-
 const std::uint8_t* pixels() { return state().fb.data(); }
 
 bool pointerVisible() { return state().pointerCounter == 0; }
+
+void presentIfChanged() {
+    auto& s = state();
+    const bool visible = s.pointerCounter == 0;
+    const bool pointerChanged = visible != s.shownPointerVisible ||
+                                (visible && (s.pointerX != s.shownPointerX || s.pointerY != s.shownPointerY));
+    if (!s.dirty && !pointerChanged && !s.presentRequested) return;
+    s.dirty = false;
+    s.presentRequested = false;
+    s.shownPointerVisible = visible;
+    s.shownPointerX = s.pointerX;
+    s.shownPointerY = s.pointerY;
+    s.lastPresentMicros = backend().nowMicros();
+    backend().present(s.fb.data(), visible, s.pointerX, s.pointerY);
+}
+
+void requestPresent() { state().presentRequested = true; }
 
 }  // namespace core
 
@@ -101,6 +164,7 @@ void flushKeyboard() {
 void pause(int seconds) {
     auto& s = state();
     backend().pumpEvents(0);
+    const TimedWait wait;
     const std::uint64_t pressesAtStart = s.keyPresses;
     const std::uint64_t start = backend().nowMicros();
     const std::uint64_t end = start + static_cast<std::uint64_t>(std::max(seconds, 0)) * 1000000u;
@@ -121,6 +185,7 @@ float secondsSinceMidnight() {
 }
 
 void waitFrame() {
+    core::presentIfChanged();
     backend().waitFrame();
 }
 
@@ -148,21 +213,16 @@ void setRandomState(std::uint32_t v) { state().randomState = v & 0xFFFFFFu; }
 
 // ----------------------------------------------------------------- mouse
 
-void mouseReset() {
-    state().pointerCounter = -1;
-    state().dirty = true;
-}
+void mouseReset() { state().pointerCounter = -1; }
 
 void mouseShow() {
     auto& c = state().pointerCounter;
     if (c < 0) ++c;
-    state().dirty = true;
 }
 
 void mouseHide() {
     auto& c = state().pointerCounter;
     if (c > -32768) --c;
-    state().dirty = true;
 }
 
 int pointerCounter() { return state().pointerCounter; }
@@ -308,8 +368,9 @@ void playMusic(const Text& music) {
     }
     s.musicQueueEnd = t;
     if (foreground) {
+        const TimedWait wait;
         while (backend().nowMicros() < t) backend().sleepUntil(t);
-        }
+    }
 }
 
 void playTone(double frequency, double ticks) {

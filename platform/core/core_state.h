@@ -20,9 +20,16 @@ struct CoreState {
     CoreState() { cells.fill(' '); }
 
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> fb{};
+    // Drawn since the picture was last presented.
     bool dirty = true;
+    bool presentRequested = true;
+    std::uint64_t lastPresentMicros = 0;
+    // The pointer as last presented.
+    bool shownPointerVisible = false;
+    int shownPointerX = -1, shownPointerY = -1;
     // Input calls since the last drawing: a loop that draws between its
-    // polls (two a pass) is never made to wait.
+    // polls (two a pass) is never made to wait, and its half-drawn picture
+    // is never shown.
     int inputCallsSinceDraw = 0;
     bool graphics = false;
 
@@ -40,6 +47,14 @@ struct CoreState {
     int pointerX = 0, pointerY = 0;
     int reportedButtons = 0;
     std::deque<MouseEvent> mouseEvents;
+    // The buttons as the device has them, as queued for the game, and those
+    // pressed during a timed wait: such a press and its release never
+    // reach the game.
+    int deviceButtons = 0;
+    int queuedButtons = 0;
+    int swallowedButtons = 0;
+    // A pause or a foreground melody is running: nothing polls.
+    bool timedWait = false;
 
     // music
     MusicSettings music;

@@ -32,6 +32,7 @@ public:
     // that a press and a key scripted together reach a loop that polls the
     // pointer first in one pass.
     void pumpEvents(int waitMillis, PumpFor purpose) override {
+        presentWasLast_ = false;
         deliverDue();
         const bool deliver = purpose != PumpFor::Keys;
         if (waitMillis <= 0) {
@@ -48,15 +49,23 @@ public:
     }
 
     void sleepUntil(std::uint64_t micros) override {
+        presentWasLast_ = false;
         if (observer_) observer_();
         if (micros > now_) advanceTo(micros, false);
         else deliverDue();
     }
 
     void waitFrame() override {
+        if (presentWasLast_) presents_.back().atFrame = true;
+        presentWasLast_ = false;
         if (observer_) observer_();
         ++frames_;
         advanceTo(now_ + 16667, false);
+    }
+
+    void present(const std::uint8_t*, bool pointer, int, int) override {
+        presents_.push_back({now_, frames_, false, pointer});
+        presentWasLast_ = true;
     }
 
     void playSound(const SoundSegment& s) override { sounds_.push_back(s); }
@@ -75,6 +84,8 @@ public:
     std::uint64_t pollsSinceEvent_ = 0;
     std::uint64_t lastPollTime_ = 0;
     int frames_ = 0;
+    std::vector<Present> presents_;
+    bool presentWasLast_ = false;
     std::function<void()> observer_;
 
 private:
@@ -183,6 +194,7 @@ std::uint64_t now() { return m().now_; }
 const std::vector<SoundSegment>& sounds() { return m().sounds_; }
 void clearSounds() { m().sounds_.clear(); }
 int framesWaited() { return m().frames_; }
+const std::vector<Present>& presents() { return m().presents_; }
 
 void onWait(std::function<void()> observer) { m().observer_ = std::move(observer); }
 

@@ -55,6 +55,15 @@ std::uint64_t now();  // virtual microseconds since start
 const std::vector<SoundSegment>& sounds();
 void clearSounds();
 int framesWaited();
+// Every picture the core presented: when, after how many frames, whether
+// it was the picture of a waitFrame, and with the pointer or without.
+struct Present {
+    std::uint64_t micros = 0;
+    int framesBefore = 0;
+    bool atFrame = false;
+    bool pointer = false;
+};
+const std::vector<Present>& presents();
 bool writeScreenPng(const std::string& path);
 // Called whenever the game waits (a pause, a melody, an idle poll, a
 // frame): lets a test look at a screen that is gone when the run ends.

@@ -94,21 +94,16 @@ public:
             handle(e);
             any = true;
         }
-        if (!any && waitMillis > 0) {
-            maybePresent(false);
-            if (SDL_WaitEventTimeout(&e, waitMillis)) {
-                handle(e);
-                while (SDL_PollEvent(&e)) handle(e);
-            }
+        if (!any && waitMillis > 0 && SDL_WaitEventTimeout(&e, waitMillis)) {
+            handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
         }
-        maybePresent(false);
     }
-
-    int idleWaitMillis() override { return 15; }
 
     void sleepUntil(std::uint64_t micros) override {
         for (;;) {
             pumpEvents(0, PumpFor::Anything);
+            core::presentIfChanged();  // the pointer moves while the game sleeps
             std::uint64_t now = nowMicros();
             if (now >= micros) return;
             std::uint64_t left = micros - now;
@@ -123,12 +118,36 @@ public:
     }
 
     void waitFrame() override {
-        maybePresent(true);
         std::uint64_t target = lastFrame_ + kFrameMicros;
         std::uint64_t now = nowMicros();
         if (now + kFrameMicros < target || target < now) target = now;  // fell behind: do not catch up
         sleepUntil(target);
         lastFrame_ = std::max(target, now);
+    }
+
+    void present(const std::uint8_t* pixels, bool pointer, int px, int py) override {
+        void* raw;
+        int pitch;
+        if (SDL_LockTexture(texture_, nullptr, &raw, &pitch) != 0) return;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(raw) + y * pitch);
+            for (int x = 0; x < kScreenWidth; ++x) row[x] = 0xFF000000u | kPalette[pixels[y * kScreenWidth + x] & 15];
+        }
+        if (pointer) {
+            for (int j = 0; j < 16; ++j)
+                for (int i = 0; kArrow[j][i]; ++i) {
+                    int x = px + i, y = py + j;
+                    if (x >= kScreenWidth || y >= kScreenHeight || kArrow[j][i] == ' ') continue;
+                    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(raw) + y * pitch);
+                    row[x] = kArrow[j][i] == '1' ? 0xFF000000u : 0xFFFFFFFFu;
+                }
+        }
+        SDL_UnlockTexture(texture_);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_Rect a = area();
+        SDL_RenderCopy(renderer_, texture_, nullptr, &a);
+        SDL_RenderPresent(renderer_);
     }
 
     void playSound(const SoundSegment& s) override {
@@ -192,7 +211,7 @@ private:
             close();
             std::exit(0);
         case SDL_WINDOWEVENT:
-            forcePresent_ = true;
+            core::requestPresent();
             break;
         case SDL_MOUSEMOTION: {
             int x, y;
@@ -267,51 +286,7 @@ private:
             SDL_SetWindowSize(window_, 960, 720);
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
-        forcePresent_ = true;
-    }
-
-    // Presents when the picture or the pointer changed, at most once per
-    // display refresh unless `now`.
-    void maybePresent(bool now) {
-        const bool visible = core::pointerVisible();
-        const int px = core::pointerX(), py = core::pointerY();
-        const bool pointerChanged = visible != shownVisible_ || (visible && (px != shownX_ || py != shownY_));
-        if (!core::isDirty() && !pointerChanged && !forcePresent_) return;
-        std::uint64_t t = nowMicros();
-        if (!now && t - lastPresent_ < kFrameMicros) return;
-        core::takeDirty();
-        forcePresent_ = false;
-        shownVisible_ = visible;
-        shownX_ = px;
-        shownY_ = py;
-        lastPresent_ = t;
-        present(visible, px, py);
-    }
-
-    void present(bool pointer, int px, int py) {
-        void* raw;
-        int pitch;
-        if (SDL_LockTexture(texture_, nullptr, &raw, &pitch) != 0) return;
-        const std::uint8_t* src = core::pixels();
-        for (int y = 0; y < kScreenHeight; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(raw) + y * pitch);
-            for (int x = 0; x < kScreenWidth; ++x) row[x] = 0xFF000000u | kPalette[src[y * kScreenWidth + x] & 15];
-        }
-        if (pointer) {
-            for (int j = 0; j < 16; ++j)
-                for (int i = 0; kArrow[j][i]; ++i) {
-                    int x = px + i, y = py + j;
-                    if (x >= kScreenWidth || y >= kScreenHeight || kArrow[j][i] == ' ') continue;
-                    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(raw) + y * pitch);
-                    row[x] = kArrow[j][i] == '1' ? 0xFF000000u : 0xFFFFFFFFu;
-                }
-        }
-        SDL_UnlockTexture(texture_);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_Rect a = area();
-        SDL_RenderCopy(renderer_, texture_, nullptr, &a);
-        SDL_RenderPresent(renderer_);
+        core::requestPresent();
     }
 
     SDL_Window* window_ = nullptr;
@@ -322,11 +297,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     double startSeconds_ = 0;
     int buttons_ = 0;
-    std::uint64_t lastPresent_ = 0;
     std::uint64_t lastFrame_ = 0;
-    bool forcePresent_ = true;
-    bool shownVisible_ = false;
-    int shownX_ = -1, shownY_ = -1;
 };
 
 std::unique_ptr<Window> g_window;

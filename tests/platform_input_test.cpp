@@ -1,0 +1,142 @@
+// Input that reaches the game as a child means it: presses made while the
+// game plays a melody or pauses do not answer the next screen's wait, while
+// a press between two polls of a running loop is never lost; and a picture
+// is shown only where it is whole.
+#include <gtest/gtest.h>
+
+#include "evaluation/melodies.h"
+#include "frame/loop/program.h"
+#include "game/calculation_field.h"
+#include "title/title.h"
+#include "tests/support.h"
+#include "ui/widgets.h"
+
+namespace vp::test {
+namespace {
+
+using namespace platform;
+namespace hl = platform::headless;
+
+constexpr std::uint64_t kSecond = 1000000;
+
+void answerAll(GameState& g, int player, int right) {
+    for (int i = 0; i < 4; ++i) {
+        Task& t = g.sheets[player][i];
+        t.firstOperand = 12;
+        t.secondOperand = 7;
+        t.result = 19;
+        t.displayText = "12+7";
+        t.answer = static_cast<std::int16_t>(i < right ? 19 : 20);
+    }
+}
+
+// Two players, player 1 wins with melodies: the winner melody alone lasts
+// several seconds.
+GameState wonGame() {
+    GameState g = defaultState();
+    g.settings.melodyChoice = "1";
+    answerAll(g, 0, 3);
+    answerAll(g, 1, 1);
+    return g;
+}
+
+TEST(ImpatientChild, ClicksDuringTheMelodiesSkipNeitherCorrectionNorStatistics) {
+    hl::Config c;
+    c.idleLimitSeconds = 60;
+    freshMachine(c);
+    GameState g = wonGame();
+    // Two clicks during the winner melody (it starts at once and lasts
+    // longer than a second), one with each button.
+    hl::click(300, 200, 1, 300);
+    hl::click(300, 200, 2, 400);
+    EXPECT_THROW(evaluateGame(g), hl::ScriptExhausted);
+    // Still waiting on the correction: its "EINGABE" heading is on the
+    // screen and the games counters have not moved yet.
+    EXPECT_EQ(g.statistics[0].games, 0);
+    EXPECT_GT(countColour(27, 115, 96, 122, 14), 20);
+    EXPECT_EQ(mouseButtonLatch, 0);
+}
+
+TEST(ImpatientChild, AClickAfterTheMelodiesEndsTheCorrection) {
+    hl::Config c;
+    c.idleLimitSeconds = 5;
+    freshMachine(c);
+    GameState g = wonGame();
+    g.settings.statisticsOn = "aus";
+    hl::click(300, 200, 1, 300);
+    hl::waitScript(60000);  // long after both melodies and the pause
+    hl::click(300, 200, 1, 0);
+    evaluateGame(g);
+    EXPECT_EQ(g.statistics[0].games, 1);
+    EXPECT_GT(hl::now(), 60 * kSecond);
+}
+
+TEST(ImpatientChild, APressHeldThroughAPauseWaitsForItsRelease) {
+    freshMachine();
+    hl::move(10, 10, 0);
+    hl::buttons(1, 200);  // pressed during the pause and held
+    hl::buttons(0, 1800);  // released at 2 s, while the wait runs
+    hl::buttons(1, 500);   // the new press at 2.5 s
+    pause(1);
+    EXPECT_EQ(hl::now(), kSecond);
+    waitForKeyOrClick();
+    EXPECT_EQ(hl::now(), 2500 * 1000);
+}
+
+TEST(ImpatientChild, APressBeforeAPauseIsStillReleasedAfterIt) {
+    // A press taken by a running loop whose release comes during a pause:
+    // the release reaches the game, so the next press counts.
+    freshMachine();
+    std::int16_t x = 0, y = 0, code = 0;
+    hl::buttons(1, 0);
+    hl::waitScript(10);
+    hl::key("k", 0);
+    while (readKey().empty()) pollMouse(x, y, code);
+    pollMouse(x, y, code);
+    ASSERT_EQ(code, 1);
+    hl::buttons(0, 300);
+    pause(1);
+    hl::buttons(1, 100);
+    waitForKeyOrClick();
+    EXPECT_EQ(hl::now(), 1110 * 1000);  // the pause began at 10 ms
+}
+
+TEST(ImpatientChild, ClicksWhileTheFieldRunsAreNeverLost) {
+    // Press and release between two polls of the field's loop still open
+    // the lamp's box.
+    freshMachine();
+    GameState g = defaultState();
+    hl::click(30, 120, 1, 100);  // the first lamp
+    hl::typeText("19\x1b");
+    EXPECT_THROW(runCalculationField(g), hl::ScriptExhausted);
+    EXPECT_EQ(g.sheets[0][0].answer, 19);
+}
+
+TEST(WholeFrames, TheTitleRingIsShownOnlyAtItsFrames) {
+    freshMachine();
+    showTitleScreen();
+    const auto& presents = hl::presents();
+    int during = 0;
+    for (const hl::Present& p : presents) {
+        if (p.framesBefore < 1 || p.framesBefore >= kTitleFrames - 1) continue;
+        ++during;
+        EXPECT_TRUE(p.atFrame) << "a picture shown between frames " << p.framesBefore << " and "
+                               << p.framesBefore + 1;
+    }
+    EXPECT_GE(during, kTitleFrames - 3);
+}
+
+TEST(WholeFrames, ADialogShowsItsChangeAtOnce) {
+    freshMachine();
+    GameState g = defaultState();
+    hl::key("1", 200);
+    EXPECT_THROW(runCalculationField(g), hl::ScriptExhausted);
+    // The key fell on the field, which ignores it; but the field's own
+    // first picture and every later one were shown without a frame wait.
+    ASSERT_FALSE(hl::presents().empty());
+    for (const hl::Present& p : hl::presents()) EXPECT_FALSE(p.atFrame);
+    EXPECT_EQ(hl::presents().front().micros, 0u);
+}
+
+}  // namespace
+}  // namespace vp::test
