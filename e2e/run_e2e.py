@@ -379,9 +379,12 @@ def run_launcher(r):
     c.expect(os.path.isfile(desktop), "the .desktop entry is installed")
     with open(icon, "rb") as f:
         c.expect(f.read(8) == b"\x89PNG\r\n\x1a\n", "the icon is a PNG")
-    if shutil.which("desktop-file-validate"):
-        v = subprocess.run(["desktop-file-validate", desktop], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        c.expect(v.returncode == 0, "desktop-file-validate: " + (v.stdout.decode().strip() or "ok"))
+    v = subprocess.run(["desktop-file-validate", desktop], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    c.expect(v.returncode == 0, "desktop-file-validate: " + (v.stdout.decode().strip() or "ok"))
+    metainfo = os.path.join(prefix, "share", "metainfo", "io.github.vireziploxter.metainfo.xml")
+    v = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT)
+    c.expect(v.returncode == 0, "appstreamcli validate: " + v.stdout.decode().strip())
     # The game is started the way the desktop starts it: by the entry's Exec.
     with open(desktop, encoding="utf-8") as f:
         execs = [line[len("Exec="):].split() for line in f if line.startswith("Exec=")]
