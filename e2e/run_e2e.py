@@ -372,16 +372,23 @@ def run_launcher(r):
     if not prefix:
         prefix = os.path.join(r.work, "prefix")
         subprocess.run(["cmake", "--install", r.build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
-    launcher = os.path.join(prefix, "bin", "virezi-ploxter")
+    launcher = os.path.join(prefix, "games", "virezi-ploxter")
     c.expect(os.access(launcher, os.X_OK), "the launcher is installed and executable")
-    desktop = os.path.join(prefix, "share", "applications", "virezi-ploxter.desktop")
+    desktop = os.path.join(prefix, "share", "applications", "io.github.vireziploxter.desktop")
     icon = os.path.join(prefix, "share", "icons", "hicolor", "128x128", "apps", "virezi-ploxter.png")
     c.expect(os.path.isfile(desktop), "the .desktop entry is installed")
     with open(icon, "rb") as f:
         c.expect(f.read(8) == b"\x89PNG\r\n\x1a\n", "the icon is a PNG")
-    if shutil.which("desktop-file-validate"):
-        v = subprocess.run(["desktop-file-validate", desktop], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        c.expect(v.returncode == 0, "desktop-file-validate: " + (v.stdout.decode().strip() or "ok"))
+    v = subprocess.run(["desktop-file-validate", desktop], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    c.expect(v.returncode == 0, "desktop-file-validate: " + (v.stdout.decode().strip() or "ok"))
+    metainfo = os.path.join(prefix, "share", "metainfo", "io.github.vireziploxter.metainfo.xml")
+    v = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT)
+    c.expect(v.returncode == 0, "appstreamcli validate: " + v.stdout.decode().strip())
+    # The game is started the way the desktop starts it: by the entry's Exec.
+    with open(desktop, encoding="utf-8") as f:
+        execs = [line[len("Exec="):].split() for line in f if line.startswith("Exec=")]
+    c.equal(execs, [[launcher]], "the desktop entry's Exec is the installed launcher")
 
     xdg = os.path.join(r.work, "xdg")
     os.makedirs(os.path.join(xdg, "virezi-ploxter"))
@@ -389,7 +396,7 @@ def run_launcher(r):
     own = b"+-\r\nall\r\nan\r\naus\r\naus\r\n+\r\n7\r\nL1\r\n3\r\n"
     with open(os.path.join(xdg, "virezi-ploxter", "PLOXTER.SET"), "wb") as f:
         f.write(own)
-    g = r.start(args=[launcher], env={"XDG_DATA_HOME": xdg, "HOME": r.work})
+    g = r.start(args=execs[0] if execs else [launcher], env={"XDG_DATA_HOME": xdg, "HOME": r.work})
     g.wait(lambda: g.pixel(47, 125) == 3 and g.pixel(42, 12) == 3, "the title, started by the launcher")
     g.shot("01-launcher-title")
     folder = os.path.join(xdg, "virezi-ploxter")
