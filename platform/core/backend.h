@@ -53,6 +53,12 @@ public:
     virtual void playSound(const SoundSegment& segment) = 0;
 
     virtual DisplayFacts displayFacts() { return {}; }
+
+    // A file of the current directory has just been written whole and put
+    // in place (writeFile).  A backend whose files live in storage that is
+    // written back apart (a browser's) persists them here and returns only
+    // once they are safe; false if they could not be kept.
+    virtual bool persistFiles() { return true; }
 };
 
 // Installs the backend the core talks to and resets the whole machine:
