@@ -12,7 +12,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/cp437.h"
-#include "platform/core/palette.h"
+#include "platform/core/picture.h"
 #include "platform/core/square_wave.h"
 
 namespace platform::sdl {
@@ -20,13 +20,6 @@ namespace platform::sdl {
 namespace {
 
 constexpr std::uint64_t kFrameMicros = 16667;
-
-// The pointer as it was drawn on screens of its day: an arrow, 1 = black
-// edge, 2 = white inside.
-constexpr const char* kArrow[] = {
-    "1", "11", "121", "1221", "12221", "122221", "1222221", "12222221", "122222221",
-    "1222211111", "1221221", "121 1221", "11  1221", "1    1221", "     1221", "      11",
-};
 
 class Window final : public Backend {
 public:
@@ -129,19 +122,8 @@ public:
         void* raw;
         int pitch;
         if (SDL_LockTexture(texture_, nullptr, &raw, &pitch) != 0) return;
-        for (int y = 0; y < kScreenHeight; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(raw) + y * pitch);
-            for (int x = 0; x < kScreenWidth; ++x) row[x] = 0xFF000000u | kPalette[pixels[y * kScreenWidth + x] & 15];
-        }
-        if (pointer) {
-            for (int j = 0; j < 16; ++j)
-                for (int i = 0; kArrow[j][i]; ++i) {
-                    int x = px + i, y = py + j;
-                    if (x >= kScreenWidth || y >= kScreenHeight || kArrow[j][i] == ' ') continue;
-                    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(raw) + y * pitch);
-                    row[x] = kArrow[j][i] == '1' ? 0xFF000000u : 0xFFFFFFFFu;
-                }
-        }
+        composePicture(pixels, pointer, px, py, static_cast<std::uint32_t*>(raw), pitch / 4,
+                       [](std::uint32_t rgb) { return 0xFF000000u | rgb; });
         SDL_UnlockTexture(texture_);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
