@@ -15,13 +15,16 @@ t = {}
 for b in data["benchmarks"]:
     if b.get("aggregate_name") == "median":
         unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
-        t[b["run_name"]] = b["real_time"] * unit
+        # a fill that times itself apart from its preparation reports manual time
+        t[b["run_name"].replace("/manual_time", "")] = b["real_time"] * unit
 ctx = data["context"]
 model = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
 print("machine: %d cores (nproc %d), %s, %.0f MHz" % (ctx["num_cpus"], os.cpu_count(), model, ctx["mhz_per_cpu"]))
-print("\nflood fills over the whole screen, against the plain fill of the same pixels (goal <= 3x):")
+print("\nflood fills against the plain fill of the same pixels (goal <= 3x); a screen that must be put")
+print("back before each fill (a clear, the field's panels) is put back outside the time:")
 for fill, base in [("BM_FloodFillFullScreen", "BM_PlainFillFullScreen"),
                    ("BM_FloodFillTileFullScreen", "BM_PlainTileFullScreen"),
+                   ("BM_FloodFillTileFieldWithHoles", "BM_PlainTileFieldWithHoles"),
 ]:
     if fill in t and base in t:
         print("  %-38s %8.1f us  %6.2fx  (%s %.1f us)" % (fill, t[fill] * 1e6, t[fill] / t[base], base, t[base] * 1e6))
