@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "frame/state/game_state.h"
@@ -19,10 +20,20 @@
 
 namespace vp::fuzz {
 
+// In memory where the system offers it: the game syncs every file it
+// writes, and on a disk those syncs took most of each input's time.  The
+// folder goes when the run ends.
 inline void enterScratchFolder() {
     static bool done = [] {
-        char tmpl[] = "/tmp/vp-fuzz-XXXXXX";
-        if (!mkdtemp(tmpl) || chdir(tmpl) != 0) std::abort();
+        static char inMemory[] = "/dev/shm/vp-fuzz-XXXXXX";
+        static char onDisk[] = "/tmp/vp-fuzz-XXXXXX";
+        static char* made = mkdtemp(inMemory);
+        if (!made) made = mkdtemp(onDisk);
+        if (!made || chdir(made) != 0) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(made, ec);
+        });
         return true;
     }();
     (void)done;
