@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
         }
         std::printf("screen %s %.1f\n", screen.name.c_str(), total / runs);
     }
-    std::filesystem::remove_all(folder);
+    std::error_code ignored;  // a scratch folder left behind is no failure
+    std::filesystem::remove_all(folder, ignored);
     return 0;
 }

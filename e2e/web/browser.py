@@ -145,11 +145,15 @@ class Tab:
 
     def wait(self, condition, what, timeout=None, pause=0.02):
         deadline = time.monotonic() + (timeout or TIMEOUT)
+        error = ""
         while True:
-            if condition():
-                return
+            try:
+                if condition():
+                    return
+            except Failure as e:  # a page still loading has not defined what we ask for
+                error = " (%s)" % e
             if time.monotonic() > deadline:
-                raise Failure("timed out waiting for " + what)
+                raise Failure("timed out waiting for " + what + error)
             time.sleep(pause)
 
     def navigate(self, url):

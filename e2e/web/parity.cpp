@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
                     s.tone ? "tone" : "music");
     for (const char* f : {"PLOXTER.SET", "PLOXTER.MAX"}) std::printf("file %s %s\n", f, hexBytes(f).c_str());
     std::printf("exit %d steps-left %zu\n", code, hl::scriptLeft());
-    std::filesystem::remove_all(folder);
+    std::error_code ignored;  // a scratch folder left behind is no failure
+    std::filesystem::remove_all(folder, ignored);
     return 0;
 }

@@ -10,7 +10,10 @@ var Module = {
   onExit: function(code) { window.vpRun.exitCode = code; },
   onAbort: function(what) { window.vpRun.error = String(what); },
 };
-window.addEventListener('error', function(e) { window.vpRun.error = String(e.message); });
+// The runtime ends by throwing its exit status: an error only before that.
+window.addEventListener('error', function(e) {
+  if (window.vpRun.exitCode === null) window.vpRun.error = String(e.message);
+});
 var program = document.createElement('script');
 program.src = location.search.slice(1) + '.js';
 document.head.appendChild(program);
