@@ -501,16 +501,22 @@ KEYS = [
     (("F11", None, 0), None), (("F12", None, 0), None), (("a", None, 2), None), (("x", None, 1), None),
     (("€", None, 0), None), (("Unidentified", None, 0), None),
 ]
-# Not even prevented: the browser keeps its own meaning for these.
-BROWSER_KEYS = {("F11", None, 0), ("F12", None, 0), ("a", None, 2), ("Shift", None, 8), ("Control", None, 2)}
+# Not even prevented: the browser keeps its own meaning for these (and
+# keys that name nothing have none).
+NOT_PREVENTED = {("F11", None, 0), ("F12", None, 0), ("a", None, 2), ("Shift", None, 8), ("Control", None, 2),
+                 ("Clear", "Numpad5", 0), ("Dead", None, 0), ("Unidentified", None, 0)}
+ARROW = ["1", "11", "121", "1221", "12221", "122221", "1222221", "12222221", "122222221",
+         "1222211111", "1221221", "121 1221", "11  1221", "1    1221", "     1221", "      11"]
 
 
 def arrow_at(p, x0, y0, x1, y1):
-    """Where the pointer's arrow has its tip in a grey area, or None."""
+    """Where the pointer's arrow has its tip (edge black, inside white), or
+    None."""
     for y in range(y0, y1):
         for x in range(x0, x1):
-            if (p.pixel(x, y) == 0 and p.pixel(x, y - 1) == 7 and p.pixel(x, y + 1) == 0 and
-                    p.pixel(x + 1, y + 1) == 0 and p.pixel(x + 1, y + 2) == 15 and p.pixel(x + 2, y + 2) == 0):
+            if all(p.pixel(x + i, y + j) == (0 if cell == "1" else 15)
+                   for j, row in enumerate(ARROW) for i, cell in enumerate(row)
+                   if cell != " " and 0 <= x + i < vpe2e.WIDTH and 0 <= y + j < vpe2e.HEIGHT):
                 return x, y
     return None
 
@@ -527,17 +533,17 @@ def run_input(r):
     page.click(320, 300, right=True)
     page.wait(POINTS["player-count"], "the player-count dialog")
 
-    # The pointer over the dialog's grey panel: the first and the last page
-    # pixel of a picture pixel both land on it, and so does a pixel of the
-    # black band beside the picture (clamped to the edge).
+    # The first and the last page pixel of a picture pixel both land on it,
+    # and the black bands beside and above the picture on its edge.
     a = page.area
-    c.expect(a.ax > 20, "black bands beside the picture (%d px)" % a.ax)
+    c.expect(a.ax > 20 and a.ay > 0, "black bands beside the picture (%d px) and above it (%d px)" % (a.ax, a.ay))
     points = []
-    for lx, ly in ((150, 160), (333, 171), (517, 205)):
+    for lx, ly in ((150, 160), (333, 171), (420, 185)):
         sx, sy = a.to_page(lx, ly)
         first_x = min(s for s in range(sx - 4, sx + 1) if a.to_picture(s, sy)[0] == lx)
         last_y = max(s for s in range(sy, sy + 4) if a.to_picture(sx, s)[1] == ly)
         points += [((first_x, sy), (lx, ly)), ((sx, last_y), (lx, ly))]
+    points += [((a.ax - 20, a.to_page(0, 250)[1]), (0, 250)), ((a.to_page(300, 0)[0], a.ay - 1), (300, 0))]
     for (sx, sy), (lx, ly) in points:
         tab.mouse("mouseMoved", sx, sy)
         try:
@@ -562,7 +568,7 @@ def run_input(r):
     c.equal(taken, want, "the bytes the game got for the table's keys")
     prevented = tab.evaluate("vpPrevented")[:len(KEYS)]
     for ((key, code, mods), bytes_), was in zip(KEYS, prevented):
-        should = (key, code, mods) not in BROWSER_KEYS
+        should = (key, code, mods) not in NOT_PREVENTED
         if was != should:
             c.expect(False, "%r %s the browser's own meaning" % ((key, code, mods), "kept" if was else "lost"))
     c.expect(len(prevented) == len(KEYS), "every key reached the page")

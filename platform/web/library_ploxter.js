@@ -369,6 +369,15 @@ var LibraryPloxter = {
         VP.storageRefused();
         wakeUp(0);
       };
+      // Without IndexedDB emscripten's IDBFS would abort the program.
+      var available = false;
+      try {
+        available = typeof indexedDB !== 'undefined' && !!indexedDB;
+      } catch (err) {}
+      if (!available) {
+        refuse();
+        return;
+      }
       try {
         FS.mount(IDBFS, {}, folder);
         FS.syncfs(true, function(err) {
