@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
     // The setup writes its file: into a folder of its own.
     char folder[] = "/tmp/vp-timing-XXXXXX";
     if (!::mkdtemp(folder) || ::chdir(folder) != 0) return 2;
+    // A first pass over every screen warms up: caches, and in the browser
+    // the compiler's second tier, which takes over hot code a while after
+    // the first.
+    for (int pass = 0; pass < 2; ++pass)
     for (const Screen& screen : screens()) {
         double total = 0;
         for (int i = -3; i < runs; ++i) {  // three to warm up
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
             if (done == Clock::time_point{}) done = Clock::now();
             if (i >= 0) total += std::chrono::duration<double, std::micro>(done - start).count();
         }
-        std::printf("screen %s %.1f\n", screen.name.c_str(), total / runs);
+        if (pass == 1) std::printf("screen %s %.1f\n", screen.name.c_str(), total / runs);
     }
     std::error_code ignored;  // a scratch folder left behind is no failure
     std::filesystem::remove_all(folder, ignored);

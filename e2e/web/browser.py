@@ -30,8 +30,8 @@ class Server:
     """A static server of one folder on 127.0.0.1, in a thread of its own;
     stop() takes it away as a lost network would."""
 
-    def __init__(self, folder, port=0):
-        handler = functools.partial(_QuietHandler, directory=folder)
+    def __init__(self, folder, port=0, isolated=False):
+        handler = functools.partial(_IsolatedHandler if isolated else _QuietHandler, directory=folder)
         socketserver.TCPServer.allow_reuse_address = True
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.port = self.httpd.server_address[1]
@@ -55,6 +55,13 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         self.server.requests.append(self.path)
+
+
+class _IsolatedHandler(_QuietHandler):
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
 
 
 class Browser:
@@ -90,20 +97,6 @@ class Browser:
     def browser_session(self):
         version = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/version" % self.port))
         return Tab(version["webSocketDebuggerUrl"])
-
-    def renderer_pids(self):
-        """The processes of the tab's renderer, from the browser's own list."""
-        out = []
-        for pid in os.listdir("/proc"):
-            if not pid.isdigit():
-                continue
-            try:
-                cmd = open("/proc/%s/cmdline" % pid, "rb").read().split(b"\0")
-            except OSError:
-                continue
-            if any(a == b"--type=renderer" for a in cmd) and any(self.profile.encode() in a for a in cmd):
-                out.append(int(pid))
-        return out
 
     def close(self):
         try:

@@ -26,19 +26,23 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 set(VP_SITE ${CMAKE_BINARY_DIR}/site)
 set(VP_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library_ploxter.js)
 
+# Bulk memory operations make memset and memcpy single instructions: the
+# fills and copies of the raster code would otherwise run as byte loops.
+target_compile_options(vp_platform PUBLIC -mbulk-memory)
+target_link_options(vp_platform PUBLIC -mbulk-memory)
+
 add_library(vp_web STATIC platform/web/web_backend.cpp)
 target_link_libraries(vp_web PUBLIC vp_platform)
 
 # Only these imports unwind the program; everything that can reach them is
 # instrumented by ASYNCIFY, the drawing underneath is not.
-set(VP_ASYNC_IMPORTS "vp_wait_event,vp_wait_frame,vp_open_storage,vp_persist")
+set(VP_ASYNCIFY -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,vp_persist]")
 add_executable(ploxter frame/loop/main_web.cpp)
 target_link_libraries(ploxter PRIVATE vp_game vp_web)
 set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
 target_link_options(ploxter PRIVATE
-  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=[${VP_ASYNC_IMPORTS}]"
-  -lidbfs.js --js-library ${VP_WEB_LIBRARY}
+  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} -lidbfs.js --js-library ${VP_WEB_LIBRARY}
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.SET@/defaults/PLOXTER.SET"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.MAX@/defaults/PLOXTER.MAX"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/ploxter.fnt@/defaults/ploxter.fnt")
@@ -79,5 +83,7 @@ target_link_options(vp_parity PRIVATE
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/e2e/web/game.steps@/game.steps"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data@/defaults")
 set_property(TARGET vp_parity APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/web/game.steps)
+# The timing pays what the game pays for being able to unwind.
+target_link_options(vp_screens_timing PRIVATE ${VP_ASYNCIFY})
 configure_file(e2e/web/runner.html ${VP_WEB_TESTS}/runner.html COPYONLY)
 configure_file(e2e/web/runner.js ${VP_WEB_TESTS}/runner.js COPYONLY)
