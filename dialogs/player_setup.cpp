@@ -1,6 +1,7 @@
 #include "dialogs/player_dialogs.h"
 #include "frame/state/files.h"
 #include "frame/shared/status_bar.h"
+#include "ui/hint_box.h"
 
 namespace vp {
 
@@ -27,8 +28,9 @@ void runPlayerSetup(GameState& g) {
         drawStatusBar(g);
     }
     if (g.confirmResult == 1) return;
-    // Written after every complete run, changed or not.
-    savePlayerSetup(g);
+    // Written after every complete run, changed or not; the game goes on
+    // with the players in memory if the file cannot be written.
+    if (!savePlayerSetup(g)) showNotSavedNotice(kPlayersFile);
 }
 
 }  // namespace vp

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,28 @@ struct MouseState {
 // Every press and release is reported once, in order, even if both came
 // between two calls.
 MouseState mouseState();
+
+// ----------------------------------------------------------------- files
+// The game's files, in the current directory, read and written whole.
+
+enum class ReadResult { Ok, NotFound, Failed };
+// Reads the whole file.  Anything that is not a regular file (a folder, a
+// FIFO, a device) counts as not found, so that reading never blocks; a
+// failure while reading gives Failed and the reason.
+ReadResult readFile(const char* name, Text& bytes, std::string& reason);
+// Puts `bytes` in place of the file as a whole new file: written beside it,
+// made durable, then renamed over it, so that a crash, a kill or a full
+// disk leaves the old file or the new one, never a part.  A symbolic link
+// is written through to its target; the file keeps its permission bits.
+// Empty on success, else the reason; the old file then stays as it was.
+std::string writeFile(const char* name, const Text& bytes);
+// Removes what writers of these files left behind when they were killed
+// mid-write (their temporaries in the current directory), and nothing else.
+void removeLeftoverTemporaries(std::initializer_list<const char*> names);
+
+// The exit code of the process if the player closes the window now; 0
+// unless set.
+void setCloseExitCode(int code);
 
 // --------------------------------------------------------------- display
 

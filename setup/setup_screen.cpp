@@ -3,6 +3,7 @@
 #include "frame/state/files.h"
 #include "platform/platform.h"
 #include "setup/setup_fields.h"
+#include "ui/hint_box.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -90,8 +91,8 @@ void runSetupScreen(GameState& g) {
     area.close();
     // Written on every close, changed or not.  If the folder or the disk
     // refuses it, the old file stays whole and the game goes on with the
-    // settings in memory; there is nowhere to tell the players.
-    saveSettings(g);
+    // settings in memory, after saying so.
+    if (!saveSettings(g)) showNotSavedNotice(kSettingsFile);
 }
 
 }  // namespace vp

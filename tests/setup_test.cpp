@@ -79,7 +79,9 @@ TEST_F(Setup, AnUnwritableFileLeavesTheGameRunning) {
     std::filesystem::create_directory(dir.path() / "PLOXTER.SET");
     const auto before = screenCopy();
     hl::click(270, 197);  // "1 ": melody choice 1
-    runAndClose();
+    hl::key("\r");
+    hl::waitScript(3000);  // the notice that the file was not saved stands two seconds
+    runSetupScreen(g);
     EXPECT_EQ(g.settings.melodyChoice, "1");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "PLOXTER.SET"));
     EXPECT_TRUE(screenCopy() == before);

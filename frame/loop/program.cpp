@@ -35,6 +35,7 @@ int stopWithFileError(const FileError& e) {
     printLine(e.message);
     printLine("");
     printLine("Weiter mit Taste...");
+    setCloseExitCode(1);
     flushKeyboard();
     float start = secondsSinceMidnight();
     for (;;) {
@@ -117,6 +118,9 @@ void evaluateGame(GameState& g) {
 }
 
 int runProgram(GameState& g) {
+    // Not a step of the game's own: what a save killed midway left behind
+    // goes before anything is read.
+    removeLeftoverTemporaries();
     seedRandom();
     if (auto e = loadFontFile(g)) return stopWithFileError(*e);
     queryAdapterFonts();

@@ -140,6 +140,8 @@ void presentIfChanged() {
 
 void requestPresent() { state().presentRequested = true; }
 
+int closeExitCode() { return state().closeExitCode; }
+
 }  // namespace core
 
 MusicSettings musicSettings() { return state().music; }
@@ -241,6 +243,8 @@ MouseState mouseState() {
 }
 
 DisplayFacts displayFacts() { return backend().displayFacts(); }
+
+void setCloseExitCode(int code) { state().closeExitCode = code; }
 
 // ---------------------------------------------------------- text screen
 

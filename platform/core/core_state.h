@@ -62,6 +62,8 @@ struct CoreState {
 
     // random
     std::uint32_t randomState = 327680;
+
+    int closeExitCode = 0;
 };
 
 CoreState& state();

@@ -191,7 +191,7 @@ private:
             // Closing the window ends the game at once; the files are only
             // ever written whole, so nothing is lost.
             close();
-            std::exit(0);
+            std::exit(core::closeExitCode());
         case SDL_WINDOWEVENT:
             core::requestPresent();
             break;
