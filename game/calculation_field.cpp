@@ -110,7 +110,9 @@ void drawField(const GameState& g, bool twoPlayers) {
     drawPanel3D(0, 63, 639, 263, 7, 1, 1);
     drawPanel3D(5, 67, 629, 255, 8, 1, 0);
     fillBackground(g, 100, 100, 7);
-    if (!twoPlayers) drawSpacePicture();
+    // Exactly one player: a count from a hand-edited file that is neither
+    // one nor two shows neither the picture nor the second sheet.
+    if (g.playerCount == 1) drawSpacePicture();
     drawName(g.playerNames[0], 50, 12);
     if (twoPlayers) drawName(g.playerNames[1], 390, 10);
     drawSheet(g, 0);

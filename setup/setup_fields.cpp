@@ -190,12 +190,13 @@ void runSetupOptionClicks(GameState& g, int x, int y) {
 }
 
 void stepBackground(GameState& g, int step) {
-    // Worked in int: a far-out value from a damaged file moves on by one
-    // instead of overflowing 16 bits.
-    int v = numericValue(g.settings.background) + step;
+    // Worked wider than 16 bits: a far-out value from a damaged file moves
+    // on by exactly one in either direction instead of sticking at the
+    // limit or overflowing.
+    std::int64_t v = wideNumericValue(g.settings.background) + step;
     if (step < 0 && v == -1) v = 30;
     if (step > 0 && v == 31) v = 0;
-    g.settings.background = numberText(v);
+    g.settings.background = std::to_string(v);
     mouseHide();
     fillBox(440, 190, 470, 200, 7);
     drawBackgroundNumber(g.settings.background);

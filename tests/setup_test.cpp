@@ -220,7 +220,10 @@ TEST_F(Setup, ValuesOutsideTheRangeStepByOne) {
         const char* want;
     };
     for (const Case& c : {Case{"35", +1, "36"}, Case{"31", -1, "30"}, Case{"-3", -1, "-4"}, Case{"-2", +1, "-1"},
-                          Case{"-1", +1, "0"}, Case{"", +1, "1"}, Case{" 7 ", -1, "6"}, Case{"32767", +1, "32768"}}) {
+                          Case{"-1", +1, "0"}, Case{"", +1, "1"}, Case{" 7 ", -1, "6"}, Case{"32767", +1, "32768"},
+                          // Past the 16-bit edge, in both directions.
+                          Case{"32768", +1, "32769"}, Case{"32768", -1, "32767"}, Case{"-32768", -1, "-32769"},
+                          Case{"-32769", +1, "-32768"}, Case{"99999", -1, "99998"}}) {
         SCOPED_TRACE(c.value);
         SetUp();
         g.settings.background = c.value;

@@ -93,5 +93,7 @@ Text signedNumberText(int value);
 // The value a text spells as a whole number, 0 if it spells none; clamped
 // to 16 bits.
 std::int16_t numericValue(const Text& text);
+// The same value unclamped, exact for whole numbers of up to 18 digits.
+std::int64_t wideNumericValue(const Text& text);
 
 }  // namespace vp
