@@ -22,6 +22,8 @@ const char* const kStatisticsLines[3] = {
 
 const char* const kYes = " JA   ";
 const char* const kNo = " NEIN ";
+// Fixed to the place every caller opens the box at, (30, 100).
+constexpr Rect kYesHit{79, 134, 140, 143}, kNoHit{189, 134, 250, 143};
 
 void drawQuestion(int x, int y, int w, int kind) {
     if (kind == confirm_kind::kLeave) {
@@ -54,14 +56,12 @@ void askConfirmation(GameState& g, int x, int y, int w, int h, int colour, int k
     std::int16_t px = 0, py = 0, clickCode = 0;
     for (;;) {
         pollMouse(px, py, clickCode);
-        if (clickCode == 1 && py >= 134 && py <= 143) {
-            if (px >= 79 && px <= 140) {
-                drawLabelButton(kYes, x + 50, y + 35, 10, 15, kButtonPressed, 0);
-                g.confirmResult = 1;
-            } else if (px >= 189 && px <= 250) {
-                drawLabelButton(kNo, x + 160, y + 35, 10, 15, kButtonPressed, 0);
-                g.confirmResult = -1;
-            }
+        if (clickCode == 1 && kYesHit.contains(px, py)) {
+            drawLabelButton(kYes, x + 50, y + 35, 10, 15, kButtonPressed, 0);
+            g.confirmResult = 1;
+        } else if (clickCode == 1 && kNoHit.contains(px, py)) {
+            drawLabelButton(kNo, x + 160, y + 35, 10, 15, kButtonPressed, 0);
+            g.confirmResult = -1;
         }
         // A press that hit nothing is forgotten at once: dragging it onto a
         // plate answers nothing.

@@ -19,37 +19,26 @@ struct FieldButton {
     const char* text;
     int x;
     int restFill;
-    int hitX1, hitX2;
+    Rect hit;
 };
 
 constexpr int kButtonY = 300;
-constexpr int kHitY1 = 299, kHitY2 = 308;
 
-constexpr FieldButton kHelp{"?", 27, 2, 29, 40};
-constexpr FieldButton kLeave{" BEENDEN ", 52, 3, 53, 144};
-constexpr FieldButton kSetup{" SETUP ", 155, 3, 156, 227};
-constexpr FieldButton kPlayers{" SPIELER/MAXIMALZAHLEN ", 240, 3, 241, 472};
-constexpr FieldButton kAllOk{" Alles OK ", 485, 4, 486, 587};
-constexpr FieldButton kAbout{"I", 600, 6, 602, 613};
+constexpr FieldButton kHelp{"?", 27, 2, {29, 299, 40, 308}};
+constexpr FieldButton kLeave{" BEENDEN ", 52, 3, {53, 299, 144, 308}};
+constexpr FieldButton kSetup{" SETUP ", 155, 3, {156, 299, 227, 308}};
+constexpr FieldButton kPlayers{" SPIELER/MAXIMALZAHLEN ", 240, 3, {241, 299, 472, 308}};
+constexpr FieldButton kAllOk{" Alles OK ", 485, 4, {486, 299, 587, 308}};
+constexpr FieldButton kAbout{"I", 600, 6, {602, 299, 613, 308}};
 
-void drawAtRest(const FieldButton& b) { drawButton(b.text, b.x, kButtonY, 10, 0, b.restFill, 1); }
-void drawPressed(const FieldButton& b) { drawButton(b.text, b.x, kButtonY, 10, 0, kButtonPressed, 0); }
+// A click there plays the banner's tune.
+constexpr Rect kAboveTheField{0, 0, 639, 57};
 
-void drawPressedHidden(const FieldButton& b) {
-    platform::mouseHide();
-    drawPressed(b);
-    platform::mouseShow();
-}
+void drawAtRest(const FieldButton& b) { drawButtonAtRest(b.text, b.x, kButtonY, b.restFill); }
+void showAtRest(const FieldButton& b) { showButtonAtRest(b.text, b.x, kButtonY, b.restFill); }
+void showPressed(const FieldButton& b) { showButtonPressed(b.text, b.x, kButtonY); }
 
-void drawAtRestHidden(const FieldButton& b) {
-    platform::mouseHide();
-    drawAtRest(b);
-    platform::mouseShow();
-}
-
-bool clicked(const FieldButton& b, int x, int y, int clickCode) {
-    return clickCode == 1 && inside(x, y, b.hitX1, b.hitX2, kHitY1, kHitY2);
-}
+bool clicked(const FieldButton& b, int x, int y, int clickCode) { return clickCode == 1 && b.hit.contains(x, y); }
 
 // Boxes are numbered 1-8: player 1's tasks 1-4, then player 2's.
 int playerOf(int box) { return (box - 1) / 4; }
@@ -58,6 +47,10 @@ int sheetX(int box) { return playerOf(box) == 0 ? 50 : 390; }
 int rowOffset(int box) { return 50 * taskOf(box); }
 int lampX(int box) { return sheetX(box) - 20; }
 int lampY(int box) { return 120 + rowOffset(box); }
+Rect lampHit(int box) {
+    const int d = rowOffset(box);
+    return playerOf(box) == 0 ? Rect{24, 116 + d, 37, 126 + d} : Rect{364, 116 + d, 377, 126 + d};
+}
 
 // The box that opens by itself after an answer has been confirmed.
 int nextBox(int box, bool twoPlayers) {
@@ -154,30 +147,30 @@ void runCalculationField(GameState& g) {
         pollMouse(x, y, clickCode);
         platform::readKey();
 
-        if (y <= 57 && clickCode == 1) {
+        if (clickCode == 1 && kAboveTheField.contains(x, y)) {
             platform::playMusic("MBt60l22o0gfedcfgdeec");
             clickCode = 0;
         }
         if (clicked(kHelp, x, y, clickCode)) {
-            drawPressedHidden(kHelp);
+            showPressed(kHelp);
             showHelpInputBoxes(50, 60, 542, 217, 5);
-            drawAtRestHidden(kHelp);
+            showAtRest(kHelp);
             clickCode = 0;
         }
         if (clicked(kAbout, x, y, clickCode)) {
-            drawPressedHidden(kAbout);
+            showPressed(kAbout);
             showAboutBox(50, 110, 545, 130, 2);
-            drawAtRestHidden(kAbout);
+            showAtRest(kAbout);
             clickCode = 0;
         }
         if (clicked(kAllOk, x, y, clickCode)) {
-            drawPressedHidden(kAllOk);
+            showPressed(kAllOk);
             clickCode = 0;
             done = true;
         }
         if (done) break;
         if (clicked(kLeave, x, y, clickCode)) {
-            drawPressedHidden(kLeave);
+            showPressed(kLeave);
             askConfirmation(g, 30, 100, 280, 60, 12, confirm_kind::kLeave);
             drawAtRest(kLeave);
             if (g.confirmResult == 1) g.nextAction = next_action::kLeave;
@@ -185,7 +178,7 @@ void runCalculationField(GameState& g) {
         }
         if (g.nextAction == next_action::kLeave) break;
         if (clicked(kPlayers, x, y, clickCode)) {
-            drawPressedHidden(kPlayers);
+            showPressed(kPlayers);
             askConfirmation(g, 30, 100, 540, 95, 12, confirm_kind::kPlayers);
             drawAtRest(kPlayers);
             if (g.confirmResult == 1) g.nextAction = next_action::kPlayerDialogs;
@@ -193,14 +186,14 @@ void runCalculationField(GameState& g) {
         }
         if (g.nextAction == next_action::kPlayerDialogs) break;
         if (clicked(kSetup, x, y, clickCode)) {
-            drawPressedHidden(kSetup);
+            showPressed(kSetup);
             askConfirmation(g, 30, 100, 540, 60, 12, confirm_kind::kSetup);
             // Confirmed, the button stays pressed while the setup screen is
             // open; the main loop puts it back afterwards.
             if (g.confirmResult == 1)
                 g.nextAction = next_action::kSetup;
             else
-                drawAtRestHidden(kSetup);
+                showAtRest(kSetup);
             clickCode = 0;
         }
         if (g.nextAction == next_action::kSetup) break;
@@ -209,8 +202,7 @@ void runCalculationField(GameState& g) {
         // the next.
         for (int box = 1; box <= 8; ++box) {
             if (box > 4 && !twoPlayers) break;
-            const bool onLamp = clickCode == 1 && inside(x, y, lampX(box) - 6, lampX(box) + 7,
-                                                         lampY(box) - 4, lampY(box) + 6);
+            const bool onLamp = clickCode == 1 && lampHit(box).contains(x, y);
             if (chain != box && !onLamp) continue;
             chain = openBox(g, box, twoPlayers, shown);
             clickCode = 0;

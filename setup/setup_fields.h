@@ -10,20 +10,15 @@
 #include <span>
 
 #include "frame/state/game_state.h"
+#include "ui/widgets.h"
 
 namespace vp {
-
-// A pointer rectangle, both bounds included.
-struct HitRect {
-    int x1, x2, y1, y2;
-    bool contains(int px, int py) const { return px >= x1 && px <= x2 && py >= y1 && py <= y2; }
-};
 
 struct SetupOption {
     const char* text;   // on the button
     const char* value;  // what a click stores
     int x, y;           // text position handed to drawButton
-    HitRect hit;
+    Rect hit;
 };
 
 // Which of a field's buttons is drawn chosen.
@@ -50,10 +45,10 @@ struct SetupField {
 const SetupField* setupField(int k);
 
 // The arrows around the background number and the lettering number.
-constexpr HitRect kBackgroundDown{416, 423, 189, 198};
-constexpr HitRect kBackgroundUp{504, 511, 189, 198};
-constexpr HitRect kLetteringDown{416, 423, 256, 265};
-constexpr HitRect kLetteringUp{504, 511, 256, 265};
+constexpr Rect kBackgroundDown{416, 189, 423, 198};
+constexpr Rect kBackgroundUp{504, 189, 511, 198};
+constexpr Rect kLetteringDown{416, 256, 423, 265};
+constexpr Rect kLetteringUp{504, 256, 511, 265};
 
 // The preview line: a club, then the four signs and a digit.
 extern const char* const kPreviewText;

@@ -36,7 +36,7 @@ constexpr Label kLabels[] = {
 
 const char* const kOkText = " Alles OK ";
 constexpr int kOkX = 415, kOkY = 280;
-constexpr HitRect kOkHit{415, 517, 279, 288};
+constexpr Rect kOkHit{415, 279, 517, 288};
 
 const Text kLeftKey{'\0', static_cast<char>(scan::kLeft)};
 const Text kRightKey{'\0', static_cast<char>(scan::kRight)};

@@ -50,6 +50,18 @@ void drawButtonAtRest(const Text& text, int x, int y, int fillColour) { drawButt
 
 void drawButtonPressed(const Text& text, int x, int y) { drawButton(text, x, y, 10, 0, kButtonPressed, 0); }
 
+void showButtonAtRest(const Text& text, int x, int y, int fillColour) {
+    mouseHide();
+    drawButtonAtRest(text, x, y, fillColour);
+    mouseShow();
+}
+
+void showButtonPressed(const Text& text, int x, int y) {
+    mouseHide();
+    drawButtonPressed(text, x, y);
+    mouseShow();
+}
+
 void drawDialogFrame(int x, int y, int w, int h, int colour) {
     drawPanel3D(x, y, w, h, colour, 1, 1);
     drawPanel3D(x + 5, y + 5, w - 10, h - 10, colour, 1, 0);

@@ -146,9 +146,7 @@ int runProgram(GameState& g) {
         if (g.nextAction == next_action::kPlayerDialogs) runPlayerSetup(g);
         if (g.nextAction == next_action::kSetup) {
             runSetupScreen(g);
-            mouseHide();
-            drawButton(" SETUP ", 155, 300, 10, 0, 3, 1);
-            mouseShow();
+            showButtonAtRest(" SETUP ", 155, 300);  // the field's button, pressed since the confirmation
         }
         if (g.nextAction == next_action::kLeave) break;
         if (g.nextAction == next_action::kEvaluate) evaluateGame(g);
