@@ -24,7 +24,7 @@ void drawStarSky() {
         if (colour == 16) colour = 1;
         const double x = platform::random() * 640;
         const double y = platform::random() * 250 + 60;
-        setPixel(static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y)), colour);
+        setPixel(roundHalfEven(x), roundHalfEven(y), colour);
         ++colour;
     }
 }

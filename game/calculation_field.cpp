@@ -66,8 +66,7 @@ void drawSpacePicture() {
         if (c == 16) c = 1;
         const double r1 = platform::random();
         const double r2 = platform::random();
-        platform::setPixel(static_cast<int>(std::nearbyint(301 + 289 * r1)),
-                           static_cast<int>(std::nearbyint(109 + 171 * r2)), c);
+        platform::setPixel(roundHalfEven(301 + 289 * r1), roundHalfEven(109 + 171 * r2), c);
         ++c;
     }
     drawText8x8Prop("PLOXTER", 415, 170, 10, 0, 8);

@@ -4,6 +4,7 @@
 
 #include "evaluation/correction.h"
 #include "evaluation/melodies.h"
+#include "evaluation/backdrop.h"
 #include "evaluation/results.h"
 #include "evaluation/statistics_screen.h"
 #include "frame/state/files.h"

@@ -30,6 +30,12 @@ void resetScoresAndStatistics(GameState& g) {
     g.statistics = {};
 }
 
+int roundHalfEven(double value) {
+    // The default rounding of the floating-point unit is to nearest, ties
+    // to even.
+    return static_cast<int>(std::nearbyint(std::clamp(value, -2147483648.0, 2147483647.0)));
+}
+
 Text numberText(int value) { return std::to_string(value); }
 
 Text signedNumberText(int value) { return value < 0 ? std::to_string(value) : " " + std::to_string(value); }
@@ -58,9 +64,7 @@ std::int64_t wideNumericValue(const Text& text) {
         while (end < text.size() && end - first < 40 && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.'))
             ++end;
         const Text digits = text.substr(first, end - first);
-        double v = std::strtod(digits.c_str(), nullptr);
-        v = std::nearbyint(v);  // halves to even, as integer variables take them
-        whole = v >= static_cast<double>(kLimit) ? kLimit : static_cast<std::int64_t>(v);
+        whole = roundHalfEven(std::strtod(digits.c_str(), nullptr));
     }
     return negative ? -whole : whole;
 }

@@ -85,6 +85,10 @@ struct GameState {
 // Clears both scores and both players' statistics: a new pair of players.
 void resetScoresAndStatistics(GameState& g);
 
+// A computed value as an integer variable takes it: to the nearest whole
+// number, halves to the even one (2.5 gives 2, 3.5 gives 4).
+int roundHalfEven(double value);
+
 // Decimal digits of a number, with "-" for a negative one, no blanks.
 Text numberText(int value);
 // The usual number-to-text form with its sign position: a blank before a
