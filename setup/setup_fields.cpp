@@ -1,7 +1,8 @@
 #include "setup/setup_fields.h"
 
+#include <span>
+
 #include "platform/platform.h"
-#include "setup/setup_screen.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
@@ -10,9 +11,37 @@ namespace vp {
 
 using namespace platform;
 
-const char* const kPreviewText = "\x05" "+-:*1";
-
 namespace {
+
+struct SetupOption {
+    const char* text;   // on the button
+    const char* value;  // what a click stores
+    int x, y;           // text position handed to drawButton
+    Rect hit;
+};
+
+// Which of a field's buttons is drawn chosen.
+enum class ChosenRule {
+    // The one whose value equals the setting, drawn again over the row of
+    // not-chosen buttons; none if the setting holds no listed value.
+    Exact,
+    // Two buttons: the first if the setting equals its value, else the
+    // second.
+    FirstElseSecond,
+    // The one whose value equals the setting; a setting that holds none of
+    // the values leaves the whole field undrawn.
+    ExactOrNothing,
+};
+
+struct SetupField {
+    int k;
+    Text Settings::*setting;
+    ChosenRule rule;
+    std::span<const SetupOption> options;
+};
+
+// The preview line: a club, then the four signs and a digit.
+const char* const kPreviewText = "\x05" "+-:*1";
 
 // Player 2's hit rectangles do not sit at a fixed offset from player 1's;
 // they are kept as they were measured on the plates.
@@ -116,13 +145,19 @@ void drawPreviewBox(const GameState& g) {
 void drawBackgroundNumber(const Text& t) { drawText8x8(t, 450, 191, 10, 0, 15); }
 void drawLetteringNumber(const Text& t) { drawText8x8(t, 450, 257, 10, 0, 15); }
 
-}  // namespace
-
+// The field with option buttons numbered k (1-6 or 8); null for any other.
 const SetupField* setupField(int k) {
     for (const SetupField& f : kFields)
         if (f.k == k) return &f;
     return nullptr;
 }
+
+void chooseSetupOption(GameState& g, const SetupField& field, const SetupOption& option) {
+    g.settings.*(field.setting) = option.value;
+    drawSetupField(g, field.k);
+}
+
+}  // namespace
 
 void drawSetupField(const GameState& g, int k) {
     const SetupField* f = setupField(k);
@@ -163,11 +198,6 @@ void drawSetupSelectors(const GameState& g) {
     drawPreviewText(g);
     drawLetteringNumber(withoutBlanks(g.settings.lettering));
     mouseShow();
-}
-
-void chooseSetupOption(GameState& g, const SetupField& field, const SetupOption& option) {
-    g.settings.*(field.setting) = option.value;
-    drawSetupField(g, field.k);
 }
 
 void runSetupOptionClicks(GameState& g, int x, int y) {

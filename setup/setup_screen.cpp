@@ -42,8 +42,7 @@ const Text kLeftKey{'\0', static_cast<char>(scan::kLeft)};
 const Text kRightKey{'\0', static_cast<char>(scan::kRight)};
 const Text kEnterKey = "\r";
 
-}  // namespace
-
+// The frame, the labels, the option fields and " Alles OK ".
 void drawSetupLayout(const GameState& g) {
     mouseHide();
     drawDialogFrame(100, 40, 440, 265, 7);
@@ -55,6 +54,8 @@ void drawSetupLayout(const GameState& g) {
     drawButton(kOkText, kOkX, kOkY, 10, 0, 4, 1);
     mouseShow();
 }
+
+}  // namespace
 
 void runSetupScreen(GameState& g) {
     flushKeyboard();
