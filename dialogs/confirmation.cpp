@@ -13,11 +13,16 @@ using namespace platform;
 namespace {
 
 const char* const kLostTasks = "Damit gehen bereits beantwortete Aufgaben verloren !";
+// The lines under the rule, each at its offset from the box's corner;
 // "Namen" takes eight blanks so that the three colons line up.
-const char* const kStatisticsLines[3] = {
-    "Wechsel der Namen        : Aktuelle Statistik wird auf 0 gesetzt.",
-    "Wechsel der Spieleranzahl: Aktuelle Statistik wird auf 0 gesetzt.",
-    "Wechsel der Maximalzahlen: Aktuelle Statistik wird belassen.",
+struct Line {
+    int dy;
+    const char* text;
+};
+const Line kStatisticsLines[3] = {
+    {61, "Wechsel der Namen        : Aktuelle Statistik wird auf 0 gesetzt."},
+    {71, "Wechsel der Spieleranzahl: Aktuelle Statistik wird auf 0 gesetzt."},
+    {81, "Wechsel der Maximalzahlen: Aktuelle Statistik wird belassen."},
 };
 
 const char* const kYes = " JA   ";
@@ -34,7 +39,7 @@ void drawQuestion(int x, int y, int w, int kind) {
         drawText8x14(kLostTasks, x + 10, y + 10, 10, 0, 0);
         drawLine(x + 10, y + 55, x + w - 10, y + 55, 8);
         // A 7-pixel step for 8-pixel glyphs: the three lines fit the box.
-        for (int i = 0; i < 3; ++i) drawText8x8(kStatisticsLines[i], x + 10, y + 61 + 10 * i, 7, 0, 8);
+        for (const Line& line : kStatisticsLines) drawText8x8(line.text, x + 10, y + line.dy, 7, 0, 8);
     }
 }
 

@@ -219,18 +219,18 @@ void runNameEntry(GameState& g, int x, int y, int w, int h, int colour, Text& na
                                        .setup = {191, 169, 262, 178},
                                        .ok = {276, 169, 317, 178}};
     const bool second = player == 2;
-    const EntryRules rules{second ? " Spieler 2, gib nun deinen Vornamen ein !"
-                                  : " Spieler 1, gib nun deinen Vornamen ein !",
-                           127,
-                           showHelpNames,
-                           50,
-                           second ? 35 : 50,
-                           "Erst Namen eingeben !",
-                           150,
-                           false,  // "S" and "s" are letters here
-                           isLetter,
-                           nameLimits,
-                           second ? kHits2 : kHits1};
+    const EntryRules rules{.title = second ? " Spieler 2, gib nun deinen Vornamen ein !"
+                                           : " Spieler 1, gib nun deinen Vornamen ein !",
+                           .fieldWidth = 127,
+                           .help = showHelpNames,
+                           .helpX = 50,
+                           .helpY = second ? 35 : 50,
+                           .emptyNotice = "Erst Namen eingeben !",
+                           .noticeDx = 150,
+                           .setupKeys = false,  // "S" and "s" are letters here
+                           .accepts = isLetter,
+                           .applyLimits = nameLimits,
+                           .hits = second ? kHits2 : kHits1};
     const Text nameAtEntry = name;
     name = runEntryDialog(g, x, y, w, h, colour, rules, name);
     if (name != nameAtEntry) resetScoresAndStatistics(g);
@@ -247,18 +247,18 @@ void runMaxNumberEntry(GameState& g, int x, int y, int w, int h, int colour, std
                                        .setup = {160, 139, 232, 148},
                                        .ok = {245, 139, 287, 148}};
     const bool second = player == 2;
-    const EntryRules rules{second ? " Spieler 2, gib deine Maximalzahlen ein !"
-                                  : " Spieler 1, gib deine Maximalzahlen ein !",
-                           82,
-                           showHelpNumbers,
-                           15,
-                           second ? 5 : 20,
-                           "Erst Zahlen eingeben !",
-                           105,
-                           true,
-                           isDigit,
-                           numberLimits,
-                           second ? kHits2 : kHits1};
+    const EntryRules rules{.title = second ? " Spieler 2, gib deine Maximalzahlen ein !"
+                                           : " Spieler 1, gib deine Maximalzahlen ein !",
+                           .fieldWidth = 82,
+                           .help = showHelpNumbers,
+                           .helpX = 15,
+                           .helpY = second ? 5 : 20,
+                           .emptyNotice = "Erst Zahlen eingeben !",
+                           .noticeDx = 105,
+                           .setupKeys = true,
+                           .accepts = isDigit,
+                           .applyLimits = numberLimits,
+                           .hits = second ? kHits2 : kHits1};
     maximumNumber = numericValue(runEntryDialog(g, x, y, w, h, colour, rules, numberText(maximumNumber)));
 }
 

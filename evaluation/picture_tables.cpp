@@ -296,7 +296,7 @@ void drawStarSky() {
 void drawRingsPicture() {
     for (int k = 1; k <= 14; ++k) fillBox(40 + 10 * k, 100, 600 - 10 * k, 310, k);
     drawBox(190, 100, 450, 310, 15);
-    floodFillTile(200, 150, Text(1, '\x01'), 15);
+    floodFillTile(200, 150, Text{1}, 15);
     for (int k = 1; k <= 12; ++k) {
         drawCircle(320, 205, 10 * k, 7);
         floodFill(325 - 10 * k, 205, k, 7);

@@ -87,8 +87,10 @@ void printText(const Text& text);      // without
 // ---------------------------------------------------------- built-in fonts
 // Glyph rows top first, most significant bit leftmost.
 
-const std::uint8_t* romFont8x8Glyph(int code);      // codes 0-127, else null
-const std::uint8_t* adapterFont8x14Glyph(int code); // codes 0-255
+const std::uint8_t* romFont8x8Glyph(int code);  // codes 0-127, else null
+// Where the display adapter keeps its 8x14 font: 256 glyphs of 14 rows,
+// glyph c at 14 * c.  The renderer asks once and keeps the answer.
+const std::uint8_t* adapterFont8x14();
 
 // ------------------------------------------------------------------ sound
 

@@ -253,7 +253,7 @@ namespace {
 void drawCell(int row, int column) {
     auto& s = state();
     const std::uint8_t ch = s.cells[(row - 1) * kTextColumns + (column - 1)];
-    const std::uint8_t* glyph = adapterFont8x14Glyph(ch);
+    const std::uint8_t* glyph = kAdapterFont8x14[ch];
     const int x0 = (column - 1) * 8, y0 = (row - 1) * 14;
     for (int r = 0; r < 14; ++r)
         for (int c = 0; c < 8; ++c)
@@ -352,7 +352,7 @@ const std::uint8_t* romFont8x8Glyph(int code) {
     return kRomFont8x8[code];
 }
 
-const std::uint8_t* adapterFont8x14Glyph(int code) { return kAdapterFont8x14[code & 255]; }
+const std::uint8_t* adapterFont8x14() { return kAdapterFont8x14[0]; }
 
 // ------------------------------------------------------------------ sound
 
