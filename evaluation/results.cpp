@@ -64,26 +64,29 @@ void drawAnnouncement(const Text& text, int roleColour) {
     drawText8x8WideTallProp(text, 20, 73, 20, 0, roleColour);
 }
 
-void showWinner(GameState& g) {
-    const std::int16_t n = pickOtherThan(14, g.lastWinPicture);
-    g.lastWinPicture = n;
+namespace {
+
+// The winner's or the loser's screen: the role's counter, the announcement
+// and the picture chosen for it.
+void announceRole(GameState& g, int player, std::int16_t Statistics::*counter, const char* outcome, int picture,
+                  void (*drawPicture)(int)) {
     mouseHide();
-    const int w = winnerIndex(g);
-    ++g.statistics[w].won;
-    drawAnnouncement(g.playerNames[w] + " hat gewonnen", roleColour(w));
-    drawWinPicture(n);
+    ++(g.statistics[player].*counter);
+    drawAnnouncement(g.playerNames[player] + outcome, roleColour(player));
+    drawPicture(picture);
     mouseShow();
 }
 
+}  // namespace
+
+void showWinner(GameState& g) {
+    g.lastWinPicture = pickOtherThan(14, g.lastWinPicture);
+    announceRole(g, winnerIndex(g), &Statistics::won, " hat gewonnen", g.lastWinPicture, drawWinPicture);
+}
+
 void showLoser(GameState& g) {
-    const std::int16_t n = pickOtherThan(3, g.lastLosePicture);
-    g.lastLosePicture = n;
-    mouseHide();
-    const int l = loserIndex(g);
-    ++g.statistics[l].lost;
-    drawAnnouncement(g.playerNames[l] + " hat verloren", roleColour(l));
-    drawLosePicture(n);
-    mouseShow();
+    g.lastLosePicture = pickOtherThan(3, g.lastLosePicture);
+    announceRole(g, loserIndex(g), &Statistics::lost, " hat verloren", g.lastLosePicture, drawLosePicture);
 }
 
 void showDraw(GameState& g) {

@@ -40,6 +40,16 @@ void showPressed(const FieldButton& b) { showButtonPressed(b.text, b.x, kButtonY
 
 bool clicked(const FieldButton& b, int x, int y, int clickCode) { return clickCode == 1 && b.hit.contains(x, y); }
 
+// " BEENDEN " and " SPIELER/MAXIMALZAHLEN ": pressed while the question is
+// open, at rest again after it (drawn with the pointer on show), and a yes
+// sets where the main loop goes next.
+void askToLeave(GameState& g, const FieldButton& b, int w, int h, int kind, std::int16_t next) {
+    showPressed(b);
+    askConfirmation(g, 30, 100, w, h, 12, kind);
+    drawAtRest(b);
+    if (g.confirmResult == 1) g.nextAction = next;
+}
+
 // Boxes are numbered 1-8: player 1's tasks 1-4, then player 2's.
 int playerOf(int box) { return (box - 1) / 4; }
 int taskOf(int box) { return (box - 1) % 4; }
@@ -169,18 +179,12 @@ void runCalculationField(GameState& g) {
         }
         if (done) break;
         if (clicked(kLeave, x, y, clickCode)) {
-            showPressed(kLeave);
-            askConfirmation(g, 30, 100, 280, 60, 12, confirm_kind::kLeave);
-            drawAtRest(kLeave);
-            if (g.confirmResult == 1) g.nextAction = next_action::kLeave;
+            askToLeave(g, kLeave, 280, 60, confirm_kind::kLeave, next_action::kLeave);
             clickCode = 0;
         }
         if (g.nextAction == next_action::kLeave) break;
         if (clicked(kPlayers, x, y, clickCode)) {
-            showPressed(kPlayers);
-            askConfirmation(g, 30, 100, 540, 95, 12, confirm_kind::kPlayers);
-            drawAtRest(kPlayers);
-            if (g.confirmResult == 1) g.nextAction = next_action::kPlayerDialogs;
+            askToLeave(g, kPlayers, 540, 95, confirm_kind::kPlayers, next_action::kPlayerDialogs);
             clickCode = 0;
         }
         if (g.nextAction == next_action::kPlayerDialogs) break;

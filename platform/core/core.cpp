@@ -233,11 +233,11 @@ MouseState mouseState() {
     pumpForInput(false);
     auto& s = state();
     if (!s.mouseEvents.empty()) {
-        MouseEvent e = s.mouseEvents.front();
+        const MouseState e = s.mouseEvents.front();
         s.mouseEvents.pop_front();
         s.reportedButtons = e.buttons;
         s.inputCallsSinceDraw = 0;
-        return {e.buttons, e.x, e.y};
+        return e;
     }
     return {s.reportedButtons, s.pointerX, s.pointerY};
 }
