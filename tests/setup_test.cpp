@@ -223,7 +223,8 @@ TEST_F(Setup, ValuesOutsideTheRangeStepByOne) {
                           Case{"-1", +1, "0"}, Case{"", +1, "1"}, Case{" 7 ", -1, "6"}, Case{"32767", +1, "32768"},
                           // Past the 16-bit edge, in both directions.
                           Case{"32768", +1, "32769"}, Case{"32768", -1, "32767"}, Case{"-32768", -1, "-32769"},
-                          Case{"-32769", +1, "-32768"}, Case{"99999", -1, "99998"}}) {
+                          Case{"-32769", +1, "-32768"}, Case{"99999", -1, "99998"},
+                          Case{"123456789012345678", +1, "123456789012345679"}}) {
         SCOPED_TRACE(c.value);
         SetUp();
         g.settings.background = c.value;

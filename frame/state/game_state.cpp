@@ -57,7 +57,7 @@ std::int64_t wideNumericValue(const Text& text) {
             fraction = true;
             break;
         }
-        whole = std::min(kLimit, whole * 10 + (text[i] - '0'));
+        whole = whole > kLimit / 10 ? kLimit : std::min(kLimit, whole * 10 + (text[i] - '0'));
     }
     if (fraction) {
         size_t end = first;
