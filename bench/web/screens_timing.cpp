@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialogs/player_dialogs.h"
+#include "evaluation/backdrop.h"
 #include "evaluation/correction.h"
 #include "evaluation/pictures.h"
 #include "evaluation/results.h"

@@ -128,7 +128,10 @@ public:
         vp_play_sound(s.frequency, static_cast<double>(s.durationMicros), s.tone ? 1 : 0);
     }
 
-    bool persistFiles() override { return kept_ && vp_persist() != 0; }
+    // A browser that keeps nothing was told once, on the page, at start;
+    // the game is not made to repeat it at every save.  A browser that
+    // keeps the folder but fails to store it now has lost a save.
+    bool persistFiles() override { return !kept_ || vp_persist() != 0; }
 
 private:
     void yieldFor(int millis) {
@@ -192,7 +195,7 @@ void start() {
     if (::chdir(kFolder) != 0) std::perror("VIREZI-PLOXTER: chdir");
     g_page = std::make_unique<Page>(kept);
     installBackend(g_page.get());
-    if (seeded) g_page->persistFiles();
+    if (seeded && kept) g_page->persistFiles();
 }
 
 void finish(int exitCode) { vp_finished(exitCode); }
