@@ -573,6 +573,23 @@ def run_input(r):
             c.expect(False, "%r %s the browser's own meaning" % ((key, code, mods), "kept" if was else "lost"))
     c.expect(len(prevented) == len(KEYS), "every key reached the page")
 
+    # Full screen by Alt+Enter and back, and by the button beside the picture;
+    # neither is a key of the game's.
+    taken = len(tab.evaluate("vpTest.keys()"))
+    for how, act in (("Alt+Enter", lambda: tab.key("Enter", None, 1)),
+                     ("the button", lambda: tab.click_at(*tab.evaluate(
+                         "(function(){var r=document.getElementById('fullscreen').getBoundingClientRect();"
+                         "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];})()")))):
+        for state in (True, False):
+            act()
+            try:
+                tab.wait(lambda: tab.evaluate("!!document.fullscreenElement") == state, "full screen", timeout=5)
+                ok = True
+            except Failure:
+                ok = False
+            c.expect(ok, "%s %s full screen" % (how, "enters" if state else "leaves"))
+    c.equal(len(tab.evaluate("vpTest.keys()")), taken, "no key reached the game for full screen")
+
     # The on-screen keyboard types through the hidden input.
     tab.evaluate("document.getElementById('typing').focus()")
     tab.send("Input.insertText", text="Mü")
