@@ -19,6 +19,8 @@ cleanup() {
 trap cleanup EXIT
 
 cp "$build"/data/PLOXTER.SET "$build"/data/PLOXTER.MAX "$build"/data/ploxter.fnt "$work"/
+# A caller may choose its own settings (the nine lines of PLOXTER.SET).
+if [ -n "${settings:-}" ]; then printf '%s\r\n' $settings >"$work/PLOXTER.SET"; fi
 Xvfb "$display" -screen 0 1024x768x24 -fbdir "$work" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=$display

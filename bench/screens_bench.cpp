@@ -7,6 +7,7 @@
 #include "dialogs/player_dialogs.h"
 #include "evaluation/correction.h"
 #include "evaluation/pictures.h"
+#include "evaluation/backdrop.h"
 #include "evaluation/results.h"
 #include "evaluation/statistics_screen.h"
 #include "frame/shared/status_bar.h"

@@ -13,15 +13,22 @@ using namespace platform;
 namespace {
 
 const char* const kLostTasks = "Damit gehen bereits beantwortete Aufgaben verloren !";
+// The lines under the rule, each at its offset from the box's corner;
 // "Namen" takes eight blanks so that the three colons line up.
-const char* const kStatisticsLines[3] = {
-    "Wechsel der Namen        : Aktuelle Statistik wird auf 0 gesetzt.",
-    "Wechsel der Spieleranzahl: Aktuelle Statistik wird auf 0 gesetzt.",
-    "Wechsel der Maximalzahlen: Aktuelle Statistik wird belassen.",
+struct Line {
+    int dy;
+    const char* text;
+};
+const Line kStatisticsLines[3] = {
+    {61, "Wechsel der Namen        : Aktuelle Statistik wird auf 0 gesetzt."},
+    {71, "Wechsel der Spieleranzahl: Aktuelle Statistik wird auf 0 gesetzt."},
+    {81, "Wechsel der Maximalzahlen: Aktuelle Statistik wird belassen."},
 };
 
 const char* const kYes = " JA   ";
 const char* const kNo = " NEIN ";
+// Fixed to the place every caller opens the box at, (30, 100).
+constexpr Rect kYesHit{79, 134, 140, 143}, kNoHit{189, 134, 250, 143};
 
 void drawQuestion(int x, int y, int w, int kind) {
     if (kind == confirm_kind::kLeave) {
@@ -32,7 +39,7 @@ void drawQuestion(int x, int y, int w, int kind) {
         drawText8x14(kLostTasks, x + 10, y + 10, 10, 0, 0);
         drawLine(x + 10, y + 55, x + w - 10, y + 55, 8);
         // A 7-pixel step for 8-pixel glyphs: the three lines fit the box.
-        for (int i = 0; i < 3; ++i) drawText8x8(kStatisticsLines[i], x + 10, y + 61 + 10 * i, 7, 0, 8);
+        for (const Line& line : kStatisticsLines) drawText8x8(line.text, x + 10, y + line.dy, 7, 0, 8);
     }
 }
 
@@ -54,14 +61,12 @@ void askConfirmation(GameState& g, int x, int y, int w, int h, int colour, int k
     std::int16_t px = 0, py = 0, clickCode = 0;
     for (;;) {
         pollMouse(px, py, clickCode);
-        if (clickCode == 1 && py >= 134 && py <= 143) {
-            if (px >= 79 && px <= 140) {
-                drawLabelButton(kYes, x + 50, y + 35, 10, 15, kButtonPressed, 0);
-                g.confirmResult = 1;
-            } else if (px >= 189 && px <= 250) {
-                drawLabelButton(kNo, x + 160, y + 35, 10, 15, kButtonPressed, 0);
-                g.confirmResult = -1;
-            }
+        if (clickCode == 1 && kYesHit.contains(px, py)) {
+            drawLabelButton(kYes, x + 50, y + 35, 10, 15, kButtonPressed, 0);
+            g.confirmResult = 1;
+        } else if (clickCode == 1 && kNoHit.contains(px, py)) {
+            drawLabelButton(kNo, x + 160, y + 35, 10, 15, kButtonPressed, 0);
+            g.confirmResult = -1;
         }
         // A press that hit nothing is forgotten at once: dragging it onto a
         // plate answers nothing.

@@ -39,32 +39,26 @@ void PlayerDialog::readKey() { key_ = platform::readKey(); }
 
 void PlayerDialog::pollMouse() { vp::pollMouse(px_, py_, click_); }
 
-bool PlayerDialog::clicked(Span xs, Span ys) const { return click_ == 1 && xs.holds(px_) && ys.holds(py_); }
+bool PlayerDialog::clicked(const Rect& hit) const { return click_ == 1 && hit.contains(px_, py_); }
 
 template <class Action>
 void PlayerDialog::withPressFeedback(const Text& label, int bx, int restFill, Action action) {
     const int by = y_ + kButtonsDy;
-    platform::mouseHide();
-    drawButtonPressed(label, bx, by);
-    platform::mouseShow();
+    showButtonPressed(label, bx, by);
     action();
-    platform::mouseHide();
-    drawButtonAtRest(label, bx, by, restFill);
-    platform::mouseShow();
+    showButtonAtRest(label, bx, by, restFill);
     click_ = 0;
 }
 
 void PlayerDialog::helpHandler(PopupFn help, int hx, int hy, int hw, int hh, int hcolour) {
-    if (!clicked(hits_.help, hits_.rows)) return;
+    if (!clicked(hits_.help)) return;
     withPressFeedback(kHelp, x_ + kHelpDx, kHelpButtonRest, [&] { help(hx, hy, hw, hh, hcolour); });
 }
 
 void PlayerDialog::quitHandler() {
-    if (!keyIs('\x1b') && !clicked(hits_.quit, hits_.rows)) return;
+    if (!keyIs('\x1b') && !clicked(hits_.quit)) return;
     const int bx = x_ + kQuitDx, by = y_ + kButtonsDy;
-    platform::mouseHide();
-    drawButtonPressed(kQuit, bx, by);
-    platform::mouseShow();
+    showButtonPressed(kQuit, bx, by);
     askConfirmation(g_, 30, 100, 280, 60, 12, confirm_kind::kLeave);
     drawButtonAtRest(kQuit, bx, by);
     if (g_.confirmResult == 1) g_.nextAction = next_action::kLeave;
@@ -74,11 +68,11 @@ void PlayerDialog::quitHandler() {
 
 void PlayerDialog::setupHandler(bool setupKeys) {
     const bool byKey = setupKeys && (keyIs('S') || keyIs('s'));
-    if (!byKey && !clicked(hits_.setup, hits_.rows)) return;
+    if (!byKey && !clicked(hits_.setup)) return;
     withPressFeedback(kSetup, x_ + kSetupDx, kButtonRest, [&] { runSetupScreen(g_); });
 }
 
-bool PlayerDialog::okTriggered() const { return keyIs('\r') || clicked(hits_.ok, hits_.rows); }
+bool PlayerDialog::okTriggered() const { return keyIs('\r') || clicked(hits_.ok); }
 
 void PlayerDialog::drawOkPressed() const { drawButtonPressed(kOk, x_ + kOkDx, y_ + kButtonsDy); }
 

@@ -7,20 +7,13 @@
 #include <cstdint>
 
 #include "frame/state/game_state.h"
+#include "ui/widgets.h"
 
 namespace vp::dialog {
 
-// An inclusive range of screen pixels.
-struct Span {
-    int from, to;
-    bool holds(int v) const { return v >= from && v <= to; }
-};
-
-// The fixed hit rectangles of the bottom buttons: one x range each and a
-// y range that all four share.
+// The fixed hit rectangles of the bottom buttons.
 struct ButtonHits {
-    Span help, quit, setup, ok;
-    Span rows;
+    Rect help, quit, setup, ok;
 };
 
 using PopupFn = void (*)(int, int, int, int, int);
@@ -39,8 +32,8 @@ public:
     void pollMouse();
     bool keyIs(char c) const { return key_.size() == 1 && key_[0] == c; }
     const Text& key() const { return key_; }
-    // A new left press whose pointer, in this pass, lies inside the range.
-    bool clicked(Span xs, Span ys) const;
+    // A new left press whose pointer, in this pass, lies inside the rectangle.
+    bool clicked(const Rect& hit) const;
     void forgetClick() { click_ = 0; }
 
     // The common handlers; each tests its own trigger and acts on it.

@@ -13,7 +13,6 @@ using namespace platform;
 using dialog::ButtonHits;
 using dialog::PlayerDialog;
 using dialog::PopupFn;
-using dialog::Span;
 
 // ------------------------------------------------------- player count
 
@@ -35,8 +34,11 @@ void drawChoice(int x, int y, int chosen) {
 }  // namespace
 
 void runPlayerCountDialog(GameState& g, int x, int y, int w, int h, int colour) {
-    static constexpr ButtonHits kHits{{512, 525}, {115, 207}, {220, 292}, {305, 347}, {199, 208}};
-    static constexpr Span kOneXs{115, 147}, kTwoXs{492, 525}, kChoiceRows{179, 188};
+    static constexpr ButtonHits kHits{.help = {512, 199, 525, 208},
+                                      .quit = {115, 199, 207, 208},
+                                      .setup = {220, 199, 292, 208},
+                                      .ok = {305, 199, 347, 208}};
+    static constexpr Rect kOneHit{115, 179, 147, 188}, kTwoHit{492, 179, 525, 188};
 
     PlayerDialog d(g, x, y, w, h, colour, kHits);
     flushKeyboard();
@@ -55,8 +57,7 @@ void runPlayerCountDialog(GameState& g, int x, int y, int w, int h, int colour) 
         d.pollMouse();
         d.helpHandler(showHelpPlayerCount, 50, 45, 545, 127, 3);
         for (int choice : {1, 2}) {
-            const bool hit = choice == 1 ? d.keyIs('1') || d.clicked(kOneXs, kChoiceRows)
-                                         : d.keyIs('2') || d.clicked(kTwoXs, kChoiceRows);
+            const bool hit = choice == 1 ? d.keyIs('1') || d.clicked(kOneHit) : d.keyIs('2') || d.clicked(kTwoHit);
             if (!hit) continue;
             mouseHide();
             drawChoice(x, y, choice);
@@ -209,21 +210,27 @@ void numberLimits(Text& edit) {
 }  // namespace
 
 void runNameEntry(GameState& g, int x, int y, int w, int h, int colour, Text& name, int player) {
-    static constexpr ButtonHits kHits1{{497, 510}, {100, 192}, {205, 277}, {290, 332}, {184, 193}};
-    static constexpr ButtonHits kHits2{{482, 495}, {85, 177}, {191, 262}, {276, 317}, {169, 178}};
+    static constexpr ButtonHits kHits1{.help = {497, 184, 510, 193},
+                                       .quit = {100, 184, 192, 193},
+                                       .setup = {205, 184, 277, 193},
+                                       .ok = {290, 184, 332, 193}};
+    static constexpr ButtonHits kHits2{.help = {482, 169, 495, 178},
+                                       .quit = {85, 169, 177, 178},
+                                       .setup = {191, 169, 262, 178},
+                                       .ok = {276, 169, 317, 178}};
     const bool second = player == 2;
-    const EntryRules rules{second ? " Spieler 2, gib nun deinen Vornamen ein !"
-                                  : " Spieler 1, gib nun deinen Vornamen ein !",
-                           127,
-                           showHelpNames,
-                           50,
-                           second ? 35 : 50,
-                           "Erst Namen eingeben !",
-                           150,
-                           false,  // "S" and "s" are letters here
-                           isLetter,
-                           nameLimits,
-                           second ? kHits2 : kHits1};
+    const EntryRules rules{.title = second ? " Spieler 2, gib nun deinen Vornamen ein !"
+                                           : " Spieler 1, gib nun deinen Vornamen ein !",
+                           .fieldWidth = 127,
+                           .help = showHelpNames,
+                           .helpX = 50,
+                           .helpY = second ? 35 : 50,
+                           .emptyNotice = "Erst Namen eingeben !",
+                           .noticeDx = 150,
+                           .setupKeys = false,  // "S" and "s" are letters here
+                           .accepts = isLetter,
+                           .applyLimits = nameLimits,
+                           .hits = second ? kHits2 : kHits1};
     const Text nameAtEntry = name;
     name = runEntryDialog(g, x, y, w, h, colour, rules, name);
     if (name != nameAtEntry) resetScoresAndStatistics(g);
@@ -231,21 +238,27 @@ void runNameEntry(GameState& g, int x, int y, int w, int h, int colour, Text& na
 
 void runMaxNumberEntry(GameState& g, int x, int y, int w, int h, int colour, std::int16_t& maximumNumber,
                        int player) {
-    static constexpr ButtonHits kHits1{{467, 479}, {70, 162}, {175, 247}, {260, 302}, {154, 163}};
-    static constexpr ButtonHits kHits2{{452, 464}, {55, 147}, {160, 232}, {245, 287}, {139, 148}};
+    static constexpr ButtonHits kHits1{.help = {467, 154, 479, 163},
+                                       .quit = {70, 154, 162, 163},
+                                       .setup = {175, 154, 247, 163},
+                                       .ok = {260, 154, 302, 163}};
+    static constexpr ButtonHits kHits2{.help = {452, 139, 464, 148},
+                                       .quit = {55, 139, 147, 148},
+                                       .setup = {160, 139, 232, 148},
+                                       .ok = {245, 139, 287, 148}};
     const bool second = player == 2;
-    const EntryRules rules{second ? " Spieler 2, gib deine Maximalzahlen ein !"
-                                  : " Spieler 1, gib deine Maximalzahlen ein !",
-                           82,
-                           showHelpNumbers,
-                           15,
-                           second ? 5 : 20,
-                           "Erst Zahlen eingeben !",
-                           105,
-                           true,
-                           isDigit,
-                           numberLimits,
-                           second ? kHits2 : kHits1};
+    const EntryRules rules{.title = second ? " Spieler 2, gib deine Maximalzahlen ein !"
+                                           : " Spieler 1, gib deine Maximalzahlen ein !",
+                           .fieldWidth = 82,
+                           .help = showHelpNumbers,
+                           .helpX = 15,
+                           .helpY = second ? 5 : 20,
+                           .emptyNotice = "Erst Zahlen eingeben !",
+                           .noticeDx = 105,
+                           .setupKeys = true,
+                           .accepts = isDigit,
+                           .applyLimits = numberLimits,
+                           .hits = second ? kHits2 : kHits1};
     maximumNumber = numericValue(runEntryDialog(g, x, y, w, h, colour, rules, numberText(maximumNumber)));
 }
 

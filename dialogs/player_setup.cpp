@@ -1,6 +1,7 @@
 #include "dialogs/player_dialogs.h"
 #include "frame/state/files.h"
 #include "frame/shared/status_bar.h"
+#include "ui/hint_box.h"
 
 namespace vp {
 
@@ -8,27 +9,29 @@ void runPlayerSetup(GameState& g) {
     // Each dialog sits 15 pixels up and left of the one before; with one
     // player the second player's places stay empty.
     g.confirmResult = 0;
+    // After each dialog the status bar shows what was chosen; a confirmed
+    // leave ends the run there.
+    auto left = [&] {
+        drawStatusBar(g);
+        return g.confirmResult == 1;
+    };
     runPlayerCountDialog(g, 100, 150, 440, 70, 7);
-    drawStatusBar(g);
-    if (g.confirmResult == 1) return;
+    if (left()) return;
     runNameEntry(g, 85, 135, 440, 70, 7, g.playerNames[0], 1);
-    drawStatusBar(g);
-    if (g.confirmResult == 1) return;
+    if (left()) return;
     if (g.playerCount == 2) {
         runNameEntry(g, 70, 120, 440, 70, 7, g.playerNames[1], 2);
-        drawStatusBar(g);
+        if (left()) return;
     }
-    if (g.confirmResult == 1) return;
     runMaxNumberEntry(g, 55, 105, 440, 70, 7, g.maxNumbers[0], 1);
-    drawStatusBar(g);
-    if (g.confirmResult == 1) return;
+    if (left()) return;
     if (g.playerCount == 2) {
         runMaxNumberEntry(g, 40, 90, 440, 70, 7, g.maxNumbers[1], 2);
-        drawStatusBar(g);
+        if (left()) return;
     }
-    if (g.confirmResult == 1) return;
-    // Written after every complete run, changed or not.
-    savePlayerSetup(g);
+    // Written after every complete run, changed or not; the game goes on
+    // with the players in memory if the file cannot be written.
+    if (!savePlayerSetup(g)) showNotSavedNotice(kPlayersFile);
 }
 
 }  // namespace vp

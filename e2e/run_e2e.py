@@ -34,6 +34,10 @@ SR = vpe2e.SAMPLE_RATE
 WIN_MELODY_1 = ("mft254o3l8eg+al2bp8l8eg+al4bg+eg+l2f+p8l8g+g+f+l4e.l8el4g+bl8bl2al8ag+al4bg+ef+l2e")
 LOSE_MELODY_1 = "mft200o1l6 b p5agfedc"
 
+# X key codes of the number block (the same on every PC keyboard map).
+NUM_LOCK, KP_ENTER, KP_4, KP_6 = "77", "104", "83", "85"
+KP_DIGITS = ["90", "87", "88", "89", "83", "84", "85", "79", "80", "81"]
+
 # Answer boxes of the calculation field: lamp centres and answer areas.
 def lamp(player, task):
     return (30 if player == 1 else 370, 120 + 50 * (task - 1))
@@ -194,6 +198,12 @@ def run_game(r):
     g.wait(lambda: g.shows_text("3", 450, 191, 15), "background 3 after the up arrow")
     g.keys("Right")
     g.wait(lambda: g.shows_text("4", 450, 191, 15), "background 4 after the Right key")
+    # The number block's arrows with NumLock off (sent as key codes: xdotool
+    # would switch NumLock on itself for the keypad's names).
+    g.keys(KP_6)
+    g.wait(lambda: g.shows_text("5", 450, 191, 15), "background 5 after the keypad's 6")
+    g.keys(KP_4)
+    g.wait(lambda: g.shows_text("4", 450, 191, 15), "background 4 again after the keypad's 4")
     time.sleep(0.2)
     strip_preview = [g.pixel(x, 207) for x in range(400, 408)]
     g.shot("09-setup-changed")
@@ -227,6 +237,11 @@ def run_game(r):
             g.wait(lambda: g.screen.count(415, 162, 435, 178, 9) > 0, "39 typed into box 2 of player 2")
             g.shot("11-field-typing")
             keys = ["BackSpace"]
+        if n == 0:
+            # A child who types on the number block, NumLock on: its digit
+            # and its Enter.
+            g.keys(NUM_LOCK, KP_DIGITS[int(keys[0])], KP_ENTER, NUM_LOCK)
+            continue
         if keys:
             g.keys(*keys)
         g.keys("Return")
@@ -254,6 +269,10 @@ def run_game(r):
     g.wait(lambda: backdrop() and announced(12) > 20 and announced(10) <= 3, "the winner screen of Lea")
     at_winner = g.audio_position()
     g.shot("13-winner")
+    # An impatient child clicks during the melodies: the clicks must not
+    # skip the correction or the statistics that follow.
+    g.click(300, 200)
+    g.click(300, 200, button=3)
     g.wait(lambda: backdrop() and announced(10) > 20 and announced(12) <= 3, "the loser screen of Tom",
            timeout=60)
     g.shot("14-loser")
@@ -262,6 +281,9 @@ def run_game(r):
     g.wait(lambda: g.pixel(20, 78) == 5 and g.shows_text("EINGABE", 27, 115, 14), "the correction screen",
            timeout=60)
     g.shot("15-correction")
+    time.sleep(0.8)
+    c.expect(g.pixel(20, 78) == 5 and g.shows_text("EINGABE", 27, 115, 14),
+             "the correction stays after the clicks made during the melodies")
     c.expect(g.pixel(20, 100) == 12 and g.pixel(20, 200) == 10, "correction bars in the players' colours")
     for text, x, y in (("1*1=5", 27, 130), ("1*1=1", 297, 130), ("1+1=3", 27, 230), ("1+1=2", 297, 230),
                        ("1-1=7", 27, 245), ("1-1=0", 297, 245), ("RICHTIG", 297, 215)):
@@ -362,6 +384,13 @@ def run_missing_file(r):
     with open(os.path.join(r.shots, "game-output.txt"), "rb") as f:
         out = f.read()
     c.expect(b"Datei nicht gefunden" in out and b"PLOXTER.SET" in out, "the reason names the missing file")
+
+    # Closing the window on the error screen ends with the error's code too.
+    g = r.start()
+    g.wait(lambda: g.screen.count(0, 0, 320, 13, 7) > 50, "the error text again")
+    g.close_window()
+    code = g.exit_code()
+    c.expect(code == 1, "closing the window on the error screen exits with 1 (%d)" % code)
 
 
 # --------------------------------------------------------------- launcher

@@ -2,8 +2,7 @@
 // the player completed it and as it is right; praise for a clean sheet.
 #include "evaluation/correction.h"
 
-
-#include "evaluation/results.h"
+#include "evaluation/backdrop.h"
 #include "game/task_generator.h"
 #include "platform/platform.h"
 #include "title/title.h"

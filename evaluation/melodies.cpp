@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "evaluation/results.h"
 #include "platform/platform.h"
 
 namespace vp {
@@ -46,12 +47,7 @@ namespace {
 // With "all" a random number 1..count other than the last one; with any
 // other choice always melody 1.
 std::int16_t chooseMelody(const GameState& g, int count, std::int16_t last) {
-    if (g.settings.melodyChoice != "all") return 1;
-    std::int16_t n = 0;
-    do {
-        n = static_cast<std::int16_t>(static_cast<int>(platform::random() * count) + 1);
-    } while (n == last);
-    return n;
+    return g.settings.melodyChoice == "all" ? pickOtherThan(count, last) : 1;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "frame/state/game_state.h"
+
 #include "ui/bitmap_text.h"
 
 namespace vp::pictures {
@@ -271,12 +273,62 @@ const Rows kBalance = {
 
 const Rows kNone = {};
 
+// The parts that loops draw: the star sky under picture 5's rows, and
+// pictures 10 and 12, which are loops alone.
+
+using namespace platform;
+
+// 300 stars; the colour runs 0, 1..15, 1..15, ... so only the first is
+// black.  Each star takes two random numbers, x first.
+void drawStarSky() {
+    int colour = 0;
+    for (int s = 1; s <= 300; ++s) {
+        if (colour == 16) colour = 1;
+        const double x = platform::random() * 640;
+        const double y = platform::random() * 250 + 60;
+        setPixel(roundHalfEven(x), roundHalfEven(y), colour);
+        ++colour;
+    }
+}
+
+// Fourteen nested rectangles, a white frame with a tiled inside and twelve
+// rings, ring k in colour k.
+void drawRingsPicture() {
+    for (int k = 1; k <= 14; ++k) fillBox(40 + 10 * k, 100, 600 - 10 * k, 310, k);
+    drawBox(190, 100, 450, 310, 15);
+    floodFillTile(200, 150, Text{1}, 15);
+    for (int k = 1; k <= 12; ++k) {
+        drawCircle(320, 205, 10 * k, 7);
+        floodFill(325 - 10 * k, 205, k, 7);
+    }
+}
+
+// A clock: a thick white rim, numbers 12, 3, 6 and 9, three hands and a hub.
+void drawClockPicture() {
+    for (int k = 1; k <= 4; ++k) drawCircle(320, 205, 150 - k, 15);
+    floodFill(320, 205, 8, 15);
+    drawText8x14Wide("12", 308, 102, 10, 0, 12);
+    drawText8x14Wide("6", 315, 297, 10, 0, 12);
+    drawText8x14Wide("9", 180, 199, 10, 0, 12);
+    drawText8x14Wide("3", 446, 199, 10, 0, 12);
+    fillBox(185, 204, 320, 206, 10);
+    fillBox(319, 125, 321, 205, 11);
+    drawLine(320, 205, 400, 280, 0);
+    drawCircle(320, 205, 15, 9);
+    floodFill(320, 205, 1, 9);
+}
+
 }  // namespace
 
-const Rows& winRows(int n) {
-    static const Rows* const table[] = {&kWin1, &kWin2, &kWin3, &kWin4,  &kWin5, &kWin6,  &kWin7,
-                                        &kWin8, &kWin9, &kNone, &kWin11, &kNone, &kWin13, &kWin14};
-    return n >= 1 && n <= 14 ? *table[n - 1] : kNone;
+const Picture& winPicture(int n) {
+    static const Picture table[] = {
+        {nullptr, &kWin1},           {nullptr, &kWin2},  {nullptr, &kWin3},          {nullptr, &kWin4},
+        {drawStarSky, &kWin5},       {nullptr, &kWin6},  {nullptr, &kWin7},          {nullptr, &kWin8},
+        {nullptr, &kWin9},           {drawRingsPicture, &kNone},                     {nullptr, &kWin11},
+        {drawClockPicture, &kNone},  {nullptr, &kWin13}, {nullptr, &kWin14},
+    };
+    static const Picture nothing{nullptr, &kNone};
+    return n >= 1 && n <= 14 ? table[n - 1] : nothing;
 }
 
 const Rows& loseRows(int n) {

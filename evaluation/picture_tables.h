@@ -67,9 +67,15 @@ Outline line(std::vector<Point> points);  // a polygon repeats its first point
 Outline box(int x1, int y1, int x2, int y2);
 Outline filledBox(int x1, int y1, int x2, int y2);
 
-// The fixed rows of winner picture n (1-14).  Picture 5's rows follow its
-// star sky; pictures 10 and 12 are drawn in code and have no rows here.
-const Rows& winRows(int n);
+// A picture: what a loop draws first (none for most), then its rows.
+struct Picture {
+    void (*loop)() = nullptr;
+    const Rows* rows = nullptr;
+};
+
+// Winner picture n (1-14): picture 5's rows follow its star sky, pictures
+// 10 (nested rectangles and rings) and 12 (a clock) are loops alone.
+const Picture& winPicture(int n);
 const Rows& loseRows(int n);  // 1-3
 const Rows& balanceRows();
 

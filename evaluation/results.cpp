@@ -3,10 +3,7 @@
 // and the choice of screens belong to the main loop.
 #include "evaluation/results.h"
 
-#include <algorithm>
-
 #include "evaluation/pictures.h"
-#include "frame/shared/status_bar.h"
 #include "game/task_generator.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
@@ -32,15 +29,6 @@ int loserIndex(const GameState& g) {
 
 int roleColour(int player) { return player == 0 ? 12 : 10; }
 
-// 1..count, drawn again while it equals the last one.
-std::int16_t pickOtherThan(int count, std::int16_t last) {
-    std::int16_t n = 0;
-    do {
-        n = static_cast<std::int16_t>(static_cast<int>(platform::random() * count) + 1);
-    } while (n == last);
-    return n;
-}
-
 int scoreSheet(const GameState& g, const TaskSheet& sheet) {
     int score = 0;
     for (const Task& t : sheet) {
@@ -52,6 +40,14 @@ int scoreSheet(const GameState& g, const TaskSheet& sheet) {
 
 }  // namespace
 
+std::int16_t pickOtherThan(int count, std::int16_t last) {
+    std::int16_t n = 0;
+    do {
+        n = static_cast<std::int16_t>(static_cast<int>(platform::random() * count) + 1);
+    } while (n == last);
+    return n;
+}
+
 void computeScores(GameState& g) {
     const int players = g.playerCount == 2 ? 2 : 1;
     for (int p = 0; p < players; ++p) {
@@ -62,51 +58,35 @@ void computeScores(GameState& g) {
     }
 }
 
-void drawEvaluationBackdrop(const GameState& g, int kind) {
-    mouseHide();
-    if (g.playerCount != 2 && (kind == 2 || kind == 3)) {
-        fillBox(0, 63, 639, 326, 0);
-        drawStarfield(150);
-        drawPanel3D(0, 63, 639, 133, 7, 1, 1);
-        drawPanel3D(5, 67, 629, 125, 8, 1, 0);
-    } else {
-        drawPanel3D(0, 63, 639, 263, 7, 1, 1);
-        drawPanel3D(5, 67, 629, 255, 8, 1, 0);
-    }
-    Text tile;
-    if (kind == 1) tile = Text(1, '\x03');
-    else if (kind == 2) tile = Text(1, '\x75');
-    else if (kind == 3) tile = Text{'\x47', '\0'};
-    floodFillTile(100, 100, tile, 7);
-    mouseShow();
-}
-
 void drawAnnouncement(const Text& text, int roleColour) {
     drawText8x8WideTallProp(text, 19, 72, 20, 0, 15);
     drawText8x8WideTallProp(text, 21, 74, 20, 0, 8);
     drawText8x8WideTallProp(text, 20, 73, 20, 0, roleColour);
 }
 
-void showWinner(GameState& g) {
-    const std::int16_t n = pickOtherThan(14, g.lastWinPicture);
-    g.lastWinPicture = n;
+namespace {
+
+// The winner's or the loser's screen: the role's counter, the announcement
+// and the picture chosen for it.
+void announceRole(GameState& g, int player, std::int16_t Statistics::*counter, const char* outcome, int picture,
+                  void (*drawPicture)(int)) {
     mouseHide();
-    const int w = winnerIndex(g);
-    ++g.statistics[w].won;
-    drawAnnouncement(g.playerNames[w] + " hat gewonnen", roleColour(w));
-    drawWinPicture(n);
+    ++(g.statistics[player].*counter);
+    drawAnnouncement(g.playerNames[player] + outcome, roleColour(player));
+    drawPicture(picture);
     mouseShow();
 }
 
+}  // namespace
+
+void showWinner(GameState& g) {
+    g.lastWinPicture = pickOtherThan(14, g.lastWinPicture);
+    announceRole(g, winnerIndex(g), &Statistics::won, " hat gewonnen", g.lastWinPicture, drawWinPicture);
+}
+
 void showLoser(GameState& g) {
-    const std::int16_t n = pickOtherThan(3, g.lastLosePicture);
-    g.lastLosePicture = n;
-    mouseHide();
-    const int l = loserIndex(g);
-    ++g.statistics[l].lost;
-    drawAnnouncement(g.playerNames[l] + " hat verloren", roleColour(l));
-    drawLosePicture(n);
-    mouseShow();
+    g.lastLosePicture = pickOtherThan(3, g.lastLosePicture);
+    announceRole(g, loserIndex(g), &Statistics::lost, " hat verloren", g.lastLosePicture, drawLosePicture);
 }
 
 void showDraw(GameState& g) {
@@ -116,18 +96,6 @@ void showDraw(GameState& g) {
     drawAnnouncement("Das ist ein Unentschieden", 14);
     drawBalancePicture();
     mouseShow();
-}
-
-void drawEvaluationTitle(const Text& title) {
-    drawLabelButton(title, 17, 75, 10, 14, 5, 1);
-    drawLine(15, 89, 626, 89, 7);
-    drawLine(15, 90, 626, 90, 7);
-}
-
-void drawPlayerBar(const GameState& g, int player, int y) {
-    const Text& name = g.playerNames[player == 1 ? 1 : 0];
-    const int pad = std::max(0, 60 - static_cast<int>(name.size()));  // a longer name keeps its length
-    drawLabelButton(" " + name + Text(static_cast<size_t>(pad), ' '), 17, y, 10, 0, player == 1 ? 10 : 12, 1);
 }
 
 }  // namespace vp

@@ -6,18 +6,13 @@
 namespace vp {
 
 void computeScores(GameState& g);
-// kind 1 result screens, 2 correction, 3 statistics.
-void drawEvaluationBackdrop(const GameState& g, int kind);
+// A picture or melody number 1..count, drawn again while it equals the
+// last one, so that the same one never comes twice in a row.
+std::int16_t pickOtherThan(int count, std::int16_t last);
 void showWinner(GameState& g);
 void showLoser(GameState& g);
 void showDraw(GameState& g);
 // The announcement in three layers: highlight, shadow, the role colour.
 void drawAnnouncement(const Text& text, int roleColour);
-// The head of the correction and statistics screens: the title on a raised
-// magenta plate over a double grey rule.
-void drawEvaluationTitle(const Text& title);
-// A player's bar across the panel at y: the name, padded to 61 characters
-// so the plate spans the whole width, on the player's colour.
-void drawPlayerBar(const GameState& g, int player, int y);
 
 }  // namespace vp

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "evaluation/results.h"
+#include "evaluation/backdrop.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"

@@ -3,6 +3,7 @@
 // back from a round trip unchanged.
 #include "fuzz/fuzz_support.h"
 #include "dialogs/player_dialogs.h"
+#include "evaluation/backdrop.h"
 #include "evaluation/results.h"
 #include "evaluation/statistics_screen.h"
 #include "frame/state/files.h"

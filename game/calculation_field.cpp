@@ -19,36 +19,35 @@ struct FieldButton {
     const char* text;
     int x;
     int restFill;
-    int hitX1, hitX2;
+    Rect hit;
 };
 
 constexpr int kButtonY = 300;
-constexpr int kHitY1 = 299, kHitY2 = 308;
 
-constexpr FieldButton kHelp{"?", 27, 2, 29, 40};
-constexpr FieldButton kLeave{" BEENDEN ", 52, 3, 53, 144};
-constexpr FieldButton kSetup{" SETUP ", 155, 3, 156, 227};
-constexpr FieldButton kPlayers{" SPIELER/MAXIMALZAHLEN ", 240, 3, 241, 472};
-constexpr FieldButton kAllOk{" Alles OK ", 485, 4, 486, 587};
-constexpr FieldButton kAbout{"I", 600, 6, 602, 613};
+constexpr FieldButton kHelp{"?", 27, 2, {29, 299, 40, 308}};
+constexpr FieldButton kLeave{" BEENDEN ", 52, 3, {53, 299, 144, 308}};
+constexpr FieldButton kSetup{" SETUP ", 155, 3, {156, 299, 227, 308}};
+constexpr FieldButton kPlayers{" SPIELER/MAXIMALZAHLEN ", 240, 3, {241, 299, 472, 308}};
+constexpr FieldButton kAllOk{" Alles OK ", 485, 4, {486, 299, 587, 308}};
+constexpr FieldButton kAbout{"I", 600, 6, {602, 299, 613, 308}};
 
-void drawAtRest(const FieldButton& b) { drawButton(b.text, b.x, kButtonY, 10, 0, b.restFill, 1); }
-void drawPressed(const FieldButton& b) { drawButton(b.text, b.x, kButtonY, 10, 0, kButtonPressed, 0); }
+// A click there plays the banner's tune.
+constexpr Rect kAboveTheField{0, 0, 639, 57};
 
-void drawPressedHidden(const FieldButton& b) {
-    platform::mouseHide();
-    drawPressed(b);
-    platform::mouseShow();
-}
+void drawAtRest(const FieldButton& b) { drawButtonAtRest(b.text, b.x, kButtonY, b.restFill); }
+void showAtRest(const FieldButton& b) { showButtonAtRest(b.text, b.x, kButtonY, b.restFill); }
+void showPressed(const FieldButton& b) { showButtonPressed(b.text, b.x, kButtonY); }
 
-void drawAtRestHidden(const FieldButton& b) {
-    platform::mouseHide();
+bool clicked(const FieldButton& b, int x, int y, int clickCode) { return clickCode == 1 && b.hit.contains(x, y); }
+
+// " BEENDEN " and " SPIELER/MAXIMALZAHLEN ": pressed while the question is
+// open, at rest again after it (drawn with the pointer on show), and a yes
+// sets where the main loop goes next.
+void askToLeave(GameState& g, const FieldButton& b, int w, int h, int kind, std::int16_t next) {
+    showPressed(b);
+    askConfirmation(g, 30, 100, w, h, 12, kind);
     drawAtRest(b);
-    platform::mouseShow();
-}
-
-bool clicked(const FieldButton& b, int x, int y, int clickCode) {
-    return clickCode == 1 && inside(x, y, b.hitX1, b.hitX2, kHitY1, kHitY2);
+    if (g.confirmResult == 1) g.nextAction = next;
 }
 
 // Boxes are numbered 1-8: player 1's tasks 1-4, then player 2's.
@@ -58,6 +57,10 @@ int sheetX(int box) { return playerOf(box) == 0 ? 50 : 390; }
 int rowOffset(int box) { return 50 * taskOf(box); }
 int lampX(int box) { return sheetX(box) - 20; }
 int lampY(int box) { return 120 + rowOffset(box); }
+Rect lampHit(int box) {
+    const int d = rowOffset(box);
+    return playerOf(box) == 0 ? Rect{24, 116 + d, 37, 126 + d} : Rect{364, 116 + d, 377, 126 + d};
+}
 
 // The box that opens by itself after an answer has been confirmed.
 int nextBox(int box, bool twoPlayers) {
@@ -73,8 +76,7 @@ void drawSpacePicture() {
         if (c == 16) c = 1;
         const double r1 = platform::random();
         const double r2 = platform::random();
-        platform::setPixel(static_cast<int>(std::nearbyint(301 + 289 * r1)),
-                           static_cast<int>(std::nearbyint(109 + 171 * r2)), c);
+        platform::setPixel(roundHalfEven(301 + 289 * r1), roundHalfEven(109 + 171 * r2), c);
         ++c;
     }
     drawText8x8Prop("PLOXTER", 415, 170, 10, 0, 8);
@@ -110,7 +112,9 @@ void drawField(const GameState& g, bool twoPlayers) {
     drawPanel3D(0, 63, 639, 263, 7, 1, 1);
     drawPanel3D(5, 67, 629, 255, 8, 1, 0);
     fillBackground(g, 100, 100, 7);
-    if (!twoPlayers) drawSpacePicture();
+    // Exactly one player: a count from a hand-edited file that is neither
+    // one nor two shows neither the picture nor the second sheet.
+    if (g.playerCount == 1) drawSpacePicture();
     drawName(g.playerNames[0], 50, 12);
     if (twoPlayers) drawName(g.playerNames[1], 390, 10);
     drawSheet(g, 0);
@@ -152,53 +156,47 @@ void runCalculationField(GameState& g) {
         pollMouse(x, y, clickCode);
         platform::readKey();
 
-        if (y <= 57 && clickCode == 1) {
+        if (clickCode == 1 && kAboveTheField.contains(x, y)) {
             platform::playMusic("MBt60l22o0gfedcfgdeec");
             clickCode = 0;
         }
         if (clicked(kHelp, x, y, clickCode)) {
-            drawPressedHidden(kHelp);
+            showPressed(kHelp);
             showHelpInputBoxes(50, 60, 542, 217, 5);
-            drawAtRestHidden(kHelp);
+            showAtRest(kHelp);
             clickCode = 0;
         }
         if (clicked(kAbout, x, y, clickCode)) {
-            drawPressedHidden(kAbout);
+            showPressed(kAbout);
             showAboutBox(50, 110, 545, 130, 2);
-            drawAtRestHidden(kAbout);
+            showAtRest(kAbout);
             clickCode = 0;
         }
         if (clicked(kAllOk, x, y, clickCode)) {
-            drawPressedHidden(kAllOk);
+            showPressed(kAllOk);
             clickCode = 0;
             done = true;
         }
         if (done) break;
         if (clicked(kLeave, x, y, clickCode)) {
-            drawPressedHidden(kLeave);
-            askConfirmation(g, 30, 100, 280, 60, 12, confirm_kind::kLeave);
-            drawAtRest(kLeave);
-            if (g.confirmResult == 1) g.nextAction = next_action::kLeave;
+            askToLeave(g, kLeave, 280, 60, confirm_kind::kLeave, next_action::kLeave);
             clickCode = 0;
         }
         if (g.nextAction == next_action::kLeave) break;
         if (clicked(kPlayers, x, y, clickCode)) {
-            drawPressedHidden(kPlayers);
-            askConfirmation(g, 30, 100, 540, 95, 12, confirm_kind::kPlayers);
-            drawAtRest(kPlayers);
-            if (g.confirmResult == 1) g.nextAction = next_action::kPlayerDialogs;
+            askToLeave(g, kPlayers, 540, 95, confirm_kind::kPlayers, next_action::kPlayerDialogs);
             clickCode = 0;
         }
         if (g.nextAction == next_action::kPlayerDialogs) break;
         if (clicked(kSetup, x, y, clickCode)) {
-            drawPressedHidden(kSetup);
+            showPressed(kSetup);
             askConfirmation(g, 30, 100, 540, 60, 12, confirm_kind::kSetup);
             // Confirmed, the button stays pressed while the setup screen is
             // open; the main loop puts it back afterwards.
             if (g.confirmResult == 1)
                 g.nextAction = next_action::kSetup;
             else
-                drawAtRestHidden(kSetup);
+                showAtRest(kSetup);
             clickCode = 0;
         }
         if (g.nextAction == next_action::kSetup) break;
@@ -207,8 +205,7 @@ void runCalculationField(GameState& g) {
         // the next.
         for (int box = 1; box <= 8; ++box) {
             if (box > 4 && !twoPlayers) break;
-            const bool onLamp = clickCode == 1 && inside(x, y, lampX(box) - 6, lampX(box) + 7,
-                                                         lampY(box) - 4, lampY(box) + 6);
+            const bool onLamp = clickCode == 1 && lampHit(box).contains(x, y);
             if (chain != box && !onLamp) continue;
             chain = openBox(g, box, twoPlayers, shown);
             clickCode = 0;

@@ -39,9 +39,6 @@ int usableMaximum(std::int16_t max) { return std::clamp<int>(max, 0, 10000); }
 // INT(r * m + 1) with a fresh r.
 int drawUpTo(int m) { return static_cast<int>(std::floor(platform::random() * m + 1)); }
 
-// Half to the even neighbour, as every rounding of the game does.
-int rounded(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 std::int16_t to16(long v) {
     return static_cast<std::int16_t>(std::clamp<long>(v, INT16_MIN, INT16_MAX));
 }
@@ -77,7 +74,7 @@ void pickDivision(std::int16_t& a, std::int16_t& b, std::int16_t max) {
         dividend = drawUpTo(m);
         divisor = drawUpTo(limit);
         if (dividend < divisor) std::swap(dividend, divisor);
-        dividend = rounded(static_cast<double>(dividend) / divisor) * divisor;
+        dividend = roundHalfEven(static_cast<double>(dividend) / divisor) * divisor;
         // Quotients 1 and 2 are too easy once the dividend has two digits.
         if (dividend < 10 || (dividend != divisor && dividend != 2 * divisor)) break;
     }
@@ -96,8 +93,8 @@ void pickMultiplication(std::int16_t& a, std::int16_t& b, std::int16_t max) {
     // task keeps its factors rather than growing by the root of a negative.
     const int room = m - first * second;
     if (room >= 0) {
-        if (variant == 2) first = rounded(first + std::sqrt(static_cast<double>(room)));
-        if (variant == 3) second = rounded(second + std::sqrt(static_cast<double>(room)));
+        if (variant == 2) first = roundHalfEven(first + std::sqrt(static_cast<double>(room)));
+        if (variant == 3) second = roundHalfEven(second + std::sqrt(static_cast<double>(room)));
     }
     a = to16(first);
     b = to16(second);
@@ -127,7 +124,7 @@ void generateTaskSheets(GameState& g) {
             switch (set->operators[i]) {
                 case '+': r = a + b; break;
                 case '-': r = a - b; break;
-                case ':': r = b != 0 ? rounded(static_cast<double>(a) / b) : 0; break;
+                case ':': r = b != 0 ? roundHalfEven(static_cast<double>(a) / b) : 0; break;
                 default: r = a * b; break;
             }
             t.result = to16(r);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,10 @@ void printText(const Text& text);      // without
 // ---------------------------------------------------------- built-in fonts
 // Glyph rows top first, most significant bit leftmost.
 
-const std::uint8_t* romFont8x8Glyph(int code);      // codes 0-127, else null
-const std::uint8_t* adapterFont8x14Glyph(int code); // codes 0-255
+const std::uint8_t* romFont8x8Glyph(int code);  // codes 0-127, else null
+// Where the display adapter keeps its 8x14 font: 256 glyphs of 14 rows,
+// glyph c at 14 * c.  The renderer asks once and keeps the answer.
+const std::uint8_t* adapterFont8x14();
 
 // ------------------------------------------------------------------ sound
 
@@ -144,6 +147,28 @@ struct MouseState {
 // Every press and release is reported once, in order, even if both came
 // between two calls.
 MouseState mouseState();
+
+// ----------------------------------------------------------------- files
+// The game's files, in the current directory, read and written whole.
+
+enum class ReadResult { Ok, NotFound, Failed };
+// Reads the whole file.  Anything that is not a regular file (a folder, a
+// FIFO, a device) counts as not found, so that reading never blocks; a
+// failure while reading gives Failed and the reason.
+ReadResult readFile(const char* name, Text& bytes, std::string& reason);
+// Puts `bytes` in place of the file as a whole new file: written beside it,
+// made durable, then renamed over it, so that a crash, a kill or a full
+// disk leaves the old file or the new one, never a part.  A symbolic link
+// is written through to its target; the file keeps its permission bits.
+// Empty on success, else the reason; the old file then stays as it was.
+std::string writeFile(const char* name, const Text& bytes);
+// Removes what writers of these files left behind when they were killed
+// mid-write (their temporaries in the current directory), and nothing else.
+void removeLeftoverTemporaries(std::initializer_list<const char*> names);
+
+// The exit code of the process if the player closes the window now; 0
+// unless set.
+void setCloseExitCode(int code);
 
 // --------------------------------------------------------------- display
 

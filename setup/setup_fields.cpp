@@ -1,7 +1,8 @@
 #include "setup/setup_fields.h"
 
+#include <span>
+
 #include "platform/platform.h"
-#include "setup/setup_screen.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
@@ -10,65 +11,93 @@ namespace vp {
 
 using namespace platform;
 
-const char* const kPreviewText = "\x05" "+-:*1";
-
 namespace {
+
+struct SetupOption {
+    const char* text;   // on the button
+    const char* value;  // what a click stores
+    int x, y;           // text position handed to drawButton
+    Rect hit;
+};
+
+// Which of a field's buttons is drawn chosen.
+enum class ChosenRule {
+    // The one whose value equals the setting, drawn again over the row of
+    // not-chosen buttons; none if the setting holds no listed value.
+    Exact,
+    // Two buttons: the first if the setting equals its value, else the
+    // second.
+    FirstElseSecond,
+    // The one whose value equals the setting; a setting that holds none of
+    // the values leaves the whole field undrawn.
+    ExactOrNothing,
+};
+
+struct SetupField {
+    int k;
+    Text Settings::*setting;
+    ChosenRule rule;
+    std::span<const SetupOption> options;
+};
+
+// The preview line: a club, then the four signs and a digit.
+const char* const kPreviewText = "\x05" "+-:*1";
 
 // Player 2's hit rectangles do not sit at a fixed offset from player 1's;
 // they are kept as they were measured on the plates.
 constexpr SetupOption kOperationsPlayer1[] = {
-    {" + - : * ", "+-:*", 260, 90, {260, 352, 89, 98}},
-    {"+", "+", 260, 110, {260, 272, 109, 118}},
-    {"-", "-", 286, 110, {286, 298, 109, 118}},
-    {":", ":", 313, 110, {313, 325, 109, 118}},
-    {"*", "*", 340, 110, {340, 352, 109, 118}},
-    {"+-", "+-", 260, 130, {260, 282, 129, 138}},
-    {"+:", "+:", 295, 130, {295, 317, 129, 138}},
-    {"+*", "+*", 330, 130, {330, 352, 129, 138}},
-    {"-:", "-:", 260, 150, {260, 282, 149, 158}},
-    {"-*", "-*", 295, 150, {295, 317, 149, 158}},
-    {":*", ":*", 330, 150, {330, 352, 149, 158}},
+    {" + - : * ", "+-:*", 260, 90, {260, 89, 352, 98}},
+    {"+", "+", 260, 110, {260, 109, 272, 118}},
+    {"-", "-", 286, 110, {286, 109, 298, 118}},
+    {":", ":", 313, 110, {313, 109, 325, 118}},
+    {"*", "*", 340, 110, {340, 109, 352, 118}},
+    {"+-", "+-", 260, 130, {260, 129, 282, 138}},
+    {"+:", "+:", 295, 130, {295, 129, 317, 138}},
+    {"+*", "+*", 330, 130, {330, 129, 352, 138}},
+    {"-:", "-:", 260, 150, {260, 149, 282, 158}},
+    {"-*", "-*", 295, 150, {295, 149, 317, 158}},
+    {":*", ":*", 330, 150, {330, 149, 352, 158}},
 };
 
 constexpr SetupOption kOperationsPlayer2[] = {
-    {" + - : * ", "+-:*", 415, 90, {416, 507, 89, 98}},
-    {"+", "+", 415, 110, {416, 427, 109, 118}},
-    {"-", "-", 441, 110, {441, 453, 109, 118}},
-    {":", ":", 468, 110, {469, 480, 109, 118}},
-    {"*", "*", 495, 110, {495, 507, 109, 118}},
-    {"+-", "+-", 415, 130, {416, 437, 129, 138}},
-    {"+:", "+:", 450, 130, {451, 472, 129, 138}},
-    {"+*", "+*", 485, 130, {485, 507, 129, 138}},
-    {"-:", "-:", 415, 150, {416, 437, 149, 158}},
-    {"-*", "-*", 450, 150, {451, 472, 149, 158}},
-    {":*", ":*", 485, 150, {485, 507, 149, 158}},
+    {" + - : * ", "+-:*", 415, 90, {416, 89, 507, 98}},
+    {"+", "+", 415, 110, {416, 109, 427, 118}},
+    {"-", "-", 441, 110, {441, 109, 453, 118}},
+    {":", ":", 468, 110, {469, 109, 480, 118}},
+    {"*", "*", 495, 110, {495, 109, 507, 118}},
+    {"+-", "+-", 415, 130, {416, 129, 437, 138}},
+    {"+:", "+:", 450, 130, {451, 129, 472, 138}},
+    {"+*", "+*", 485, 130, {485, 129, 507, 138}},
+    {"-:", "-:", 415, 150, {416, 149, 437, 158}},
+    {"-*", "-*", 450, 150, {451, 149, 472, 158}},
+    {":*", ":*", 485, 150, {485, 149, 507, 158}},
 };
 
 constexpr SetupOption kMelodyChoice[] = {
-    {"1 ", "1", 260, 195, {260, 282, 194, 203}},
-    {"ALLE", "all", 295, 195, {295, 338, 194, 203}},
+    {"1 ", "1", 260, 195, {260, 194, 282, 203}},
+    {"ALLE", "all", 295, 195, {295, 194, 338, 203}},
 };
 
 constexpr SetupOption kMelodiesOn[] = {
-    {"AN", "an", 260, 215, {260, 282, 214, 223}},
-    {"AUS", "aus", 295, 215, {295, 327, 214, 223}},
+    {"AN", "an", 260, 215, {260, 214, 282, 223}},
+    {"AUS", "aus", 295, 215, {295, 214, 327, 223}},
 };
 
 constexpr SetupOption kCorrectionOn[] = {
-    {"AN", "an", 260, 235, {260, 282, 234, 243}},
-    {"AUS", "aus", 295, 235, {295, 327, 234, 243}},
+    {"AN", "an", 260, 235, {260, 234, 282, 243}},
+    {"AUS", "aus", 295, 235, {295, 234, 327, 243}},
 };
 
 constexpr SetupOption kStatisticsOn[] = {
-    {"AN", "an", 260, 255, {260, 282, 254, 263}},
-    {"AUS", "aus", 295, 255, {295, 327, 254, 263}},
+    {"AN", "an", 260, 255, {260, 254, 282, 263}},
+    {"AUS", "aus", 295, 255, {295, 254, 327, 263}},
 };
 
 // The button texts picture the gap the player fills.
 constexpr SetupOption kTaskMode[] = {
-    {"_+", "L1", 260, 275, {260, 282, 274, 283}},
-    {"+_", "L2", 295, 275, {296, 318, 274, 283}},
-    {"=_", "N", 330, 275, {330, 352, 274, 283}},
+    {"_+", "L1", 260, 275, {260, 274, 282, 283}},
+    {"+_", "L2", 295, 275, {296, 274, 318, 283}},
+    {"=_", "N", 330, 275, {330, 274, 352, 283}},
 };
 
 const SetupField kFields[] = {
@@ -116,13 +145,19 @@ void drawPreviewBox(const GameState& g) {
 void drawBackgroundNumber(const Text& t) { drawText8x8(t, 450, 191, 10, 0, 15); }
 void drawLetteringNumber(const Text& t) { drawText8x8(t, 450, 257, 10, 0, 15); }
 
-}  // namespace
-
+// The field with option buttons numbered k (1-6 or 8); null for any other.
 const SetupField* setupField(int k) {
     for (const SetupField& f : kFields)
         if (f.k == k) return &f;
     return nullptr;
 }
+
+void chooseSetupOption(GameState& g, const SetupField& field, const SetupOption& option) {
+    g.settings.*(field.setting) = option.value;
+    drawSetupField(g, field.k);
+}
+
+}  // namespace
 
 void drawSetupField(const GameState& g, int k) {
     const SetupField* f = setupField(k);
@@ -165,11 +200,6 @@ void drawSetupSelectors(const GameState& g) {
     mouseShow();
 }
 
-void chooseSetupOption(GameState& g, const SetupField& field, const SetupOption& option) {
-    g.settings.*(field.setting) = option.value;
-    drawSetupField(g, field.k);
-}
-
 void runSetupOptionClicks(GameState& g, int x, int y) {
     const SetupField& p1 = *setupField(1);
     const SetupField& p2 = *setupField(6);
@@ -190,12 +220,13 @@ void runSetupOptionClicks(GameState& g, int x, int y) {
 }
 
 void stepBackground(GameState& g, int step) {
-    // Worked in int: a far-out value from a damaged file moves on by one
-    // instead of overflowing 16 bits.
-    int v = numericValue(g.settings.background) + step;
+    // Worked wider than 16 bits: a far-out value from a damaged file moves
+    // on by exactly one in either direction instead of sticking at the
+    // limit or overflowing.
+    std::int64_t v = wideNumericValue(g.settings.background) + step;
     if (step < 0 && v == -1) v = 30;
     if (step > 0 && v == 31) v = 0;
-    g.settings.background = numberText(v);
+    g.settings.background = std::to_string(v);
     mouseHide();
     fillBox(440, 190, 470, 200, 7);
     drawBackgroundNumber(g.settings.background);

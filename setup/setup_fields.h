@@ -7,66 +7,30 @@
 // 6 operations of player 2, 7 background, 8 task mode, 9 lettering.
 #pragma once
 
-#include <span>
-
 #include "frame/state/game_state.h"
+#include "ui/widgets.h"
 
 namespace vp {
 
-// A pointer rectangle, both bounds included.
-struct HitRect {
-    int x1, x2, y1, y2;
-    bool contains(int px, int py) const { return px >= x1 && px <= x2 && py >= y1 && py <= y2; }
-};
-
-struct SetupOption {
-    const char* text;   // on the button
-    const char* value;  // what a click stores
-    int x, y;           // text position handed to drawButton
-    HitRect hit;
-};
-
-// Which of a field's buttons is drawn chosen.
-enum class ChosenRule {
-    // The one whose value equals the setting, drawn again over the row of
-    // not-chosen buttons; none if the setting holds no listed value.
-    Exact,
-    // Two buttons: the first if the setting equals its value, else the
-    // second.
-    FirstElseSecond,
-    // The one whose value equals the setting; a setting that holds none of
-    // the values leaves the whole field undrawn.
-    ExactOrNothing,
-};
-
-struct SetupField {
-    int k;
-    Text Settings::*setting;
-    ChosenRule rule;
-    std::span<const SetupOption> options;
-};
-
-// The fields with option buttons, 1-6 and 8; null for any other k.
-const SetupField* setupField(int k);
-
-// The arrows around the background number and the lettering number.
-constexpr HitRect kBackgroundDown{416, 423, 189, 198};
-constexpr HitRect kBackgroundUp{504, 511, 189, 198};
-constexpr HitRect kLetteringDown{416, 423, 256, 265};
-constexpr HitRect kLetteringUp{504, 511, 256, 265};
-
-// The preview line: a club, then the four signs and a digit.
-extern const char* const kPreviewText;
+// Draws field k = 1-6 or 8 with its chosen button.
+void drawSetupField(const GameState& g, int k);
+// The background and lettering controls with the preview box (fields 7
+// and 9).
+void drawSetupSelectors(const GameState& g);
 
 // Runs the option action of every button whose hit rectangle holds the
 // pointer (there is at most one), in the screen's order: fields 1 and 6
-// row by row, player 1 before player 2, then fields 2, 3, 4, 5 and 8.
-// The caller has checked that a new left press happened.
+// row by row, player 1 before player 2, then fields 2, 3, 4, 5 and 8.  An
+// action sets the field's setting to the option's value, even if it
+// already holds it, and redraws the field.  The caller has checked that a
+// new left press happened.
 void runSetupOptionClicks(GameState& g, int x, int y);
 
-// Sets the field's setting to the option's value, even if it already holds
-// it, and redraws the field.
-void chooseSetupOption(GameState& g, const SetupField& field, const SetupOption& option);
+// The arrows around the background number and the lettering number.
+constexpr Rect kBackgroundDown{416, 189, 423, 198};
+constexpr Rect kBackgroundUp{504, 189, 511, 198};
+constexpr Rect kLetteringDown{416, 256, 423, 265};
+constexpr Rect kLetteringUp{504, 256, 511, 265};
 
 // One arrow step (-1 or +1).  The background wraps 30 <-> 0 and the
 // lettering 4 <-> 1; a value outside the range moves by one and wraps only

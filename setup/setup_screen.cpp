@@ -3,6 +3,7 @@
 #include "frame/state/files.h"
 #include "platform/platform.h"
 #include "setup/setup_fields.h"
+#include "ui/hint_box.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -35,14 +36,13 @@ constexpr Label kLabels[] = {
 
 const char* const kOkText = " Alles OK ";
 constexpr int kOkX = 415, kOkY = 280;
-constexpr HitRect kOkHit{415, 517, 279, 288};
+constexpr Rect kOkHit{415, 279, 517, 288};
 
 const Text kLeftKey{'\0', static_cast<char>(scan::kLeft)};
 const Text kRightKey{'\0', static_cast<char>(scan::kRight)};
 const Text kEnterKey = "\r";
 
-}  // namespace
-
+// The frame, the labels, the option fields and " Alles OK ".
 void drawSetupLayout(const GameState& g) {
     mouseHide();
     drawDialogFrame(100, 40, 440, 265, 7);
@@ -54,6 +54,8 @@ void drawSetupLayout(const GameState& g) {
     drawButton(kOkText, kOkX, kOkY, 10, 0, 4, 1);
     mouseShow();
 }
+
+}  // namespace
 
 void runSetupScreen(GameState& g) {
     flushKeyboard();
@@ -90,8 +92,8 @@ void runSetupScreen(GameState& g) {
     area.close();
     // Written on every close, changed or not.  If the folder or the disk
     // refuses it, the old file stays whole and the game goes on with the
-    // settings in memory; there is nowhere to tell the players.
-    saveSettings(g);
+    // settings in memory, after saying so.
+    if (!saveSettings(g)) showNotSavedNotice(kSettingsFile);
 }
 
 }  // namespace vp

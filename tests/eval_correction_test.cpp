@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "evaluation/correction.h"
+#include "evaluation/backdrop.h"
 #include "evaluation/results.h"
 #include "platform/platform.h"
 #include "tests/support.h"

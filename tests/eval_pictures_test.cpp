@@ -205,7 +205,7 @@ TEST_F(Pictures, CalculatorLabelsSitWhiteOnTheirKeys) {
     // rows tall and the key ends at 190).
     const std::pair<char, int> cells[] = {{'A', 350}, {'C', 360}};
     for (const auto& [ch, cx] : cells) {
-        const std::uint8_t* glyph = adapterFont8x14Glyph(static_cast<unsigned char>(ch));
+        const std::uint8_t* glyph = adapterFont8x14() + 14 * static_cast<unsigned char>(ch);
         int mismatches = 0, white = 0;
         for (int r = 0; r < 14; ++r)
             for (int c = 0; c < 8; ++c) {

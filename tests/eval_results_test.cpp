@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "evaluation/backdrop.h"
 #include "evaluation/results.h"
 #include "platform/platform.h"
 #include "tests/support.h"

@@ -18,18 +18,6 @@ namespace hl = platform::headless;
 
 constexpr std::uint64_t kSecond = 1000000;
 
-// Every task is 12 + 7 = 19; `right` of the four answers are right.
-void answerSheet(GameState& g, int player, int right) {
-    for (int i = 0; i < 4; ++i) {
-        Task& t = g.sheets[player][i];
-        t.firstOperand = 12;
-        t.secondOperand = 7;
-        t.result = 19;
-        t.displayText = "12+7";
-        t.answer = static_cast<std::int16_t>(i < right ? 19 : 20 + i);
-    }
-}
-
 GameState game(int players, int right1, int right2, const char* melodies) {
     GameState g = defaultState();
     g.playerCount = static_cast<std::int16_t>(players);

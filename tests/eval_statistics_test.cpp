@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "evaluation/backdrop.h"
 #include "evaluation/results.h"
 #include "evaluation/statistics_screen.h"
 #include "frame/loop/program.h"

@@ -88,6 +88,20 @@ TEST_F(GameField, OnePlayerFieldWithTheSpacePicture) {
     EXPECT_TRUE(test::matchesGolden("field_one_player"));
 }
 
+TEST_F(GameField, ACountOfNeitherOneNorTwoShowsNoPictureAndNoSecondSheet) {
+    for (int count : {0, 3, -1}) {
+        SCOPED_TRACE(count);
+        test::freshMachine();
+        g.playerCount = static_cast<std::int16_t>(count);
+        EXPECT_THROW(runCalculationField(g), ScriptExhausted);
+        EXPECT_EQ(test::countColour(301, 109, 589, 280, 0), 0) << "the space picture's black panel";
+        // Background 2 has neither black nor grey: what is drawn shows.
+        EXPECT_EQ(test::countColour(390, 110, 590, 130, 7), 0) << "player 2's first answer box";
+        EXPECT_EQ(test::px(30, 120), 8);
+        EXPECT_NE(test::px(370, 120), 8) << "player 2's first lamp";
+    }
+}
+
 TEST_F(GameField, TwoPlayersChainAlternatesBetweenThePlayers) {
     click(lamp(1));
     headless::typeText("11\r55");

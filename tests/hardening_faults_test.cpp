@@ -35,6 +35,47 @@ int filesBesides(const std::string& folder, std::initializer_list<const char*> n
     return n;
 }
 
+// A writer in a child process that tells the parent, through a pipe, each
+// time it has finished writing both files; it writes on until killed.
+class Writer {
+public:
+    Writer(const GameState& first, const GameState& second) {
+        if (pipe(done_) != 0) return;
+        pid_ = fork();
+        if (pid_ != 0) return;
+        for (unsigned i = 0;; ++i) {
+            const GameState& s = i % 2 ? second : first;
+            const bool ok = saveSettings(s) && savePlayerSetup(s);
+            if (write(done_[1], ok ? "w" : "x", 1) != 1) _exit(1);
+        }
+    }
+    ~Writer() {
+        close(done_[0]);
+        close(done_[1]);
+    }
+    bool started() const { return pid_ > 0; }
+    // Waits until the writer has saved `n` times; false if a save failed.
+    bool awaitSaves(int n) {
+        for (int i = 0; i < n; ++i) {
+            char c = 0;
+            if (read(done_[0], &c, 1) != 1 || c != 'w') return false;
+        }
+        return true;
+    }
+    bool kill() {
+        int status = 0;
+        return ::kill(pid_, SIGKILL) == 0 && waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status);
+    }
+
+private:
+    int done_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+// Whenever a writer is killed, each file is the old or the new one whole,
+// the game reads both, and the next start removes the writer's temporary.
+// The kills land at varying moments within a save; that a save finished
+// before each kill is made sure, not hoped for.
 TEST(HardeningFaults, KilledWhileWritingLeavesTheOldOrTheNewFileWhole) {
     ScratchDir dir;
     GameState a = defaultState(), b = defaultState();
@@ -52,52 +93,29 @@ TEST(HardeningFaults, KilledWhileWritingLeavesTheOldOrTheNewFileWhole) {
     const std::uint64_t seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
-    int sawNew = 0, leftTemporary = 0;
-    const int rounds = 300;
+    int leftTemporary = 0;
+    const int rounds = 200;
     for (int round = 0; round < rounds; ++round) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // The kill is timed from here, however long the fork took.
-            if (write(ready[1], "r", 1) != 1) _exit(1);
-            for (unsigned i = 0;; ++i) {
-                const GameState& s = i % 2 ? a : b;
-                saveSettings(s);
-                savePlayerSetup(s);
-            }
-        }
-        char byte;
-        const bool started = read(ready[0], &byte, 1) == 1;
-        close(ready[0]);
-        close(ready[1]);
-        ASSERT_TRUE(started);
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 4000)(rng)));
-        ASSERT_EQ(kill(pid, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        Writer writer(b, a);
+        ASSERT_TRUE(writer.started());
+        ASSERT_TRUE(writer.awaitSaves(1 + round % 2));
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 300)(rng)));
+        ASSERT_TRUE(writer.kill());
 
         const std::string set = dir.read(kSettingsFile), max = dir.read(kPlayersFile);
         ASSERT_TRUE(set == setA || set == setB) << "round " << round << ": PLOXTER.SET is " << set.size()
                                                 << " bytes, neither the old nor the new file";
         ASSERT_TRUE(max == maxA || max == maxB) << "round " << round << ": PLOXTER.MAX is " << max.size()
                                                 << " bytes, neither the old nor the new file";
-        sawNew += set == setB;
         GameState check;
         ASSERT_FALSE(loadSettings(check));
         ASSERT_FALSE(loadPlayerSetup(check));
         leftTemporary += filesBesides(dir.path().string(), {kSettingsFile, kPlayersFile}) > 0;
+        removeLeftoverTemporaries();
+        ASSERT_EQ(filesBesides(dir.path().string(), {kSettingsFile, kPlayersFile}), 0)
+            << "round " << round << ": a dead writer's temporary was kept";
     }
-    // The kills fell at many moments: both contents were seen, and a
-    // half-written temporary now and then.
-    EXPECT_GT(sawNew, 0);
-    EXPECT_LT(sawNew, rounds);
-    std::printf("killed %d times: new settings %d times, a temporary left behind %d times\n", rounds, sawNew,
-                leftTemporary);
-    // A temporary left by a killed writer does not stand in the way of the
-    // next write.
+    std::printf("killed %d times, a temporary left behind %d times\n", rounds, leftTemporary);
     ASSERT_TRUE(saveSettings(b));
     EXPECT_EQ(dir.read(kSettingsFile), setB);
 }
@@ -110,31 +128,27 @@ TEST(HardeningFaults, TwoGamesWritingAtOnceLeaveOneWholeFile) {
     ScratchDir dir;
     GameState a = defaultState(), b = defaultState();
     b.settings = {"+", "1", "aus", "aus", "aus", "-*", "7", "L2", "4"};
+    b.playerNames = {"Zoe", "Eva"};
     const std::string setA = encodeSettings(a.settings), setB = encodeSettings(b.settings);
+    const std::string maxA = encodePlayerSetup(a), maxB = encodePlayerSetup(b);
     ASSERT_TRUE(saveSettings(a));
     std::mt19937_64 rng(7);
-    int broken = 0, firstBroken = -1;
-    size_t brokenSize = 0;
-    const int rounds = 600;
+    const int rounds = 300;
     for (int round = 0; round < rounds; ++round) {
-        pid_t writers[2];
-        for (int w = 0; w < 2; ++w) {
-            writers[w] = fork();
-            ASSERT_GE(writers[w], 0);
-            if (writers[w] == 0)
-                for (;;) saveSettings(w ? b : a);
-        }
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 3000)(rng)));
-        for (pid_t p : writers) kill(p, SIGKILL);
-        for (pid_t p : writers) waitpid(p, nullptr, 0);
-        const std::string set = dir.read(kSettingsFile);
-        if (set != setA && set != setB && broken++ == 0) {
-            firstBroken = round;
-            brokenSize = set.size();
-        }
+        Writer first(a, a), second(b, b);
+        ASSERT_TRUE(first.started() && second.started());
+        // Both have written, so they overlap from here on until the kill.
+        ASSERT_TRUE(first.awaitSaves(1)) << "round " << round;
+        ASSERT_TRUE(second.awaitSaves(1)) << "round " << round;
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 500)(rng)));
+        ASSERT_TRUE(first.kill());
+        ASSERT_TRUE(second.kill());
+        const std::string set = dir.read(kSettingsFile), max = dir.read(kPlayersFile);
+        ASSERT_TRUE(set == setA || set == setB)
+            << "round " << round << ": PLOXTER.SET was neither file whole (" << set.size() << " bytes)";
+        ASSERT_TRUE(max == maxA || max == maxB)
+            << "round " << round << ": PLOXTER.MAX was neither file whole (" << max.size() << " bytes)";
     }
-    EXPECT_EQ(broken, 0) << "PLOXTER.SET was neither file whole after " << broken << " of " << rounds
-                         << " rounds, first in round " << firstBroken << " (" << brokenSize << " bytes)";
 }
 
 // A folder of its own on a small memory file system, for faults a root
@@ -192,17 +206,20 @@ std::string readFile(const std::string& path) {
 
 // Plays to the point where both files are written: one player instead of
 // two (PLOXTER.MAX), then the setup with the next background (PLOXTER.SET),
-// then leaves.
-void scriptChangeBothFilesAndLeave() {
+// then leaves.  Where saves fail, each is followed by the two seconds of
+// its notice.
+void scriptChangeBothFilesAndLeave(bool savesFail) {
     hl::key(" ");                    // ends the title
     hl::key("1");                    // one player
     hl::key("\r");                   // count
     hl::key("\r");                   // name
     hl::key("\r");                   // maximum: the file is written
+    if (savesFail) hl::waitScript(2100);
     hl::click(190, 303);             // " SETUP "
     hl::click(100, 138);             // " JA   "
     hl::extendedKey(scan::kRight);   // the next background
     hl::key("\r");                   // closes the setup: the file is written
+    if (savesFail) hl::waitScript(2100);
     hl::click(98, 303);              // " BEENDEN "
     hl::click(100, 138);             // " JA   "
 }
@@ -213,11 +230,11 @@ struct Outcome {
     std::string set, max;
 };
 
-Outcome playIn(const std::string& folder) {
+Outcome playIn(const std::string& folder, bool savesFail) {
     hl::start();
     mouseButtonLatch = 0;
     Cwd cwd(folder);
-    scriptChangeBothFilesAndLeave();
+    scriptChangeBothFilesAndLeave(savesFail);
     Outcome o;
     o.code = runProgram(o.g);
     o.set = readFile(folder + "/" + kSettingsFile);
@@ -239,7 +256,7 @@ TEST(HardeningFaults, UnwritableFolderOrFullDiskKeepTheGameRunningAndTheOldFiles
         ScratchDir dir;
         writeDefaults(dir.path().string());
         Outcome o;
-        ASSERT_NO_THROW(o = playIn(dir.path().string()));
+        ASSERT_NO_THROW(o = playIn(dir.path().string(), false));
         ASSERT_EQ(o.code, 0);
         ASSERT_NE(o.set, set);
         ASSERT_NE(o.max, max);
@@ -263,12 +280,20 @@ TEST(HardeningFaults, UnwritableFolderOrFullDiskKeepTheGameRunningAndTheOldFiles
     for (const SmallDisk* disk : {&readOnly, &full}) {
         SCOPED_TRACE(disk == &readOnly ? "read-only folder" : "full disk");
         Outcome o;
-        ASSERT_NO_THROW(o = playIn(disk->path()));
+        testing::internal::CaptureStderr();
+        ASSERT_NO_THROW(o = playIn(disk->path(), true));
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(o.code, 0);
         EXPECT_EQ(o.g.playerCount, 1);               // the game went on with what was chosen
         EXPECT_NE(o.g.settings.background, "2");
         EXPECT_EQ(o.set, set);                        // and the files are as they were
         EXPECT_EQ(o.max, max);
+        // Each failed save was said: on stderr and with the notice's tone.
+        EXPECT_NE(said.find("PLOXTER.MAX nicht gespeichert: "), std::string::npos) << said;
+        EXPECT_NE(said.find("PLOXTER.SET nicht gespeichert: "), std::string::npos) << said;
+        int tones = 0;
+        for (const SoundSegment& s : hl::sounds()) tones += s.tone && s.frequency == 400;
+        EXPECT_EQ(tones, 2);
         EXPECT_EQ(filesBesides(disk->path(), {kSettingsFile, kPlayersFile, kFontFile, "filler"}), 0)
             << "a temporary was left behind";
     }

@@ -19,24 +19,13 @@ namespace hl = platform::headless;
 
 constexpr std::uint64_t kSecond = 1000000;
 
-void answerAll(GameState& g, int player, int right) {
-    for (int i = 0; i < 4; ++i) {
-        Task& t = g.sheets[player][i];
-        t.firstOperand = 12;
-        t.secondOperand = 7;
-        t.result = 19;
-        t.displayText = "12+7";
-        t.answer = static_cast<std::int16_t>(i < right ? 19 : 20);
-    }
-}
-
 // Two players, player 1 wins with melodies: the winner melody alone lasts
 // several seconds.
 GameState wonGame() {
     GameState g = defaultState();
     g.settings.melodyChoice = "1";
-    answerAll(g, 0, 3);
-    answerAll(g, 1, 1);
+    answerSheet(g, 0, 3);
+    answerSheet(g, 1, 1);
     return g;
 }
 

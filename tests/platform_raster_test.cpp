@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/platform.h"
 #include "tests/support.h"
 
@@ -26,6 +28,25 @@ TEST_F(Raster, BoxesAreInclusiveInAnyCornerOrderAndClipped) {
     EXPECT_EQ(px(631, 341), 0);
     drawLine(5, 100, 1, 100, 2);  // both end points included
     EXPECT_EQ(countColour(0, 100, 10, 100, 2), 5);
+}
+
+TEST_F(Raster, AFullTurnIsTheWholeEllipseAndNoTurnIsOnePoint) {
+    drawCircle(300, 200, 50, 15);
+    const int whole = countColour(0, 0, 639, 349, 15);
+    ASSERT_GT(whole, 200);
+    for (const auto& [start, end] : {std::pair{0.0, 6.283185307179586}, std::pair{1.0, 1.0 + 6.283185307179586}}) {
+        fillBox(0, 0, 639, 349, 0);
+        drawCircle(300, 200, 50, 15, start, end);
+        EXPECT_EQ(countColour(0, 0, 639, 349, 15), whole) << start << " to " << end;
+    }
+    fillBox(0, 0, 639, 349, 0);
+    drawCircle(300, 200, 50, 15, 0, 0);
+    EXPECT_EQ(px(350, 200), 15);
+    EXPECT_LE(countColour(0, 0, 639, 349, 15), 2);
+    fillBox(0, 0, 639, 349, 0);
+    drawCircle(300, 200, 50, 15, 1.5707963, 1.5707963);  // straight up: vertical radius 37
+    EXPECT_EQ(px(300, 163), 15);
+    EXPECT_LE(countColour(0, 0, 639, 349, 15), 2);
 }
 
 TEST_F(Raster, CircleRadiusRuleAndDefaultAspect) {

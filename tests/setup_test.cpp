@@ -79,7 +79,9 @@ TEST_F(Setup, AnUnwritableFileLeavesTheGameRunning) {
     std::filesystem::create_directory(dir.path() / "PLOXTER.SET");
     const auto before = screenCopy();
     hl::click(270, 197);  // "1 ": melody choice 1
-    runAndClose();
+    hl::key("\r");
+    hl::waitScript(3000);  // the notice that the file was not saved stands two seconds
+    runSetupScreen(g);
     EXPECT_EQ(g.settings.melodyChoice, "1");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "PLOXTER.SET"));
     EXPECT_TRUE(screenCopy() == before);
@@ -218,7 +220,11 @@ TEST_F(Setup, ValuesOutsideTheRangeStepByOne) {
         const char* want;
     };
     for (const Case& c : {Case{"35", +1, "36"}, Case{"31", -1, "30"}, Case{"-3", -1, "-4"}, Case{"-2", +1, "-1"},
-                          Case{"-1", +1, "0"}, Case{"", +1, "1"}, Case{" 7 ", -1, "6"}, Case{"32767", +1, "32768"}}) {
+                          Case{"-1", +1, "0"}, Case{"", +1, "1"}, Case{" 7 ", -1, "6"}, Case{"32767", +1, "32768"},
+                          // Past the 16-bit edge, in both directions.
+                          Case{"32768", +1, "32769"}, Case{"32768", -1, "32767"}, Case{"-32768", -1, "-32769"},
+                          Case{"-32769", +1, "-32768"}, Case{"99999", -1, "99998"},
+                          Case{"123456789012345678", +1, "123456789012345679"}}) {
         SCOPED_TRACE(c.value);
         SetUp();
         g.settings.background = c.value;

@@ -103,6 +103,17 @@ std::vector<double> recordedPitches(size_t from) {
     return out;
 }
 
+void answerSheet(GameState& g, int player, int right) {
+    for (int i = 0; i < 4; ++i) {
+        Task& t = g.sheets[player][i];
+        t.firstOperand = 12;
+        t.secondOperand = 7;
+        t.result = 19;
+        t.displayText = "12+7";
+        t.answer = static_cast<std::int16_t>(i < right ? 19 : 20 + i);
+    }
+}
+
 int countColour(int x1, int y1, int x2, int y2, int colour) {
     int n = 0;
     for (int y = y1; y <= y2; ++y)

@@ -56,6 +56,10 @@ std::vector<double> pitchesOf(const Text& music);
 // `from`-th recorded segment on.
 std::vector<double> recordedPitches(size_t from = 0);
 
+// Fills a player's sheet with the task 12 + 7 = 19 four times; `right` of
+// the four answers are right, the others 20 and up.
+void answerSheet(GameState& g, int player, int right);
+
 // Number of pixels of `colour` in the rectangle, both corners included.
 int countColour(int x1, int y1, int x2, int y2, int colour);
 

@@ -50,8 +50,6 @@ namespace {
 const Text kRingText = "VIREZI-PLOXTER   ";
 constexpr float kDegreesToRadians = 0.0174533f;
 
-// Integer variables take a computed value rounded, halves to even.
-std::int16_t whole(float v) { return static_cast<std::int16_t>(std::nearbyint(v)); }
 
 }  // namespace
 
@@ -82,8 +80,8 @@ int turnTitleRing(int maxFrames) {
         int a = phase - 180;
         int k = 1;
         for (int i = 0; i < kLetters; ++i) {
-            const std::int16_t y = whole(250.0f + ry * std::sin(a * kDegreesToRadians));
-            const std::int16_t x = whole(300.0f + rx * std::cos((a + 40) * kDegreesToRadians));
+            const auto y = static_cast<std::int16_t>(roundHalfEven(250.0f + ry * std::sin(a * kDegreesToRadians)));
+            const auto x = static_cast<std::int16_t>(roundHalfEven(300.0f + rx * std::cos((a + 40) * kDegreesToRadians)));
             const Text letter(1, kRingText[i]);
             drawText8x14WideStep3(letter, int{ring[i].x}, int{ring[i].y}, 8, 0, 0);
             drawText8x14WideStep3(letter, int{x}, int{y}, 8, 0, k);

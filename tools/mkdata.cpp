@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "frame/state/files.h"
 #include "platform/platform.h"
@@ -40,9 +41,14 @@ int main(int argc, char** argv) {
         font += '\0';
     }
 
-    const bool ok = vp::writeFileAtomically((dir / vp::kSettingsFile).c_str(), vp::encodeSettings(g.settings)) &&
-                    vp::writeFileAtomically((dir / vp::kPlayersFile).c_str(), vp::encodePlayerSetup(g)) &&
-                    vp::writeFileAtomically((dir / vp::kFontFile).c_str(), font);
-    if (!ok) std::fprintf(stderr, "mkdata: cannot write into %s\n", argv[1]);
-    return ok ? 0 : 1;
+    int status = 0;
+    for (const auto& [name, bytes] : {std::pair{vp::kSettingsFile, vp::encodeSettings(g.settings)},
+                                      std::pair{vp::kPlayersFile, vp::encodePlayerSetup(g)},
+                                      std::pair{vp::kFontFile, font}}) {
+        const std::string why = platform::writeFile((dir / name).c_str(), bytes);
+        if (why.empty()) continue;
+        std::fprintf(stderr, "mkdata: cannot write %s into %s: %s\n", name, argv[1], why.c_str());
+        status = 1;
+    }
+    return status;
 }

@@ -1,7 +1,7 @@
 // Draws the desktop icon with the game's own means: the cyan and grey frame
 // of the title, its slanted three-dimensional lettering and a red task lamp,
-// on the headless machine, and writes it as 64x64 and 128x128 PNG (the
-// latter with every pixel doubled, as the game's own picture is shown).
+// on the headless machine, and writes it as PNG of 64, 128, 192 and 512
+// pixels square (the larger ones with every pixel repeated).
 // Usage: mkicon FOLDER
 #include <cstdio>
 #include <filesystem>
@@ -50,20 +50,21 @@ int main(int argc, char** argv) {
     platform::setGraphicsMode();
     drawIcon();
 
-    std::vector<std::uint8_t> small(kSize * kSize), large(4 * kSize * kSize);
+    // Each size is the 64-pixel drawing with every pixel repeated, as the
+    // game's own picture is shown: the desktop's sizes and a web app's.
+    std::vector<std::uint8_t> drawing(kSize * kSize);
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const auto c = static_cast<std::uint8_t>(platform::getPixel(x, y));
-            small[y * kSize + x] = c;
-            for (int j = 0; j < 2; ++j)
-                for (int i = 0; i < 2; ++i) large[(2 * y + j) * 2 * kSize + 2 * x + i] = c;
+        for (int x = 0; x < kSize; ++x) drawing[y * kSize + x] = static_cast<std::uint8_t>(platform::getPixel(x, y));
+    for (const int scale : {1, 2, 3, 8}) {
+        const int side = scale * kSize;
+        std::vector<std::uint8_t> icon(static_cast<size_t>(side) * side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) icon[y * side + x] = drawing[(y / scale) * kSize + x / scale];
+        const std::string path = (dir / ("virezi-ploxter-" + std::to_string(side) + ".png")).string();
+        if (!platform::writePng(path, icon.data(), side, side)) {
+            std::fprintf(stderr, "mkicon: cannot write into %s\n", argv[1]);
+            return 1;
         }
-    const std::string p64 = (dir / "virezi-ploxter-64.png").string();
-    const std::string p128 = (dir / "virezi-ploxter-128.png").string();
-    if (!platform::writePng(p64, small.data(), kSize, kSize) ||
-        !platform::writePng(p128, large.data(), 2 * kSize, 2 * kSize)) {
-        std::fprintf(stderr, "mkicon: cannot write into %s\n", argv[1]);
-        return 1;
     }
     return 0;
 }

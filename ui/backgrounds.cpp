@@ -1,5 +1,7 @@
 #include "ui/backgrounds.h"
 
+#include <initializer_list>
+
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
 
@@ -7,29 +9,32 @@ namespace vp {
 
 namespace {
 
+// A tile as its bytes stand in the table of tiles.
+Text bytes(std::initializer_list<unsigned char> list) { return Text(list.begin(), list.end()); }
+
 // Four bytes a tile row, one per colour plane: blue, green, red, bright.
 const Text kTiles[21] = {
-    Text{65, 21},
-    Text{85},
-    Text{85, static_cast<char>(170)},
-    Text{35, static_cast<char>(182)},
-    Text{85, static_cast<char>(170), 85},
-    Text{0, 0, 0, 8, 0, 0, 8, 8, 10, 3, 3},
-    Text{0, 0, 0, 64, 0, 4, 0, 0, 0, 64},
-    Text{0, 98, 64, 16, 86, 20, 65},
-    Text{17, 37, static_cast<char>(152), 0},
-    Text{static_cast<char>(255), 0, static_cast<char>(255), 0, static_cast<char>(255), static_cast<char>(255)},
-    Text{0, 0, 36, 66, 0, 2},
-    Text{85, 85, static_cast<char>(255), static_cast<char>(255)},
-    Text{85, 85, 119, static_cast<char>(221)},
-    Text{static_cast<char>(208), static_cast<char>(168)},
-    Text{65, 76, 0, 32, 100, static_cast<char>(164)},
-    Text{64, 66, 2, 68, 64},
-    Text{0, 0, 102},
-    Text{85, static_cast<char>(180), 32},
-    Text{66, 66, 66, 66},
-    Text{36, 0, static_cast<char>(169), 38},
-    Text{4, 4, 0, 2, 8},
+    bytes({65, 21}),
+    bytes({85}),
+    bytes({85, 170}),
+    bytes({35, 182}),
+    bytes({85, 170, 85}),
+    bytes({0, 0, 0, 8, 0, 0, 8, 8, 10, 3, 3}),
+    bytes({0, 0, 0, 64, 0, 4, 0, 0, 0, 64}),
+    bytes({0, 98, 64, 16, 86, 20, 65}),
+    bytes({17, 37, 152, 0}),
+    bytes({255, 0, 255, 0, 255, 255}),
+    bytes({0, 0, 36, 66, 0, 2}),
+    bytes({85, 85, 255, 255}),
+    bytes({85, 85, 119, 221}),
+    bytes({208, 168}),
+    bytes({65, 76, 0, 32, 100, 164}),
+    bytes({64, 66, 2, 68, 64}),
+    bytes({0, 0, 102}),
+    bytes({85, 180, 32}),
+    bytes({66, 66, 66, 66}),
+    bytes({36, 0, 169, 38}),
+    bytes({4, 4, 0, 2, 8}),
 };
 
 }  // namespace

@@ -33,7 +33,9 @@ constexpr std::array<std::uint8_t, 256> makeBearings(const std::uint8_t (&from32
     return t;
 }
 
-bool g_fontsQueried = false;
+// Where the adapter keeps its 8x14 font, as queryAdapterFonts found it;
+// nothing of that font is drawn before.
+const std::uint8_t* g_adapterFont8x14 = nullptr;
 
 // Paints a row pattern `w` bits wide (bit w-1 leftmost) on line `line`.
 inline void paintRow(std::uint8_t* fb, std::uint32_t pattern, int w, int x, int line, std::uint8_t c) {
@@ -51,7 +53,7 @@ inline void paintRow(std::uint8_t* fb, std::uint32_t pattern, int w, int x, int 
 const std::array<std::uint8_t, 256> kNarrowBearings = makeBearings(kNarrow32);
 const std::array<std::uint8_t, 256> kWideBearings = makeBearings(kWide32);
 
-void queryAdapterFonts() { g_fontsQueried = true; }
+void queryAdapterFonts() { g_adapterFont8x14 = platform::adapterFont8x14(); }
 
 std::uint16_t doubleBits(std::uint16_t value) {
     std::uint16_t r = 0;
@@ -84,7 +86,7 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
                 p = g ? g[r] : 0;  // no glyphs from 128 up
                 break;
             }
-            case GlyphSource::Adapter8x14: p = platform::adapterFont8x14Glyph(k)[r]; break;
+            case GlyphSource::Adapter8x14: p = g_adapterFont8x14 ? g_adapterFont8x14[14 * k + r] : 0; break;
             case GlyphSource::User8x16: p = bytes ? bytes[16 * k + r] : 0; break;
             case GlyphSource::FontFile16x24:
                 p = words ? words[24 * k + r] : 0;

@@ -1,5 +1,7 @@
 #include "ui/hint_box.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
@@ -17,17 +19,35 @@ const char* const kHintTexts[4] = {
 
 }  // namespace
 
-void showHintBox(int x, int y, int w, int h, int colour, int code) {
+namespace {
+
+// The hint box's protocol: the frame over the saved area, the tone and the
+// line if there is one, the wait, and the area put back.
+void showNotice(int x, int y, int w, int h, int colour, const char* text, int seconds) {
     platform::mouseHide();
     PopupArea area(x, y, x + w, y + h);
     drawNoticeFrame(x, y, w, h, colour);
-    if (code >= 1 && code <= 4) {
+    if (text) {
         platform::playTone(400, 1);
-        drawText8x14(kHintTexts[code - 1], x + 10, y + 5, 10, 0, 15);
+        drawText8x14(text, x + 10, y + 5, 10, 0, 15);
     }
-    platform::pause(1);
+    platform::pause(seconds);
     area.restore();
     platform::mouseShow();
+}
+
+}  // namespace
+
+void showHintBox(int x, int y, int w, int h, int colour, int code) {
+    showNotice(x, y, w, h, colour, code >= 1 && code <= 4 ? kHintTexts[code - 1] : nullptr, 1);
+}
+
+void showNotSavedNotice(const Text& fileName) {
+    // Centred in the hint box's 43 places.
+    Text line = fileName + " nicht gespeichert !";
+    line.resize(std::min<size_t>(line.size(), 43));
+    line.insert(0, (43 - line.size()) / 2, ' ');
+    showNotice(30, 100, 450, 23, 4, line.c_str(), 2);
 }
 
 }  // namespace vp

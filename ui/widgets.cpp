@@ -32,13 +32,10 @@ void drawLabelButton(const Text& text, int x, int y, int dx, int textColour, int
 }
 
 void drawButton(const Text& text, std::int16_t& x, int y, int dx, int textColour, int fillColour, int raised) {
-    const int n = static_cast<int>(text.size());
-    const int x0 = x;
-    x = static_cast<std::int16_t>(x0 + 2);
-    drawPanel3D(x0 - 3, y - 4, n * dx + 8, 15, 7, 1, 0);
-    drawPanel3D(x0 - 1, y - 2, n * dx + 4, 11, fillColour, 1, raised);
-    std::int16_t ty = static_cast<std::int16_t>(y);
-    drawText8x8(text, x, ty, dx, 0, textColour);
+    // The plate of a label button two pixels further right, in a well.
+    drawPanel3D(x - 3, y - 4, static_cast<int>(text.size()) * dx + 8, 15, 7, 1, 0);
+    x = static_cast<std::int16_t>(x + 2);
+    drawLabelButton(text, x, y, dx, textColour, fillColour, raised);
 }
 
 void drawButton(const Text& text, int x, int y, int dx, int textColour, int fillColour, int raised) {
@@ -49,6 +46,18 @@ void drawButton(const Text& text, int x, int y, int dx, int textColour, int fill
 void drawButtonAtRest(const Text& text, int x, int y, int fillColour) { drawButton(text, x, y, 10, 0, fillColour, 1); }
 
 void drawButtonPressed(const Text& text, int x, int y) { drawButton(text, x, y, 10, 0, kButtonPressed, 0); }
+
+void showButtonAtRest(const Text& text, int x, int y, int fillColour) {
+    mouseHide();
+    drawButtonAtRest(text, x, y, fillColour);
+    mouseShow();
+}
+
+void showButtonPressed(const Text& text, int x, int y) {
+    mouseHide();
+    drawButtonPressed(text, x, y);
+    mouseShow();
+}
 
 void drawDialogFrame(int x, int y, int w, int h, int colour) {
     drawPanel3D(x, y, w, h, colour, 1, 1);

@@ -29,6 +29,9 @@ constexpr int kButtonPressed = 14;  // yellow, sunken
 // A button at rest or pressed, with dx 10 and black text.
 void drawButtonAtRest(const Text& text, int x, int y, int fillColour = kButtonRest);
 void drawButtonPressed(const Text& text, int x, int y);
+// The same on a screen that is shown: the pointer hidden while it draws.
+void showButtonAtRest(const Text& text, int x, int y, int fillColour = kButtonRest);
+void showButtonPressed(const Text& text, int x, int y);
 
 void drawDialogFrame(int x, int y, int w, int h, int colour);
 void drawNoticeFrame(int x, int y, int w, int h, int colour);
@@ -42,9 +45,13 @@ extern std::int16_t mouseButtonLatch;
 // Returns after a key (consumed) or a new left or right press.
 void waitForKeyOrClick();
 
-inline bool inside(int px, int py, int x1, int x2, int y1, int y2) {
-    return px >= x1 && px <= x2 && py >= y1 && py <= y2;
-}
+// A rectangle of screen pixels, both corners included, its corners in the
+// order the drawing calls take them: the fixed hit rectangles of every
+// screen.
+struct Rect {
+    int x1, y1, x2, y2;
+    bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
 
 // The pop-up protocol: the area under a pop-up is saved before it is drawn
 // and put back, pixel for pixel, when it closes.

@@ -4,6 +4,7 @@
 
 #include "evaluation/correction.h"
 #include "evaluation/melodies.h"
+#include "evaluation/backdrop.h"
 #include "evaluation/results.h"
 #include "evaluation/statistics_screen.h"
 #include "frame/state/files.h"
@@ -35,6 +36,7 @@ int stopWithFileError(const FileError& e) {
     printLine(e.message);
     printLine("");
     printLine("Weiter mit Taste...");
+    setCloseExitCode(1);
     flushKeyboard();
     float start = secondsSinceMidnight();
     for (;;) {
@@ -117,6 +119,9 @@ void evaluateGame(GameState& g) {
 }
 
 int runProgram(GameState& g) {
+    // Not a step of the game's own: what a save killed midway left behind
+    // goes before anything is read.
+    removeLeftoverTemporaries();
     seedRandom();
     if (auto e = loadFontFile(g)) return stopWithFileError(*e);
     queryAdapterFonts();
@@ -142,9 +147,7 @@ int runProgram(GameState& g) {
         if (g.nextAction == next_action::kPlayerDialogs) runPlayerSetup(g);
         if (g.nextAction == next_action::kSetup) {
             runSetupScreen(g);
-            mouseHide();
-            drawButton(" SETUP ", 155, 300, 10, 0, 3, 1);
-            mouseShow();
+            showButtonAtRest(" SETUP ", 155, 300);  // the field's button, pressed since the confirmation
         }
         if (g.nextAction == next_action::kLeave) break;
         if (g.nextAction == next_action::kEvaluate) evaluateGame(g);

@@ -12,9 +12,6 @@ using namespace platform;
 
 namespace {
 
-// Random coordinates become whole pixels as integer variables take them.
-int whole(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 void drawPlayerEntry(const Text& label, const Text& name, int maxNumber, int x, int nameColour) {
     const Text nameText = label + name;
     const Text number = numberText(maxNumber);
@@ -41,7 +38,7 @@ void drawStarfield(int n) {
         if (c == 16) c = 1;
         const double x = 640 * platform::random();
         const double y = 60 + 269 * platform::random();
-        setPixel(whole(x), whole(y), c);
+        setPixel(roundHalfEven(x), roundHalfEven(y), c);
         ++c;
     }
 }
@@ -51,8 +48,8 @@ void showFarewell() {
     int c = 0;
     for (int v = 1; v <= 319; v += 2) {
         if (c == 16) c = 1;
-        const int x = whole(320 + v * platform::random());
-        const int y = whole(175 + v * platform::random());
+        const int x = roundHalfEven(320 + v * platform::random());
+        const int y = roundHalfEven(175 + v * platform::random());
         setPixel(x, y, c);
         setPixel(x, y - v, c);
         setPixel(640 - x, y, c);

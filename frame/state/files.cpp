@@ -1,12 +1,9 @@
 #include "frame/state/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
+
+#include "platform/platform.h"
 
 namespace vp {
 
@@ -88,59 +85,31 @@ Text encodePlayerSetup(const GameState& g) {
            encodeTextLine(g.playerNames[0]) + encodeTextLine(g.playerNames[1]);
 }
 
-bool readWholeFile(const char* path, Text& bytes) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    bytes.clear();
-    char buf[8192];
-    size_t n;
-    // These files are a few dozen bytes; a huge one is read no further
-    // than any value of it could matter.
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (16u << 20)) bytes.append(buf, n);
-    std::fclose(f);
-    return true;
+namespace {
+
+// Reads a file of the game, or says why the program cannot go on.
+std::optional<FileError> readGameFile(const char* name, Text& bytes) {
+    std::string why;
+    switch (platform::readFile(name, bytes, why)) {
+    case platform::ReadResult::Ok: return std::nullopt;
+    case platform::ReadResult::NotFound: return notFound(name);
+    case platform::ReadResult::Failed: break;
+    }
+    return FileError{Text("Lesefehler in Datei: ") + name + " (" + why + ")"};
 }
 
-bool writeFileAtomically(const char* path, const Text& bytes) {
-    // A temporary of its own, so that two games writing at once cannot mix
-    // their bytes; whichever is renamed last wins whole.
-    Text temp = Text(path) + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0644) == 0;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(w);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself must reach the disk too, or a power cut could
-    // bring back the old file after the game said it was saved.
-    Text folder = path;
-    const size_t slash = folder.rfind('/');
-    folder = slash == Text::npos ? Text(".") : folder.substr(0, slash + 1);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+bool saveGameFile(const char* name, const Text& bytes) {
+    const std::string why = platform::writeFile(name, bytes);
+    if (why.empty()) return true;
+    std::fprintf(stderr, "VIREZI-PLOXTER: %s nicht gespeichert: %s\n", name, why.c_str());
+    return false;
 }
+
+}  // namespace
 
 std::optional<FileError> loadFontFile(GameState& g) {
     Text bytes;
-    if (!readWholeFile(kFontFile, bytes)) return notFound(kFontFile);
+    if (auto e = readGameFile(kFontFile, bytes)) return e;
     g.fontBlock.assign(kFontBlockWords, 0);
     // The header's length word says how much follows; the block holds
     // 12800 bytes, and neither a larger length nor a short file may take
@@ -157,7 +126,7 @@ std::optional<FileError> loadFontFile(GameState& g) {
 
 std::optional<FileError> loadSettings(GameState& g) {
     Text bytes;
-    if (!readWholeFile(kSettingsFile, bytes)) return notFound(kSettingsFile);
+    if (auto e = readGameFile(kSettingsFile, bytes)) return e;
     ValueReader r(std::move(bytes));
     Settings s;
     for (int i = 0; i < Settings::kCount; ++i)
@@ -168,7 +137,7 @@ std::optional<FileError> loadSettings(GameState& g) {
 
 std::optional<FileError> loadPlayerSetup(GameState& g) {
     Text bytes;
-    if (!readWholeFile(kPlayersFile, bytes)) return notFound(kPlayersFile);
+    if (auto e = readGameFile(kPlayersFile, bytes)) return e;
     ValueReader r(std::move(bytes));
     std::int16_t max1, max2, count;
     Text name1, name2;
@@ -181,8 +150,10 @@ std::optional<FileError> loadPlayerSetup(GameState& g) {
     return std::nullopt;
 }
 
-bool saveSettings(const GameState& g) { return writeFileAtomically(kSettingsFile, encodeSettings(g.settings)); }
+bool saveSettings(const GameState& g) { return saveGameFile(kSettingsFile, encodeSettings(g.settings)); }
 
-bool savePlayerSetup(const GameState& g) { return writeFileAtomically(kPlayersFile, encodePlayerSetup(g)); }
+bool savePlayerSetup(const GameState& g) { return saveGameFile(kPlayersFile, encodePlayerSetup(g)); }
+
+void removeLeftoverTemporaries() { platform::removeLeftoverTemporaries({kSettingsFile, kPlayersFile}); }
 
 }  // namespace vp

@@ -13,7 +13,8 @@ extern const char* const kPlayersFile;
 extern const char* const kFontFile;
 
 // A reason the program cannot go on: the message names the file and holds
-// "Datei nicht gefunden" or "Eingabe nach Dateiende".
+// "Datei nicht gefunden", "Eingabe nach Dateiende" or, for a file that
+// could not be read to its end, "Lesefehler".
 struct FileError {
     Text message;
 };
@@ -24,9 +25,12 @@ std::optional<FileError> loadPlayerSetup(GameState& g);
 
 // Both write a whole new file and only then put it in place of the old
 // one, so a crash or a full disk never leaves half a file.  False if the
-// file could not be written; the old one then stays as it was.
+// file could not be written (the reason goes to stderr); the old one then
+// stays as it was.
 bool saveSettings(const GameState& g);
 bool savePlayerSetup(const GameState& g);
+// What a save that was killed midway left behind, removed at start-up.
+void removeLeftoverTemporaries();
 
 // The text reader of these files, apart for tests: values one per line,
 // lines ended by CR LF (LF or CR alone are read too).
@@ -47,9 +51,5 @@ Text encodeNumberLine(int value);  // " 100 " and the line end
 Text encodeTextLine(const Text& value);
 Text encodeSettings(const Settings& s);
 Text encodePlayerSetup(const GameState& g);
-
-// Writes `bytes` as `path` by way of a temporary file and a rename.
-bool writeFileAtomically(const char* path, const Text& bytes);
-bool readWholeFile(const char* path, Text& bytes);
 
 }  // namespace vp

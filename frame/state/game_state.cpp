@@ -1,7 +1,8 @@
 #include "frame/state/game_state.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace vp {
@@ -29,30 +30,48 @@ void resetScoresAndStatistics(GameState& g) {
     g.statistics = {};
 }
 
+int roundHalfEven(double value) {
+    // The default rounding of the floating-point unit is to nearest, ties
+    // to even.
+    return static_cast<int>(std::nearbyint(std::clamp(value, -2147483648.0, 2147483647.0)));
+}
+
 Text numberText(int value) { return std::to_string(value); }
 
 Text signedNumberText(int value) { return value < 0 ? std::to_string(value) : " " + std::to_string(value); }
 
-std::int16_t numericValue(const Text& text) {
+std::int64_t wideNumericValue(const Text& text) {
     // Leading blanks skipped, then a number in the usual notation; anything
-    // that is no number counts as 0.  Far-out values stop at the 16-bit
-    // limits instead of wrapping round.
+    // that is no number counts as 0.  Whole numbers are read digit by digit,
+    // so every one of up to 18 digits is exact; longer ones stop there.
+    constexpr std::int64_t kLimit = 1000000000000000000;  // 10^18
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
-    Text digits;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) digits += text[i++];
-    bool any = false;
-    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) {
-        any = any || text[i] != '.';
-        digits += text[i++];
-        if (digits.size() > 40) break;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const size_t first = i;
+    std::int64_t whole = 0;
+    bool fraction = false;
+    for (; i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.'); ++i) {
+        if (text[i] == '.') {
+            fraction = true;
+            break;
+        }
+        whole = whole > kLimit / 10 ? kLimit : std::min(kLimit, whole * 10 + (text[i] - '0'));
     }
-    if (!any) return 0;
-    double v = std::strtod(digits.c_str(), nullptr);
-    v = std::nearbyint(v);  // halves to even, as integer variables take them
-    if (!(v >= -32768)) return -32768;
-    if (v > 32767) return 32767;
-    return static_cast<std::int16_t>(v);
+    if (fraction) {
+        size_t end = first;
+        while (end < text.size() && end - first < 40 && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.'))
+            ++end;
+        const Text digits = text.substr(first, end - first);
+        whole = roundHalfEven(std::strtod(digits.c_str(), nullptr));
+    }
+    return negative ? -whole : whole;
+}
+
+std::int16_t numericValue(const Text& text) {
+    // Far-out values stop at the 16-bit limits instead of wrapping round.
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(wideNumericValue(text), INT16_MIN, INT16_MAX));
 }
 
 }  // namespace vp

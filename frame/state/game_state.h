@@ -85,6 +85,10 @@ struct GameState {
 // Clears both scores and both players' statistics: a new pair of players.
 void resetScoresAndStatistics(GameState& g);
 
+// A computed value as an integer variable takes it: to the nearest whole
+// number, halves to the even one (2.5 gives 2, 3.5 gives 4).
+int roundHalfEven(double value);
+
 // Decimal digits of a number, with "-" for a negative one, no blanks.
 Text numberText(int value);
 // The usual number-to-text form with its sign position: a blank before a
@@ -93,5 +97,7 @@ Text signedNumberText(int value);
 // The value a text spells as a whole number, 0 if it spells none; clamped
 // to 16 bits.
 std::int16_t numericValue(const Text& text);
+// The same value unclamped, exact for whole numbers of up to 18 digits.
+std::int64_t wideNumericValue(const Text& text);
 
 }  // namespace vp

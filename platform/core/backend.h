@@ -87,6 +87,9 @@ void presentIfChanged();
 // next moment a frame is whole.
 void requestPresent();
 
+// What the process ends with when the player closes the window.
+int closeExitCode();
+
 }  // namespace core
 
 }  // namespace platform

@@ -140,6 +140,8 @@ void presentIfChanged() {
 
 void requestPresent() { state().presentRequested = true; }
 
+int closeExitCode() { return state().closeExitCode; }
+
 }  // namespace core
 
 MusicSettings musicSettings() { return state().music; }
@@ -231,16 +233,18 @@ MouseState mouseState() {
     pumpForInput(false);
     auto& s = state();
     if (!s.mouseEvents.empty()) {
-        MouseEvent e = s.mouseEvents.front();
+        const MouseState e = s.mouseEvents.front();
         s.mouseEvents.pop_front();
         s.reportedButtons = e.buttons;
         s.inputCallsSinceDraw = 0;
-        return {e.buttons, e.x, e.y};
+        return e;
     }
     return {s.reportedButtons, s.pointerX, s.pointerY};
 }
 
 DisplayFacts displayFacts() { return backend().displayFacts(); }
+
+void setCloseExitCode(int code) { state().closeExitCode = code; }
 
 // ---------------------------------------------------------- text screen
 
@@ -249,7 +253,7 @@ namespace {
 void drawCell(int row, int column) {
     auto& s = state();
     const std::uint8_t ch = s.cells[(row - 1) * kTextColumns + (column - 1)];
-    const std::uint8_t* glyph = adapterFont8x14Glyph(ch);
+    const std::uint8_t* glyph = kAdapterFont8x14[ch];
     const int x0 = (column - 1) * 8, y0 = (row - 1) * 14;
     for (int r = 0; r < 14; ++r)
         for (int c = 0; c < 8; ++c)
@@ -348,7 +352,7 @@ const std::uint8_t* romFont8x8Glyph(int code) {
     return kRomFont8x8[code];
 }
 
-const std::uint8_t* adapterFont8x14Glyph(int code) { return kAdapterFont8x14[code & 255]; }
+const std::uint8_t* adapterFont8x14() { return kAdapterFont8x14[0]; }
 
 // ------------------------------------------------------------------ sound
 

@@ -10,12 +10,6 @@
 
 namespace platform {
 
-struct MouseEvent {
-    int buttons = 0;
-    int x = 0;
-    int y = 0;
-};
-
 struct CoreState {
     CoreState() { cells.fill(' '); }
 
@@ -46,7 +40,7 @@ struct CoreState {
     int pointerCounter = -1;
     int pointerX = 0, pointerY = 0;
     int reportedButtons = 0;
-    std::deque<MouseEvent> mouseEvents;
+    std::deque<MouseState> mouseEvents;  // each change of the buttons, where it happened
     // The buttons as the device has them, as queued for the game, and those
     // pressed during a timed wait: such a press and its release never
     // reach the game.
@@ -62,6 +56,8 @@ struct CoreState {
 
     // random
     std::uint32_t randomState = 327680;
+
+    int closeExitCode = 0;
 };
 
 CoreState& state();

@@ -38,8 +38,8 @@ void setPixel(int x, int y, int colour) {
 }
 
 void drawLine(int x1, int y1, int x2, int y2, int colour) {
-    // Bresenham, both end points included.  Far-off end points are walked
-    // only as far as needed: clipping is per pixel, lines are short.
+    // Bresenham, both end points included, clipped pixel by pixel: the
+    // game's lines are short, so a line is walked from end to end.
     long dx = std::labs(static_cast<long>(x2) - x1);
     long dy = -std::labs(static_cast<long>(y2) - y1);
     int sx = x1 < x2 ? 1 : -1;
@@ -111,8 +111,10 @@ void drawCircle(int x, int y, int radius, int colour, double start, double end, 
     }
     rx = std::min(rx, 100000L);
     ry = std::min(ry, 100000L);
-    const bool whole = start == kWholeEllipse || end == kWholeEllipse ||
-                       !std::isfinite(start) || !std::isfinite(end);
+    // An arc that runs a full turn or more (0 to 2 pi) is the whole
+    // ellipse; start = end is the one point at that angle.
+    const bool whole = start == kWholeEllipse || end == kWholeEllipse || !std::isfinite(start) ||
+                       !std::isfinite(end) || std::fabs(std::fabs(end) - std::fabs(start)) >= kTwoPi - 1e-9;
     const double s = whole ? 0 : normaliseAngle(std::fabs(start));
     const double e = whole ? 0 : normaliseAngle(std::fabs(end));
     const double slack = 0.6 / static_cast<double>(std::max<long>({rx, ry, 1})) + 0.002;

@@ -191,7 +191,7 @@ private:
             // Closing the window ends the game at once; the files are only
             // ever written whole, so nothing is lost.
             close();
-            std::exit(0);
+            std::exit(core::closeExitCode());
         case SDL_WINDOWEVENT:
             core::requestPresent();
             break;
@@ -240,6 +240,23 @@ private:
             return;
         }
         auto ext = [](int scan) { core::pushKey(Text{'\0', static_cast<char>(scan)}); };
+        // With NumLock off the number block is a second cursor block; with
+        // it on, its digits and signs arrive as text.
+        if ((k.mod & KMOD_NUM) == 0) {
+            switch (k.sym) {
+            case SDLK_KP_8: ext(scan::kUp); return;
+            case SDLK_KP_2: ext(scan::kDown); return;
+            case SDLK_KP_4: ext(scan::kLeft); return;
+            case SDLK_KP_6: ext(scan::kRight); return;
+            case SDLK_KP_7: ext(scan::kHome); return;
+            case SDLK_KP_1: ext(scan::kEnd); return;
+            case SDLK_KP_9: ext(scan::kPageUp); return;
+            case SDLK_KP_3: ext(scan::kPageDown); return;
+            case SDLK_KP_0: ext(scan::kInsert); return;
+            case SDLK_KP_PERIOD: case SDLK_KP_COMMA: ext(scan::kDelete); return;
+            default: break;
+            }
+        }
         switch (k.sym) {
         case SDLK_RETURN: case SDLK_KP_ENTER: core::pushKey("\r"); break;
         case SDLK_ESCAPE: core::pushKey("\x1b"); break;

@@ -1,0 +1,622 @@
+#!/usr/bin/python3
+"""The browser edition in headless Chromium, driven through its DevTools
+protocol.
+
+    run_web.py parity|game|no-storage|input --build BUILD --web WEB_BUILD
+
+parity      the scripted game of game.steps on the headless machine, built
+            natively and for the browser: the same pictures at the same
+            moments, the same sounds, the same files
+game        the same steps played on the page as a child would (mouse,
+            touch, keyboard); pixels checked at each point; the notes handed
+            to Web Audio against the headless machine's; then a reload finds
+            both files in the browser's storage byte for byte, the game
+            starts again with the server gone (service worker), and a
+            damaged file stops it with the error screen
+no-storage  a browser without IndexedDB: the game runs on the default files
+            and the page says once, beside the picture, that nothing is kept
+input       keys as the browser reports them against the bytes the game must
+            get, and the pointer's mapping onto the picture at the edges of
+            its pixels and in the black bands beside it
+
+Pictures and page screenshots go into BUILD/e2e/web-<run>/.  Run with
+/usr/bin/python3 (Debian's python3-websocket).
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import browser  # noqa: E402
+import vpe2e  # noqa: E402
+from vpe2e import Failure  # noqa: E402
+
+STEPS = os.path.join(HERE, "game.steps")
+WANT_SET = b"+-:*\r\n1\r\nan\r\nan\r\nan\r\n+-\r\n4\r\nN\r\n1\r\n"
+WANT_MAX = b" 1 \r\n 1 \r\n 2 \r\nLea\r\nTom\r\n"
+VIEWPORT = (1280, 900)
+NOTICE = "Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Schließen verloren."
+
+
+def lamp(player, task):
+    return (30 if player == 1 else 370, 120 + 50 * (task - 1))
+
+
+def answer_area(player, task):
+    x = 52 if player == 1 else 392
+    y = 112 + 50 * (task - 1)
+    return x, y, x + 196, y + 16
+
+
+def native_parity(build):
+    out = subprocess.run([os.path.join(build, "web", "vp_parity"), STEPS, os.path.join(build, "data")],
+                         check=True, stdout=subprocess.PIPE, timeout=120).stdout.decode()
+    return out.splitlines()
+
+
+def read_steps():
+    """(point, action) pairs: each action with the point it waits for."""
+    steps, point = [], None
+    for line in open(STEPS, encoding="utf-8"):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        if line.startswith("@"):
+            if point:
+                steps.append((point, None))
+            point = line[1:].split()[0]
+            continue
+        steps.append((point, line))
+        point = None
+    if point:
+        steps.append((point, None))
+    return steps
+
+
+class Run:
+    def __init__(self, name, args):
+        self.name = name
+        self.build = os.path.abspath(args.build)
+        self.web = os.path.abspath(args.web)
+        self.shots = os.path.join(self.build, "e2e", "web-" + name)
+        shutil.rmtree(self.shots, ignore_errors=True)
+        os.makedirs(self.shots)
+        self.checks = vpe2e.Checks()
+        self.font = vpe2e.load_font_8x8(os.path.dirname(os.path.dirname(HERE)))
+        self.servers, self.browsers = [], []
+
+    def serve(self, folder):
+        s = browser.Server(folder)
+        self.servers.append(s)
+        return s
+
+    def open_browser(self, init_script=None):
+        b = browser.Browser(*VIEWPORT)
+        self.browsers.append(b)
+        t = b.tab
+        t.send("Page.enable")
+        t.send("Runtime.enable")
+        t.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
+               deviceScaleFactor=1, mobile=False)
+        if init_script:
+            t.send("Page.addScriptToEvaluateOnNewDocument", source=init_script)
+        return b
+
+    def finish(self):
+        for b in self.browsers:
+            b.close()
+        for s in self.servers:
+            s.stop()
+        if self.checks.failed:
+            print("%d check(s) failed; pictures in %s" % (len(self.checks.failed), self.shots))
+            return 1
+        print("all checks passed; pictures in %s" % self.shots)
+        return 0
+
+
+class Page:
+    """The game's page in a tab: its picture, its input, its state."""
+
+    def __init__(self, run, tab):
+        self.run, self.tab = run, tab
+        self.area = None
+
+    def info(self):
+        return self.tab.evaluate("window.vpTest ? vpTest.info() : null")
+
+    def picture(self):
+        return browser.Picture(self.tab.evaluate("vpTest.picture()"), self.run.font)
+
+    def wait_started(self):
+        self.tab.wait(lambda: (self.info() or {}).get("presents", 0) > 0, "the game's first picture")
+        self.area = browser.Area(self.tab)
+
+    def wait(self, condition, what, timeout=None):
+        last = [None]
+
+        def check():
+            last[0] = self.picture()
+            return condition(last[0])
+        try:
+            self.tab.wait(check, what, timeout, pause=0.03)
+        except Failure:
+            if last[0]:
+                self.save(last[0], "failed-" + vpe2e.slug(what))
+            raise
+        return last[0]
+
+    def save(self, picture, name):
+        vpe2e.write_png(os.path.join(self.run.shots, name + ".png"), picture.indexes())
+
+    def click(self, x, y, right=False):
+        self.tab.click_at(*self.area.to_page(x, y), right=right, park=self.area.to_page(639, 349))
+
+    def tap(self, x, y):
+        self.tab.tap_at(*self.area.to_page(x, y))
+
+    def act(self, action):
+        verb, _, rest = action.partition(" ")
+        if verb == "key":
+            if rest.startswith('"'):
+                key, code = rest[1:rest.index('"', 1)], None
+            else:
+                key, _, code = rest.partition(" ")
+            self.tab.key(key, code or None)
+        elif verb == "type":
+            for ch in rest:
+                self.tab.key(ch)
+                time.sleep(0.03)
+        elif verb in ("click", "tap"):
+            words = rest.split()
+            x, y = int(words[0]), int(words[1])
+            if verb == "tap":
+                self.tap(x, y)
+            else:
+                self.click(x, y, right=words[2:] == ["right"])
+        else:
+            raise Failure("unknown step " + action)
+
+
+# ------------------------------------------------------------------ parity
+
+def run_parity(r):
+    c = r.checks
+    want = native_parity(r.build)
+    server = r.serve(os.path.join(r.web, "tests"))
+    b = r.open_browser()
+    b.tab.navigate(server.origin + "/runner.html?vp_parity")
+    b.tab.wait(lambda: b.tab.evaluate("vpRun.exitCode !== null || vpRun.error !== null"), "the parity run",
+               timeout=90)
+    run = b.tab.evaluate("vpRun")
+    c.equal(run["error"], None, "the browser build ran to its end")
+    have = run["lines"]
+    c.expect(len([l for l in want if l.startswith("picture")]) > 100, "the native run presented its pictures")
+    c.expect(want[-1] == "exit 0 steps-left 0", "the native run played every step and left the game: " + want[-1])
+    first = next((i for i, (a, b_) in enumerate(zip(want, have)) if a != b_), None)
+    if first is None and len(want) != len(have):
+        first = min(len(want), len(have))
+    c.expect(first is None, "the browser build prints the native build's %d lines%s" % (
+        len(want), "" if first is None else " (first difference at line %d: %r against %r)" % (
+            first + 1, have[first] if first < len(have) else None, want[first] if first < len(want) else None)))
+
+
+# -------------------------------------------------------------------- game
+
+def field_ready(p):
+    return p.pixel(490, 303) == 4 and p.pixel(*lamp(1, 1)) == 8 and p.pixel(*lamp(2, 1)) == 8
+
+
+def setup_title(p):
+    return p.shows_text(" PLOXTER-SETUP", 115, 52, 0)
+
+
+def announced(p, colour):
+    return p.count(19, 72, 60, 90, colour)
+
+
+def backdrop(p):
+    corners = ((10, 300), (630, 300), (12, 302), (628, 302))
+    return sum(p.pixel(x, y) in (0, 1) for x, y in corners) >= 3
+
+
+def yellow(p, area):
+    return p.count(*area, 14)
+
+
+NAME_1, NAME_2 = (100, 163, 224, 174), (84, 148, 209, 159)
+MAX_1, MAX_2 = (69, 133, 149, 144), (54, 118, 134, 129)
+
+# What each point of game.steps looks like: the browser test waits for it.
+POINTS = {
+    "title": lambda p: p.pixel(47, 125) == 3 and p.pixel(42, 12) == 3 and p.count(60, 25, 590, 115, 14) > 500,
+    "player-count": lambda p: p.pixel(113, 165) == 7 and p.pixel(497, 184) == 14 and p.pixel(120, 184) == 3,
+    "one-player": lambda p: p.pixel(120, 184) == 14 and p.pixel(497, 184) == 3,
+    "two-players": lambda p: p.pixel(497, 184) == 14 and p.pixel(120, 184) == 3,
+    "name-1": lambda p: yellow(p, NAME_1) > 20,
+    "name-1-erased": lambda p: yellow(p, NAME_1) == 0,
+    "name-1-typed": lambda p: yellow(p, NAME_1) > 20,
+    "name-2": lambda p: yellow(p, NAME_2) > 20,
+    "name-2-erased": lambda p: yellow(p, NAME_2) == 0,
+    "name-2-typed": lambda p: yellow(p, NAME_2) > 20,
+    "max-1": lambda p: yellow(p, MAX_1) > 10,
+    "max-1-erased": lambda p: yellow(p, MAX_1) == 0,
+    "max-1-typed": lambda p: yellow(p, MAX_1) > 5,
+    "max-2": lambda p: yellow(p, MAX_2) > 10,
+    "max-2-erased": lambda p: yellow(p, MAX_2) == 0,
+    "max-2-typed": lambda p: yellow(p, MAX_2) > 5,
+    "field": field_ready,
+    "confirm-setup": lambda p: p.pixel(83, 138) == 4 and p.pixel(193, 138) == 2 and p.pixel(35, 105) == 12,
+    "setup": lambda p: setup_title(p) and p.pixel(420, 284) == 4,
+    "melody-1": lambda p: p.pixel(276, 199) == 14 and p.pixel(336, 199) == 5,
+    "background-3": lambda p: p.shows_text("3", 450, 191, 15),
+    "background-4": lambda p: p.shows_text("4", 450, 191, 15),
+    "setup-closed": lambda p: not setup_title(p) and field_ready(p),
+    "keys-dropped": field_ready,
+    "typed-39": lambda p: p.count(415, 162, 435, 178, 9) > 0,
+    "chain-ended": lambda p: p.pixel(*lamp(2, 4)) == 8,
+    "winner": lambda p: backdrop(p) and announced(p, 12) > 20 and announced(p, 10) <= 3,
+    "loser": lambda p: backdrop(p) and announced(p, 10) > 20 and announced(p, 12) <= 3,
+    "correction": lambda p: p.pixel(20, 78) == 5 and p.shows_text("EINGABE", 27, 115, 14),
+    "statistics": lambda p: p.shows_text("SPIELE", 27, 115, 14) and p.pixel(393, 78) == 5,
+    "next-field": field_ready,
+    "confirm-leave": lambda p: p.pixel(83, 138) == 4 and p.pixel(193, 138) == 2 and p.pixel(300, 150) == 12,
+    "farewell": lambda p: p.pixel(150, 170) == 11 and p.count(160, 165, 480, 180, 14) > 50,
+}
+for _p in (1, 2):
+    for _t in (1, 2, 3, 4):
+        POINTS["box-%d-%d" % (_p, _t)] = (lambda p_, t_: lambda p: p.pixel(*lamp(p_, t_)) == 4)(_p, _t)
+SLOW = {"loser": 60, "correction": 60}
+SHOTS = {"title", "player-count", "name-1", "max-2-typed", "field", "setup", "typed-39", "winner", "loser",
+         "correction", "statistics", "farewell"}
+PAGE_SHOTS = {"title", "player-count", "typed-39", "winner"}
+
+
+def check_point(r, page, point, p):
+    """What the desktop test checks at the same points."""
+    c = r.checks
+    if point == "setup":
+        c.expect(p.pixel(336, 199) == 14 and p.pixel(276, 199) == 5, "the setup shows ALLE chosen")
+        c.expect(p.shows_text("2", 450, 191, 15), "the setup shows background 2")
+    elif point == "keys-dropped":
+        # The two keys were taken by the game, and opened no box.
+        page.tab.wait(lambda: len(page.tab.evaluate("vpTest.keys()")) >= page.keys_before + 2, "the keys taken")
+        time.sleep(0.3)
+        p = page.picture()
+        c.expect(p.pixel(*lamp(1, 1)) == 8 and p.count(*answer_area(1, 1), 9) == 0,
+                 "keys before the first tap on a lamp open no box")
+    elif point == "chain-ended":
+        for player, task, shown in ((1, 1, True), (1, 2, False), (2, 2, True), (2, 3, True), (2, 4, True)):
+            c.expect((p.count(*answer_area(player, task), 9) > 0) == shown, "answer box %d of player %d %s" % (
+                task, player, "shows its answer" if shown else "stays empty"))
+        x1, y1, _, y2 = answer_area(2, 2)
+        c.expect(p.count(x1, y1, x1 + 20, y2, 9) > 0 and p.count(x1 + 21, y1, x1 + 60, y2, 9) == 0,
+                 "Backspace left the one digit 3 in box 2 of player 2")
+    elif point == "correction":
+        c.expect(p.pixel(20, 100) == 12 and p.pixel(20, 200) == 10, "correction bars in the players' colours")
+        for text, x, y in (("1*1=5", 27, 130), ("1*1=1", 297, 130), ("1+1=3", 27, 230), ("1+1=2", 297, 230),
+                           ("1-1=7", 27, 245), ("1-1=0", 297, 245), ("RICHTIG", 297, 215)):
+            c.expect(p.shows_text(text, x, y, 15 if "=" in text else 14), "correction shows " + text)
+    elif point == "statistics":
+        labels = ["SPIELE                     :", "GEWONNEN                   :", "VERLOREN                   :",
+                  "UNENTSCHIEDEN              :", "RICHTIG GERECHNETE AUFGABEN:", "FALSCH  GERECHNETE AUFGABEN:"]
+        for base, values in ((115, (1, 1, 0, 0, 3, 1)), (215, (1, 0, 1, 0, 2, 2))):
+            for i, (label, v) in enumerate(zip(labels, values)):
+                row = label + " %d" % v
+                c.expect(p.shows_text(row, 27, base + 13 * i, 14), "statistics row '%s'" % row)
+
+
+def play_steps(r, page):
+    shots = 0
+    for point, action in read_steps():
+        if point:
+            if point == "keys-dropped":
+                page.keys_before = len(page.tab.evaluate("vpTest.keys()")) - 2
+            p = page.wait(POINTS[point], "the point '%s'" % point, timeout=SLOW.get(point))
+            print("ok    reached %s" % point, flush=True)
+            check_point(r, page, point, p)
+            if point in SHOTS:
+                shots += 1
+                page.save(p, "%02d-%s" % (shots, point))
+            if point in PAGE_SHOTS:
+                page.tab.screenshot(os.path.join(r.shots, "page-%s.png" % point))
+        if action:
+            page.act(action)
+
+
+IDB_FILES = """new Promise(function(resolve, reject) {
+  var open = indexedDB.open('/ploxter');
+  open.onerror = function() { reject(String(open.error)); };
+  open.onsuccess = function() {
+    var out = {}, db = open.result;
+    var tx = db.transaction('FILE_DATA', 'readonly'), store = tx.objectStore('FILE_DATA');
+    ['PLOXTER.SET', 'PLOXTER.MAX', 'ploxter.fnt'].forEach(function(n) {
+      var get = store.get('/ploxter/' + n);
+      get.onsuccess = function() {
+        out[n] = get.result && get.result.contents ? Array.from(get.result.contents) : null;
+      };
+    });
+    tx.oncomplete = function() { db.close(); resolve(out); };
+  };
+})"""
+
+DAMAGE_SET = """new Promise(function(resolve, reject) {
+  var open = indexedDB.open('/ploxter');
+  open.onsuccess = function() {
+    var db = open.result, tx = db.transaction('FILE_DATA', 'readwrite'), store = tx.objectStore('FILE_DATA');
+    var get = store.get('/ploxter/PLOXTER.SET');
+    get.onsuccess = function() {
+      var entry = get.result;
+      entry.contents = new Uint8Array([43, 45, 13, 10]);
+      store.put(entry, '/ploxter/PLOXTER.SET');
+    };
+    tx.oncomplete = function() { db.close(); resolve(true); };
+    tx.onerror = function() { reject(String(tx.error)); };
+  };
+})"""
+
+
+def run_game(r):
+    c = r.checks
+    want = native_parity(r.build)
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser()
+    tab = b.tab
+    tab.send("Network.enable")
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    c.expect(tab.evaluate("document.documentElement.lang") == "de" and tab.evaluate("document.title") ==
+             "VIREZI-PLOXTER", "a German page titled VIREZI-PLOXTER")
+    c.expect(abs(page.area.aw * 3 - page.area.ah * 4) <= 4, "the picture is shown at 4:3 (%dx%d)" % (
+        page.area.aw, page.area.ah))
+    c.expect(tab.evaluate("getComputedStyle(document.getElementById('screen')).cursor") == "none" and
+             tab.evaluate("getComputedStyle(document.getElementById('screen')).imageRendering") == "pixelated",
+             "no system cursor over the picture, and sharp pixels")
+    play_steps(r, page)
+
+    tab.wait(lambda: page.info()["ended"], "the end of the program")
+    c.equal(page.info()["exitCode"], 0, "exit code after a confirmed BEENDEN")
+    c.expect(tab.evaluate("!document.getElementById('end').hidden && "
+                          "document.getElementById('again').textContent") == "Nochmal spielen",
+             "the page offers Nochmal spielen")
+    tab.screenshot(os.path.join(r.shots, "page-end.png"))
+
+    # The notes handed to Web Audio, against the headless machine's.
+    want_sounds = [(float(f), int(d), k == "tone") for _, f, d, k in
+                   (l.split() for l in want if l.startswith("sound "))]
+    have_sounds = [(float(f), int(d), bool(t)) for f, d, t in tab.evaluate("vpTest.sounds()")]
+    c.expect(len(want_sounds) > 50, "the headless game played its melodies (%d segments)" % len(want_sounds))
+    first = next((i for i, (a, b_) in enumerate(zip(want_sounds, have_sounds)) if a != b_), None)
+    c.expect(first is None and len(want_sounds) == len(have_sounds),
+             "the page handed the headless machine's %d sound segments to Web Audio (it handed %d%s)" % (
+                 len(want_sounds), len(have_sounds),
+                 "" if first is None else "; first difference at %d: %r against %r" % (
+                     first, have_sounds[first], want_sounds[first])))
+    c.expect(page.info()["audio"] in ("running", "suspended"), "the audio was opened by the first gesture (%s)"
+             % page.info()["audio"])
+
+    foreign = [e["params"]["request"]["url"] for e in tab.events if e["method"] == "Network.requestWillBeSent"
+               and not e["params"]["request"]["url"].startswith((server.origin + "/", "data:", "blob:"))]
+    c.equal(foreign, [], "no request to another origin")
+    c.equal(tab.evaluate("Module.vpPage.violations()"), [], "no Content-Security-Policy violation")
+
+    # A reload finds both files in the browser's storage as the game wrote them.
+    tab.evaluate("location.reload()")
+    time.sleep(0.5)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title after a reload")
+    files = tab.evaluate(IDB_FILES, await_promise=True)
+    for name, bytes_ in (("PLOXTER.SET", WANT_SET), ("PLOXTER.MAX", WANT_MAX)):
+        have = bytes(files.get(name) or [])
+        c.equal(have, bytes_, "%s in the browser's storage after a reload" % name)
+    with open(os.path.join(r.build, "data", "ploxter.fnt"), "rb") as f:
+        c.expect(bytes(files.get("ploxter.fnt") or []) == f.read(), "ploxter.fnt in storage is the default one")
+
+    # With the server gone the game still starts, from the service worker.
+    tab.evaluate("navigator.serviceWorker.ready.then(function() { return true; })", await_promise=True)
+    tab.wait(lambda: tab.evaluate("!!navigator.serviceWorker.controller"), "the service worker in control")
+    server.stop()
+    tab.evaluate("location.reload()")
+    time.sleep(0.5)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title with no server")
+    print("ok    the game starts with no server", flush=True)
+
+    # A damaged file stops the game with the error screen, as on the desktop.
+    tab.evaluate(DAMAGE_SET, await_promise=True)
+    tab.evaluate("location.reload()")
+    time.sleep(0.5)
+    page.wait_started()
+    p = page.wait(lambda p: p.count(0, 0, 320, 13, 7) > 50 and p.count(0, 14, 639, 349, 7) > 50,
+                  "the error screen of a damaged PLOXTER.SET")
+    page.save(p, "error-screen")
+    tab.key(" ")
+    tab.wait(lambda: page.info()["ended"], "the end after the error screen")
+    c.expect(page.info()["exitCode"] != 0, "a non-zero exit code after a damaged file")
+    c.expect("beendet" in tab.evaluate("document.getElementById('end-text').textContent"),
+             "the page says that the game stopped")
+
+
+# -------------------------------------------------------------- no storage
+
+def run_no_storage(r):
+    c = r.checks
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser(init_script="Object.defineProperty(window, 'indexedDB', "
+                                   "{get: function() { return undefined; }, configurable: true});")
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title")
+    c.equal(page.info()["storage"], "memory", "the folder lives in memory")
+    c.equal(tab.evaluate("document.getElementById('notice').hidden ? null : "
+                         "document.getElementById('notice').textContent"), NOTICE, "the page says it keeps nothing")
+    box = tab.evaluate("(function(){var n=document.getElementById('notice').getBoundingClientRect(),"
+                       "s=document.getElementById('screen').getBoundingClientRect();"
+                       "return [n.bottom, s.top, s.height];})()")
+    c.expect(box[0] <= box[1] and box[2] > 600, "the notice stands outside the picture (%r)" % box)
+    tab.screenshot(os.path.join(r.shots, "page-no-storage.png"))
+    page.area = browser.Area(tab)
+    page.click(320, 300, right=True)
+    page.wait(POINTS["two-players"], "the player-count dialog of the default files")
+    tab.key("Enter")
+    page.wait(POINTS["name-1"], "the default name of player 1")
+    c.equal(tab.evaluate("document.querySelectorAll('#notice:not([hidden])').length"), 1, "one notice")
+
+
+# ------------------------------------------------------------------- input
+
+# A key as the browser reports it (key, code, modifiers) -> the bytes the
+# game must get, or None for a key the game has no use for.
+EXT = lambda scan: [0, scan]  # noqa: E731
+KEYS = [
+    (("a", None, 0), [97]), (("Z", None, 8), [90]), (("7", None, 0), [55]), ((" ", None, 0), [32]),
+    (("ä", None, 0), [0x84]), (("ö", None, 0), [0x94]), (("ü", None, 0), [0x81]), (("Ä", None, 8), [0x8E]),
+    (("Ö", None, 8), [0x99]), (("Ü", None, 8), [0x9A]), (("ß", None, 0), [0xE1]), (("é", None, 0), [0x82]),
+    (("Enter", None, 0), [13]), (("Enter", "NumpadEnter", 0), [13]), (("Escape", None, 0), [27]),
+    (("Backspace", None, 0), [8]), (("Tab", None, 0), [9]),
+    (("ArrowUp", None, 0), EXT(72)), (("ArrowDown", None, 0), EXT(80)), (("ArrowLeft", None, 0), EXT(75)),
+    (("ArrowRight", None, 0), EXT(77)), (("Home", None, 0), EXT(71)), (("End", None, 0), EXT(79)),
+    (("PageUp", None, 0), EXT(73)), (("PageDown", None, 0), EXT(81)), (("Insert", None, 0), EXT(82)),
+    (("Delete", None, 0), EXT(83)), (("F1", None, 0), EXT(59)), (("F5", None, 0), EXT(63)),
+    (("F10", None, 0), EXT(68)),
+    # The keypad with NumLock off is the cursor block, with NumLock on digits and signs.
+    (("ArrowUp", "Numpad8", 0), EXT(72)), (("ArrowDown", "Numpad2", 0), EXT(80)),
+    (("ArrowLeft", "Numpad4", 0), EXT(75)), (("ArrowRight", "Numpad6", 0), EXT(77)),
+    (("Home", "Numpad7", 0), EXT(71)), (("End", "Numpad1", 0), EXT(79)), (("PageUp", "Numpad9", 0), EXT(73)),
+    (("PageDown", "Numpad3", 0), EXT(81)), (("Insert", "Numpad0", 0), EXT(82)),
+    (("Delete", "NumpadDecimal", 0), EXT(83)), (("Clear", "Numpad5", 0), None),
+    (("5", "Numpad5", 0), [53]), (("0", "Numpad0", 0), [48]), (("/", "NumpadDivide", 0), [47]),
+    (("*", "NumpadMultiply", 0), [42]), (("-", "NumpadSubtract", 0), [45]), (("+", "NumpadAdd", 0), [43]),
+    # Not the game's: modifiers, dead keys, the browser's own keys and
+    # shortcuts, and characters the code page lacks.
+    (("Shift", None, 8), None), (("Control", None, 2), None), (("Dead", None, 0), None),
+    (("F11", None, 0), None), (("F12", None, 0), None), (("a", None, 2), None), (("x", None, 1), None),
+    (("€", None, 0), None), (("Unidentified", None, 0), None),
+]
+# Not even prevented: the browser keeps its own meaning for these (and
+# keys that name nothing have none).
+NOT_PREVENTED = {("F11", None, 0), ("F12", None, 0), ("a", None, 2), ("Shift", None, 8), ("Control", None, 2),
+                 ("Clear", "Numpad5", 0), ("Dead", None, 0), ("Unidentified", None, 0)}
+ARROW = ["1", "11", "121", "1221", "12221", "122221", "1222221", "12222221", "122222221",
+         "1222211111", "1221221", "121 1221", "11  1221", "1    1221", "     1221", "      11"]
+
+
+def arrow_at(p, x0, y0, x1, y1):
+    """Where the pointer's arrow has its tip (edge black, inside white), or
+    None."""
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            if all(p.pixel(x + i, y + j) == (0 if cell == "1" else 15)
+                   for j, row in enumerate(ARROW) for i, cell in enumerate(row)
+                   if cell != " " and 0 <= x + i < vpe2e.WIDTH and 0 <= y + j < vpe2e.HEIGHT):
+                return x, y
+    return None
+
+
+def run_input(r):
+    c = r.checks
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser()
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title")
+    page.click(320, 300, right=True)
+    page.wait(POINTS["player-count"], "the player-count dialog")
+
+    # The first and the last page pixel of a picture pixel both land on it,
+    # and the black bands beside and above the picture on its edge.
+    a = page.area
+    c.expect(a.ax > 20 and a.ay > 0, "black bands beside the picture (%d px) and above it (%d px)" % (a.ax, a.ay))
+    points = []
+    for lx, ly in ((150, 160), (333, 171), (420, 185)):
+        sx, sy = a.to_page(lx, ly)
+        first_x = min(s for s in range(sx - 4, sx + 1) if a.to_picture(s, sy)[0] == lx)
+        last_y = max(s for s in range(sy, sy + 4) if a.to_picture(sx, s)[1] == ly)
+        points += [((first_x, sy), (lx, ly)), ((sx, last_y), (lx, ly))]
+    points += [((a.ax - 20, a.to_page(0, 250)[1]), (0, 250)), ((a.to_page(300, 0)[0], a.ay - 1), (300, 0))]
+    for (sx, sy), (lx, ly) in points:
+        tab.mouse("mouseMoved", sx, sy)
+        try:
+            page.wait(lambda p: arrow_at(p, lx - 3, ly - 3, lx + 4, ly + 4) is not None, "the pointer near (%d, %d)"
+                      % (lx, ly), timeout=5)
+            tip = arrow_at(page.picture(), lx - 3, ly - 3, lx + 4, ly + 4)
+        except Failure:
+            tip = None
+        c.equal(tip, (lx, ly), "the page pixel (%d, %d) points at the picture pixel" % (sx, sy))
+
+    # Keys: each one dispatched as a keyboard sends it, then a last one to
+    # know when the game has taken them all.
+    tab.evaluate("window.vpPrevented = []; window.addEventListener('keydown', function(e) {"
+                 " vpPrevented.push(e.defaultPrevented); });")
+    before = len(tab.evaluate("vpTest.keys()"))
+    for (key, code, mods), _ in KEYS:
+        tab.key(key, code, mods)
+    tab.key("q")
+    tab.wait(lambda: tab.evaluate("vpTest.keys()")[-1:] == [[113]], "the game to take the keys")
+    taken = tab.evaluate("vpTest.keys()")[before:-1]
+    want = [bytes_ for _, bytes_ in KEYS if bytes_ is not None]
+    c.equal(taken, want, "the bytes the game got for the table's keys")
+    prevented = tab.evaluate("vpPrevented")[:len(KEYS)]
+    for ((key, code, mods), bytes_), was in zip(KEYS, prevented):
+        should = (key, code, mods) not in NOT_PREVENTED
+        if was != should:
+            c.expect(False, "%r %s the browser's own meaning" % ((key, code, mods), "kept" if was else "lost"))
+    c.expect(len(prevented) == len(KEYS), "every key reached the page")
+
+    # Full screen by Alt+Enter and back, and by the button beside the picture;
+    # neither is a key of the game's.
+    taken = len(tab.evaluate("vpTest.keys()"))
+    for how, act in (("Alt+Enter", lambda: tab.key("Enter", None, 1)),
+                     ("the button", lambda: tab.click_at(*tab.evaluate(
+                         "(function(){var r=document.getElementById('fullscreen').getBoundingClientRect();"
+                         "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];})()")))):
+        for state in (True, False):
+            act()
+            try:
+                tab.wait(lambda: tab.evaluate("!!document.fullscreenElement") == state, "full screen", timeout=5)
+                ok = True
+            except Failure:
+                ok = False
+            c.expect(ok, "%s %s full screen" % (how, "enters" if state else "leaves"))
+    c.equal(len(tab.evaluate("vpTest.keys()")), taken, "no key reached the game for full screen")
+
+    # The on-screen keyboard types through the hidden input.
+    tab.evaluate("document.getElementById('typing').focus()")
+    tab.send("Input.insertText", text="Mü")
+    tab.wait(lambda: tab.evaluate("vpTest.keys()")[-2:] == [[77], [0x81]], "letters from the on-screen keyboard",
+             timeout=5)
+    c.expect(True, "letters from the on-screen keyboard reach the game")
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("run", choices=["parity", "game", "no-storage", "input"])
+    p.add_argument("--build", required=True)
+    p.add_argument("--web", required=True)
+    args = p.parse_args()
+    r = Run(args.run, args)
+    body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input}[args.run]
+    started = time.monotonic()
+    try:
+        body(r)
+    except Failure as e:
+        r.checks.expect(False, str(e))
+    except Exception:
+        traceback.print_exc()
+        r.checks.expect(False, "the harness stopped on an error")
+    print("%s: %.1f s" % (args.run, time.monotonic() - started))
+    return r.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

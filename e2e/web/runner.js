@@ -1,0 +1,19 @@
+// Runs one of the tests' programs built for the browser (runner.html?NAME
+// loads NAME.js) and keeps what it prints for the test that drives the
+// page: window.vpRun = {lines, exitCode}.
+'use strict';
+
+window.vpRun = {lines: [], exitCode: null, error: null};
+var Module = {
+  print: function(line) { window.vpRun.lines.push(line); },
+  printErr: function(line) { console.warn(line); },
+  onExit: function(code) { window.vpRun.exitCode = code; },
+  onAbort: function(what) { window.vpRun.error = String(what); },
+};
+// The runtime ends by throwing its exit status: an error only before that.
+window.addEventListener('error', function(e) {
+  if (window.vpRun.exitCode === null) window.vpRun.error = String(e.message);
+});
+var program = document.createElement('script');
+program.src = location.search.slice(1) + '.js';
+document.head.appendChild(program);

@@ -1,0 +1,184 @@
+// The game's files: read whole without ever blocking on something that is
+// not a file, and replaced whole through a temporary of their own.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/backend.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+// These files are a few dozen bytes; a huge one is read no further than
+// any value of it could matter.
+constexpr size_t kReadLimit = 16u << 20;
+
+// The temporaries of a writer: hidden, beside the file, named after it.
+const char* const kTemporaryInfix = ".tmp.";
+
+std::string reason(int error) { return std::strerror(error); }
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now and says whether the close went well.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// The folder part of a path with its slash ("" for a bare name).
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a write goes to: the name itself, or, through symbolic links,
+// the file they lead to (also one that does not exist yet).
+std::string writeTarget(const char* name) {
+    std::string path = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+        if (n <= 0) return path;
+        link[n] = '\0';
+        path = link[0] == '/' ? std::string(link) : folderOf(path) + link;
+    }
+    return path;  // a loop of links: the rename will say so
+}
+
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeAll(int fd, const Text& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            if (w == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+ReadResult readFile(const char* name, Text& bytes, std::string& why) {
+    bytes.clear();
+    // Non-blocking, so that a FIFO under the file's name cannot hold the
+    // game before it has even looked at what it opened.
+    Fd fd(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        why = reason(errno);
+        return ReadResult::NotFound;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        why = reason(errno);
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "ein Ordner" : "keine gew\x94hnliche Datei";
+        return ReadResult::NotFound;
+    }
+    char buf[8192];
+    while (bytes.size() < kReadLimit) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = reason(errno);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    return ReadResult::Ok;
+}
+
+std::string writeFile(const char* name, const Text& bytes) {
+    const std::string target = writeTarget(name);
+    // A temporary of its own, so that two games writing at once cannot mix
+    // their bytes; whichever is renamed last wins whole.
+    std::string temp = folderOf(target) + "." + baseName(target) + kTemporaryInfix + "XXXXXX";
+    Fd fd(::mkstemp(temp.data()));
+    if (fd.get() < 0) return reason(errno);
+    // Held while the temporary is written: a lock that can be taken shows
+    // a later start that the writer is gone.
+    ::flock(fd.get(), LOCK_EX);
+    struct stat old {};
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    std::string why;
+    if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) why = reason(errno);
+    // Renamed while still open and locked, so that no tidying start in
+    // between can take it for a dead writer's.
+    if (why.empty() && std::rename(temp.c_str(), target.c_str()) != 0) why = reason(errno);
+    if (!why.empty()) {
+        ::unlink(temp.c_str());
+        return why;
+    }
+    fd.close();
+    // The rename itself must reach the disk too, or a power cut could
+    // bring back the old file after the game said it was saved.
+    const std::string folderName = folderOf(target);
+    Fd folder(::open(folderName.empty() ? "." : folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) ::fsync(folder.get());
+    if (Backend* b = currentBackend(); b && !b->persistFiles()) return "nicht dauerhaft gespeichert";
+    return {};
+}
+
+void removeLeftoverTemporaries(std::initializer_list<const char*> names) {
+    DIR* dir = ::opendir(".");
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        bool ours = false;
+        for (const char* name : names) {
+            const std::string prefix = std::string(".") + name + kTemporaryInfix;
+            ours = ours || (entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0);
+        }
+        if (!ours) continue;
+        struct stat st {};
+        if (::lstat(entry.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        // A writer still at work holds its lock; only a dead one's
+        // temporary can be locked.
+        Fd fd(::open(entry.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(entry.c_str());
+    }
+    ::closedir(dir);
+}
+
+}  // namespace platform

@@ -1,0 +1,424 @@
+// The browser side of the web backend (web_backend.cpp), linked into the
+// program with --js-library.  Browser events are queued here as they come
+// and the program drains them inside its own input calls; a handler never
+// calls into the program, which may be unwound in the middle of a loop.
+// The waits below are the program's only ways to yield (ASYNCIFY_IMPORTS).
+
+var LibraryPloxter = {
+  $VP__postset: 'VP.init();',
+  $VP: {
+    // Named keys, in the order web_backend.cpp numbers them (1-based).
+    NAMED_KEYS: ['Enter', 'Escape', 'Backspace', 'Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
+                 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete',
+                 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10'],
+    KEY: 1, MOVE: 2, BUTTONS: 3, EXPOSE: 4,
+    WIDTH: 640, HEIGHT: 350,
+    // The last sounds and keys handed on, for tests that look at the page
+    // (read-only, bounded).
+    LOG_LIMIT: 4096,
+
+    queue: [],
+    waiter: null,
+    timer: 0,
+    ended: false,
+    canvas: null,
+    context: null,
+    image: null,
+    mouseBits: 0,
+    contacts: {},
+    contactCount: 0,
+    bits: 0,
+    audio: null,
+    musicGain: null,
+    musicEnd: 0,
+    tone: null,
+    quietTimer: 0,
+    storage: 'pending',
+    storageNoticeShown: false,
+    sounds: [],
+    keys: [],
+    presents: 0,
+    firstPresentMillis: -1,
+    exitCode: null,
+
+    init: function() {
+      VP.canvas = document.getElementById('screen');
+      if (!VP.canvas) return;  // a page without the game's picture (a test page)
+      VP.context = VP.canvas.getContext('2d', {alpha: false});
+      window.addEventListener('keydown', VP.onKeyDown);
+      ['pointerdown', 'pointerup', 'pointermove', 'pointercancel'].forEach(function(type) {
+        document.addEventListener(type, VP.onPointer, {passive: false});
+      });
+      document.addEventListener('contextmenu', function(e) {
+        if (!VP.ended) e.preventDefault();
+      });
+      document.addEventListener('fullscreenchange', function() { VP.push([VP.EXPOSE, 0, 0, 0]); });
+      var typing = document.getElementById('typing');
+      if (typing) VP.attachTyping(typing);
+      window.vpTest = VP.testHooks();
+    },
+
+    page: function(name) {
+      var p = Module['vpPage'];
+      return p && p[name] ? p[name] : function() {};
+    },
+
+    push: function(event) {
+      if (VP.ended) return;
+      var last = VP.queue[VP.queue.length - 1];
+      // A move followed by a move: only the newer position matters.
+      if (event[0] === VP.MOVE && last && last[0] === VP.MOVE) VP.queue[VP.queue.length - 1] = event;
+      else VP.queue.push(event);
+      // Ends the program's wait as soon as this handler has returned.
+      if (VP.waiter) Promise.resolve().then(function() { if (VP.queue.length) VP.wake(); });
+    },
+
+    wake: function() {
+      var w = VP.waiter;
+      if (!w) return;
+      VP.waiter = null;
+      clearTimeout(VP.timer);
+      w();
+    },
+
+    // ------------------------------------------------------------- keys
+
+    onKeyDown: function(e) {
+      if (VP.ended) return;
+      VP.gesture();
+      // The on-screen keyboard types through input events (attachTyping).
+      if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified' || e.key === 'Process') return;
+      var altGraph = e.getModifierState && e.getModifierState('AltGraph');
+      if (e.altKey && !altGraph && e.key === 'Enter') {
+        e.preventDefault();
+        if (!e.repeat) VP.page('toggleFullscreen')();
+        return;
+      }
+      if ((e.ctrlKey || e.metaKey) && !altGraph) return;  // the browser's own shortcuts
+      var named = VP.NAMED_KEYS.indexOf(e.key) + 1;
+      var codePoint = 0;
+      if (!named) {
+        var chars = Array.from(e.key);
+        if (chars.length !== 1) return;  // Shift, Dead, F11, Clear and the like: not the game's
+        codePoint = chars[0].codePointAt(0);
+      }
+      e.preventDefault();
+      if (e.altKey && !altGraph) return;  // Alt with a game key: neither the browser's nor the game's
+      VP.push([VP.KEY, named, codePoint, 0]);
+    },
+
+    // A hidden text input that the on-screen keyboard of a touch device
+    // types into.  It always holds one character, so that the keyboard's
+    // Backspace has something to delete and reports it.
+    attachTyping: function(input) {
+      var keep = '\u00a0';
+      input.value = keep;
+      input.addEventListener('input', function(e) {
+        if (!VP.ended) {
+          VP.gesture();
+          var type = e.inputType || '';
+          if (type.indexOf('delete') === 0) {
+            VP.push([VP.KEY, 3, 0, 0]);
+          } else if (type === 'insertLineBreak' || type === 'insertParagraph') {
+            VP.push([VP.KEY, 1, 0, 0]);
+          } else {
+            var text = e.data != null ? e.data : input.value.replace(keep, '');
+            Array.from(text).forEach(function(ch) {
+              if (ch === '\n') VP.push([VP.KEY, 1, 0, 0]);
+              else VP.push([VP.KEY, 0, ch.codePointAt(0), 0]);
+            });
+          }
+        }
+        input.value = keep;
+      });
+    },
+
+    // ---------------------------------------------------------- pointer
+
+    // A position of the page to a pixel of the picture, at pixel centres,
+    // with the integer formulas of the desktop: the canvas's box is the 4:3
+    // area, measured in device pixels.
+    toScreen: function(e) {
+      var r = VP.canvas.getBoundingClientRect();
+      var d = window.devicePixelRatio || 1;
+      var ax = Math.round(r.left * d), ay = Math.round(r.top * d);
+      var aw = Math.max(1, Math.round(r.width * d)), ah = Math.max(1, Math.round(r.height * d));
+      var sx = Math.floor(e.clientX * d), sy = Math.floor(e.clientY * d);
+      var x = sx < ax ? 0 : Math.floor(((2 * (sx - ax) + 1) * VP.WIDTH) / (2 * aw));
+      var y = sy < ay ? 0 : Math.floor(((2 * (sy - ay) + 1) * VP.HEIGHT) / (2 * ah));
+      return [Math.min(Math.max(x, 0), VP.WIDTH - 1), Math.min(Math.max(y, 0), VP.HEIGHT - 1)];
+    },
+
+    onPointer: function(e) {
+      if (VP.ended) return;
+      // The page's own buttons and notices are not the game's.
+      if (e.target && e.target.closest && e.target.closest('.outside')) return;
+      var type = e.type;
+      if (type === 'pointerdown') {
+        VP.gesture();
+        try { e.target.setPointerCapture(e.pointerId); } catch (err) {}
+      }
+      var p = VP.toScreen(e);
+      if (e.pointerType === 'mouse') {
+        // Buttons pressed together arrive as moves with changed buttons.
+        var bit = e.button === 0 ? 1 : e.button === 2 ? 2 : 0;
+        var bits = ((e.buttons & 1) ? 1 : 0) | ((e.buttons & 2) ? 2 : 0);
+        if (type === 'pointerdown') bits |= bit;
+        if (type === 'pointerup') bits &= ~bit;
+        if (type === 'pointercancel') bits = 0;
+        VP.mouseBits = bits;
+      } else {
+        // Touch and pen count as the left button while any contact is down.
+        var id = e.pointerId;
+        if (type === 'pointerdown' && !VP.contacts[id]) { VP.contacts[id] = true; VP.contactCount++; }
+        if ((type === 'pointerup' || type === 'pointercancel') && VP.contacts[id]) {
+          delete VP.contacts[id];
+          VP.contactCount--;
+        }
+      }
+      var all = VP.mouseBits | (VP.contactCount > 0 ? 1 : 0);
+      if (all !== VP.bits) {
+        VP.bits = all;
+        VP.push([VP.BUTTONS, all, p[0], p[1]]);
+      } else {
+        VP.push([VP.MOVE, p[0], p[1], 0]);
+      }
+      if (type !== 'pointermove') e.preventDefault();
+    },
+
+    // ------------------------------------------------------------ sound
+
+    // Browsers let a page sound only after a key or a click: the first one
+    // opens the audio.  Until then the game runs silent, its time kept by
+    // the program's clock as on a machine without a sound device.
+    gesture: function() {
+      if (!VP.audio) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        try {
+          VP.audio = new Context();
+        } catch (err) {
+          return;
+        }
+        VP.musicGain = VP.audio.createGain();
+        VP.musicGain.connect(VP.audio.destination);
+      }
+      if (VP.audio.state === 'suspended' && !VP.quiet) VP.audio.resume();
+    },
+
+    // Square waves as the speaker made them: music segments one after the
+    // other, a tone at once over the music (which goes on silently beneath
+    // it, as the desktop's synthesiser has it).
+    playSound: function(frequency, micros, tone) {
+      VP.log(VP.sounds, [frequency, micros, tone]);
+      var ctx = VP.audio;
+      if (!ctx || ctx.state === 'closed') return;
+      if (ctx.state === 'suspended') {
+        if (!VP.quiet) return;  // not yet allowed to sound
+        VP.quiet = false;
+        ctx.resume();
+      }
+      var seconds = micros / 1e6;
+      var now = ctx.currentTime + 0.01;
+      var audible = frequency >= 20 && frequency < ctx.sampleRate / 2;
+      var start, end;
+      if (tone) {
+        start = now;
+        end = start + seconds;
+        if (VP.tone) {
+          try { VP.tone.stop(start); } catch (err) {}
+        }
+        VP.musicGain.gain.cancelScheduledValues(start);
+        VP.musicGain.gain.setValueAtTime(0, start);
+        VP.musicGain.gain.setValueAtTime(1, end);
+        VP.tone = audible ? VP.oscillator(frequency, ctx.destination, start, end) : null;
+      } else {
+        start = Math.max(VP.musicEnd, now);
+        end = start + seconds;
+        VP.musicEnd = end;
+        if (audible) VP.oscillator(frequency, VP.musicGain, start, end);
+      }
+      VP.quietLater(end);
+    },
+
+    oscillator: function(frequency, to, start, end) {
+      var ctx = VP.audio;
+      var osc = ctx.createOscillator();
+      var level = ctx.createGain();
+      osc.type = 'square';
+      osc.frequency.value = frequency;
+      level.gain.value = 0.18;  // the desktop's 6000 of 32768
+      osc.connect(level);
+      level.connect(to);
+      osc.onended = function() { osc.disconnect(); level.disconnect(); };
+      osc.start(start);
+      osc.stop(end);
+      return osc;
+    },
+
+    // A running audio context renders silence at full rate; it is put to
+    // sleep a while after the last sound and woken by the next.
+    quietLater: function(end) {
+      clearTimeout(VP.quietTimer);
+      var ms = (end - VP.audio.currentTime) * 1000 + 2000;
+      VP.quietTimer = setTimeout(function() {
+        if (VP.audio.state === 'running') {
+          VP.quiet = true;
+          VP.audio.suspend();
+        }
+      }, ms);
+    },
+
+    // ---------------------------------------------------------- storage
+
+    storageRefused: function() {
+      VP.storage = 'memory';
+      if (VP.storageNoticeShown) return;
+      VP.storageNoticeShown = true;
+      VP.page('storageRefused')();
+    },
+
+    log: function(list, entry) {
+      if (list.length >= VP.LOG_LIMIT) list.shift();
+      list.push(entry);
+    },
+
+    // ------------------------------------------------------------ tests
+
+    testHooks: function() {
+      var palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+      var index = {};
+      palette.forEach(function(rgb, i) { index[rgb] = i.toString(16); });
+      return Object.freeze({
+        // The picture as shown, one hex digit of its palette index per
+        // pixel ('?' for a colour that is none of them).
+        picture: function() {
+          var d = VP.context.getImageData(0, 0, VP.WIDTH, VP.HEIGHT).data;
+          var out = new Array(VP.WIDTH * VP.HEIGHT);
+          for (var i = 0, j = 0; i < out.length; ++i, j += 4) {
+            out[i] = index[(d[j] << 16) | (d[j + 1] << 8) | d[j + 2]] || '?';
+          }
+          return out.join('');
+        },
+        sounds: function() { return VP.sounds.slice(); },
+        keys: function() { return VP.keys.slice(); },
+        info: function() {
+          return {ended: VP.ended, exitCode: VP.exitCode, storage: VP.storage, presents: VP.presents,
+                  firstPresentMillis: VP.firstPresentMillis, audio: VP.audio ? VP.audio.state : 'none'};
+        },
+      });
+    },
+  },
+
+  vp_start_seconds_since_midnight: function() {
+    var d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+  },
+
+  vp_next_event: function(record) {
+    var e = VP.queue.shift();
+    if (!e) return 0;
+    HEAP32[record >> 2] = e[1];
+    HEAP32[(record >> 2) + 1] = e[2];
+    HEAP32[(record >> 2) + 2] = e[3];
+    return e[0];
+  },
+
+  vp_wait_event: function(millis) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      if (VP.queue.length && millis > 0) {
+        wakeUp();
+        return;
+      }
+      VP.waiter = wakeUp;
+      VP.timer = setTimeout(VP.wake, Math.max(millis, 0));
+    });
+  },
+
+  vp_wait_frame: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      requestAnimationFrame(function() { wakeUp(); });
+    });
+  },
+
+  vp_present: function(rgba) {
+    var bytes = VP.WIDTH * VP.HEIGHT * 4;
+    if (!VP.image || VP.image.data.buffer !== HEAPU8.buffer || VP.imageAt !== rgba) {
+      VP.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), VP.WIDTH, VP.HEIGHT);
+      VP.imageAt = rgba;
+    }
+    VP.context.putImageData(VP.image, 0, 0);
+    if (VP.presents++ === 0) {
+      VP.firstPresentMillis = performance.now();
+      VP.page('started')();
+    }
+  },
+
+  vp_play_sound: function(frequency, micros, tone) {
+    VP.playSound(frequency, micros, tone);
+  },
+
+  vp_open_storage__deps: ['$FS', '$IDBFS'],
+  vp_open_storage: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var folder = '/ploxter';
+      FS.mkdir(folder);
+      var refuse = function() {
+        try { FS.unmount(folder); } catch (err) {}
+        VP.storageRefused();
+        wakeUp(0);
+      };
+      // Without IndexedDB emscripten's IDBFS would abort the program.
+      var available = false;
+      try {
+        available = typeof indexedDB !== 'undefined' && !!indexedDB;
+      } catch (err) {}
+      if (!available) {
+        refuse();
+        return;
+      }
+      try {
+        FS.mount(IDBFS, {}, folder);
+        FS.syncfs(true, function(err) {
+          if (err) refuse();
+          else {
+            VP.storage = 'kept';
+            wakeUp(1);
+          }
+        });
+      } catch (err) {
+        refuse();
+      }
+    });
+  },
+
+  vp_persist__deps: ['$FS'],
+  vp_persist: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      try {
+        FS.syncfs(false, function(err) {
+          if (err) VP.storageRefused();
+          wakeUp(err ? 0 : 1);
+        });
+      } catch (err) {
+        VP.storageRefused();
+        wakeUp(0);
+      }
+    });
+  },
+
+  vp_key_taken: function(bytes, length) {
+    VP.log(VP.keys, Array.from(HEAPU8.subarray(bytes, bytes + length)));
+  },
+
+  vp_finished: function(exitCode) {
+    VP.ended = true;
+    VP.exitCode = exitCode;
+    VP.queue.length = 0;
+    VP.page('ended')(exitCode);
+  },
+};
+
+autoAddDeps(LibraryPloxter, '$VP');
+mergeInto(LibraryManager.library, LibraryPloxter);

@@ -1,0 +1,28 @@
+# Assembles the static site (cmake -P): the page's files from SOURCE, the
+# icons (from the folder ICONS), and sw.js from its template with the list of every file and a
+# cache name made from their contents.
+file(MAKE_DIRECTORY ${SITE}/icons)
+file(GLOB sources ${SOURCE}/*)
+foreach(f ${sources})
+  if(NOT f MATCHES "\\.in$")
+    file(COPY ${f} DESTINATION ${SITE})
+  endif()
+endforeach()
+foreach(size 64 192 512)
+  file(COPY ${ICONS}/virezi-ploxter-${size}.png DESTINATION ${SITE}/icons)
+endforeach()
+
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(listing "'./'")
+set(digests "")
+foreach(f ${files})
+  file(SHA256 ${SITE}/${f} digest)
+  string(APPEND digests "${f} ${digest}\n")
+  string(APPEND listing ", '${f}'")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 VP_SITE_VERSION)
+set(VP_SITE_FILES ${listing})
+configure_file(${SOURCE}/sw.js.in ${SITE}/sw.js @ONLY)

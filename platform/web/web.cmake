@@ -1,0 +1,89 @@
+# The browser edition, for a tree configured with emscripten's toolchain
+# (emcmake cmake -S . -B build-web -DVP_NATIVE_BUILD=build): the portable
+# core, the game, the web backend and its entry, linked into
+# build-web/site/ploxter.{js,wasm} beside the page, its style, its service
+# worker, its manifest and icons.  The default files and the icons are the
+# native tools' (mkdata, mkicon), so a native build comes first.
+#
+# Also the test and benchmark programs of the tests' machine built for the
+# browser (build-web/tests/), run in headless Chromium against their native
+# twins.
+
+set(VP_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+    "A native build of this tree whose tools wrote data/ (the default files) and icons/")
+get_filename_component(VP_NATIVE_BUILD "${VP_NATIVE_BUILD}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
+foreach(f data/PLOXTER.SET data/PLOXTER.MAX data/ploxter.fnt icons/virezi-ploxter-192.png)
+  if(NOT EXISTS "${VP_NATIVE_BUILD}/${f}")
+    message(FATAL_ERROR "${VP_NATIVE_BUILD}/${f} is missing: build the native tree first "
+                        "(cmake --build ${VP_NATIVE_BUILD} --target default_data icon)")
+  endif()
+endforeach()
+
+# Debian's emscripten runs its JS tools with the node on PATH, which may not
+# be Debian's own and then cannot find the modules Debian ships.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+set(VP_SITE ${CMAKE_BINARY_DIR}/site)
+set(VP_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library_ploxter.js)
+
+# Bulk memory operations make memset and memcpy single instructions: the
+# fills and copies of the raster code would otherwise run as byte loops.
+target_compile_options(vp_platform PUBLIC -mbulk-memory)
+target_link_options(vp_platform PUBLIC -mbulk-memory)
+
+add_library(vp_web STATIC platform/web/web_backend.cpp)
+target_link_libraries(vp_web PUBLIC vp_platform)
+
+# Only these imports unwind the program; everything that can reach them is
+# instrumented by ASYNCIFY, the drawing underneath is not.
+set(VP_ASYNCIFY -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,vp_persist]")
+add_executable(ploxter frame/loop/main_web.cpp)
+target_link_libraries(ploxter PRIVATE vp_game vp_web)
+set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
+target_link_options(ploxter PRIVATE
+  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} -lidbfs.js --js-library ${VP_WEB_LIBRARY}
+  "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.SET@/defaults/PLOXTER.SET"
+  "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.MAX@/defaults/PLOXTER.MAX"
+  "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/ploxter.fnt@/defaults/ploxter.fnt")
+set_property(TARGET ploxter APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARY}
+  ${VP_NATIVE_BUILD}/data/PLOXTER.SET ${VP_NATIVE_BUILD}/data/PLOXTER.MAX ${VP_NATIVE_BUILD}/data/ploxter.fnt)
+
+# The page's static files and icons, and last the service worker, whose
+# cache is named after everything else in the folder.
+file(GLOB VP_SITE_SOURCES CONFIGURE_DEPENDS platform/web/site/*)
+set(VP_SITE_ICONS ${VP_NATIVE_BUILD}/icons/virezi-ploxter-64.png ${VP_NATIVE_BUILD}/icons/virezi-ploxter-192.png
+    ${VP_NATIVE_BUILD}/icons/virezi-ploxter-512.png)
+add_custom_command(OUTPUT ${VP_SITE}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web/site -DSITE=${VP_SITE}
+          -DICONS=${VP_NATIVE_BUILD}/icons -P ${CMAKE_SOURCE_DIR}/platform/web/site.cmake
+  DEPENDS ploxter ${VP_SITE_SOURCES} ${VP_SITE_ICONS} ${CMAKE_SOURCE_DIR}/platform/web/site.cmake
+  COMMENT "Assembling the site in ${VP_SITE}"
+  VERBATIM)
+add_custom_target(site ALL DEPENDS ${VP_SITE}/sw.js)
+
+# --- the tests' machine in the browser ---
+# The headless machine without its PNG files (they need zlib), and the
+# programs that run on it both natively and here: the parity run of a
+# scripted game and the timing of each screen's drawing.
+set(VP_WEB_TESTS ${CMAKE_BINARY_DIR}/tests)
+add_library(vp_headless_web STATIC platform/headless/headless.cpp platform/web/png_none.cpp)
+target_link_libraries(vp_headless_web PUBLIC vp_platform)
+foreach(pair "vp_parity|e2e/web/parity.cpp" "vp_screens_timing|bench/web/screens_timing.cpp")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 src)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE vp_game vp_headless_web)
+  set_target_properties(${name} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_WEB_TESTS})
+  target_link_options(${name} PRIVATE -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
+                      -sEXIT_RUNTIME=1)
+endforeach()
+target_link_options(vp_parity PRIVATE
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/e2e/web/game.steps@/game.steps"
+  "SHELL:--embed-file ${VP_NATIVE_BUILD}/data@/defaults")
+set_property(TARGET vp_parity APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/web/game.steps)
+# The timing pays what the game pays for being able to unwind.
+target_link_options(vp_screens_timing PRIVATE ${VP_ASYNCIFY})
+configure_file(e2e/web/runner.html ${VP_WEB_TESTS}/runner.html COPYONLY)
+configure_file(e2e/web/runner.js ${VP_WEB_TESTS}/runner.js COPYONLY)

@@ -1,0 +1,203 @@
+// The browser edition's backend.  The page's events are queued by the
+// project's JS library (library_ploxter.js) as they arrive and drained here,
+// inside pumpEvents: no event handler ever calls into the program, which may
+// be unwound (ASYNCIFY) in the middle of a polling loop.  Every wait of the
+// game becomes a yield to the browser that an event ends at once.
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/backend.h"
+#include "platform/core/cp437.h"
+#include "platform/core/picture.h"
+
+extern "C" {
+// Provided by library_ploxter.js; the ones marked async unwind the program
+// and resume it later (ASYNCIFY_IMPORTS).
+double vp_start_seconds_since_midnight();
+int vp_next_event(int* record);  // the kind, 0 when the queue is empty
+void vp_wait_event(int millis);  // async: until an event is queued or millis pass
+void vp_wait_frame();            // async: until the next animation frame
+void vp_present(const std::uint32_t* rgba);
+void vp_play_sound(double frequency, double durationMicros, int tone);
+int vp_open_storage();  // async: 1 if the folder is kept by the browser
+int vp_persist();       // async: 1 once the folder is safely stored
+void vp_key_taken(const char* bytes, int length);
+void vp_finished(int exitCode);
+}
+
+namespace platform::web {
+
+namespace {
+
+// The event records of library_ploxter.js.
+enum EventKind { kKey = 1, kMove = 2, kButtons = 3, kExpose = 4 };
+
+// Keys the page names rather than types, in the order of the library's
+// NAMED_KEYS table (1-based).
+constexpr int kNamedEnter = 1, kNamedEscape = 2, kNamedBackspace = 3, kNamedTab = 4;
+constexpr std::array<int, 10> kNamedScanCodes = {
+    // ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, PageUp, PageDown, Insert, Delete
+    scan::kUp, scan::kDown, scan::kLeft, scan::kRight, scan::kHome,
+    scan::kEnd, scan::kPageUp, scan::kPageDown, scan::kInsert, scan::kDelete,
+};
+constexpr int kNamedFirstScan = 5;   // ArrowUp
+constexpr int kNamedF1 = 15;         // F1-F10 are 15-24
+
+const char* const kFolder = "/ploxter";
+const char* const kDefaults = "/defaults";
+
+// A polling loop that never waits must still let the page breathe, or no
+// event could ever reach it; this long without a yield is the most a loop
+// may run.
+constexpr double kLongestBusyMillis = 100;
+
+// The game's bytes for a key the page reported: a named key, or a typed
+// character as its code point.  Empty for anything the game cannot take.
+Text gameKey(int named, int codePoint) {
+    switch (named) {
+    case 0: break;
+    case kNamedEnter: return "\r";
+    case kNamedEscape: return "\x1b";
+    case kNamedBackspace: return "\b";
+    case kNamedTab: return "\t";
+    default:
+        if (named >= kNamedFirstScan && named < kNamedFirstScan + static_cast<int>(kNamedScanCodes.size()))
+            return Text{'\0', static_cast<char>(kNamedScanCodes[named - kNamedFirstScan])};
+        if (named >= kNamedF1 && named < kNamedF1 + 10) return Text{'\0', static_cast<char>(scan::kF1 + named - kNamedF1)};
+        return {};
+    }
+    const int c = unicodeToCp437(static_cast<char32_t>(codePoint));
+    return c > 0 ? Text(1, static_cast<char>(c)) : Text();
+}
+
+class Page final : public Backend {
+public:
+    explicit Page(bool kept) : kept_(kept), startMillis_(emscripten_get_now()) {
+        startSeconds_ = vp_start_seconds_since_midnight();
+        lastYield_ = startMillis_;
+    }
+
+    std::uint64_t nowMicros() override {
+        return static_cast<std::uint64_t>(std::max(0.0, (emscripten_get_now() - startMillis_) * 1000.0));
+    }
+    double startSecondsSinceMidnight() override { return startSeconds_; }
+
+    void pumpEvents(int waitMillis, PumpFor) override {
+        if (drain()) return;
+        if (waitMillis > 0) {
+            yieldFor(waitMillis);
+        } else if (emscripten_get_now() - lastYield_ > kLongestBusyMillis) {
+            yieldFor(0);
+        }
+    }
+
+    void sleepUntil(std::uint64_t micros) override {
+        for (;;) {
+            drain();
+            core::presentIfChanged();  // the pointer moves while the game sleeps
+            const std::uint64_t now = nowMicros();
+            if (now >= micros) return;
+            yieldFor(static_cast<int>((micros - now + 999) / 1000));
+        }
+    }
+
+    void waitFrame() override {
+        vp_wait_frame();
+        lastYield_ = emscripten_get_now();
+    }
+
+    void present(const std::uint8_t* pixels, bool pointer, int px, int py) override {
+        // ImageData holds bytes R, G, B, A: on a little-endian word that is
+        // A B G R from the top.
+        composePicture(pixels, pointer, px, py, rgba_.data(), kScreenWidth, [](std::uint32_t rgb) {
+            return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+        });
+        vp_present(rgba_.data());
+    }
+
+    void playSound(const SoundSegment& s) override {
+        vp_play_sound(s.frequency, static_cast<double>(s.durationMicros), s.tone ? 1 : 0);
+    }
+
+    // A browser that keeps nothing was told once, on the page, at start;
+    // the game is not made to repeat it at every save.  A browser that
+    // keeps the folder but fails to store it now has lost a save.
+    bool persistFiles() override { return !kept_ || vp_persist() != 0; }
+
+private:
+    void yieldFor(int millis) {
+        vp_wait_event(millis);
+        lastYield_ = emscripten_get_now();
+        drain();
+    }
+
+    // Hands every queued event to the core; true if there was one.
+    bool drain() {
+        int r[3];
+        bool any = false;
+        for (int kind; (kind = vp_next_event(r)) != 0;) {
+            any = true;
+            switch (kind) {
+            case kKey: {
+                const Text k = gameKey(r[0], r[1]);
+                if (k.empty()) break;
+                vp_key_taken(k.data(), static_cast<int>(k.size()));
+                core::pushKey(k);
+                break;
+            }
+            case kMove: core::movePointer(r[0], r[1]); break;
+            case kButtons: core::pushMouseButtons(r[0], r[1], r[2]); break;
+            case kExpose: core::requestPresent(); break;
+            default: break;
+            }
+        }
+        return any;
+    }
+
+    bool kept_;
+    double startMillis_;
+    double startSeconds_ = 0;
+    double lastYield_ = 0;
+    std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
+};
+
+std::unique_ptr<Page> g_page;
+
+// Copies each default file the folder lacks: a first visit starts from the
+// files of a fresh installation, later visits keep what the game wrote.
+bool seedMissingFiles() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool seeded = false;
+    for (const auto& entry : fs::directory_iterator(kDefaults, ec)) {
+        const fs::path target = fs::path(kFolder) / entry.path().filename();
+        if (fs::exists(target, ec)) continue;
+        if (fs::copy_file(entry.path(), target, ec)) seeded = true;
+        else std::fprintf(stderr, "VIREZI-PLOXTER: cannot copy %s\n", entry.path().c_str());
+    }
+    return seeded;
+}
+
+}  // namespace
+
+void start() {
+    const bool kept = vp_open_storage() != 0;
+    const bool seeded = seedMissingFiles();
+    if (::chdir(kFolder) != 0) std::perror("VIREZI-PLOXTER: chdir");
+    g_page = std::make_unique<Page>(kept);
+    installBackend(g_page.get());
+    if (seeded && kept) g_page->persistFiles();
+}
+
+void finish(int exitCode) { vp_finished(exitCode); }
+
+}  // namespace platform::web
