@@ -70,7 +70,7 @@ std::vector<int> expectedBox(const std::string& text) {
     for (int x = 32; x <= 478; ++x) set(x, 121, 15);
     for (int y = 102; y <= 121; ++y) set(478, y, 15);
     for (size_t i = 0; i < text.size(); ++i) {
-        const std::uint8_t* glyph = adapterFont8x14Glyph(static_cast<unsigned char>(text[i]));
+        const std::uint8_t* glyph = adapterFont8x14() + 14 * static_cast<unsigned char>(text[i]);
         for (int r = 0; r < 14; ++r)
             for (int c = 0; c < 8; ++c)
                 if (glyph[r] & (0x80 >> c)) set(40 + 10 * static_cast<int>(i) + c, 105 + r, 15);
