@@ -1,7 +1,7 @@
 // The hit rectangles of the calculation field and of the setup screen, and
 // the field's keyboard flush at the end of a pass.  Each rectangle is
-// copied from the design's tables: a click on its edges acts, one pixel
-// beyond them does not.
+// written out here, not taken from the game: a click on its edges acts,
+// one pixel beyond them does not.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -3,8 +3,8 @@
 // as written: tempo in quarter notes per minute, length L a 1/L note of
 // (4 / L) * (60 / tempo) seconds, a dot half as long again, 7/8 of a note
 // sounding and the rest of it silent, settings carried from string to
-// string.  The strings here are the design's; the game's own tables are
-// never read.
+// string.  The strings are written out here as the game must play them;
+// the game's own tables are never read.
 #include <gtest/gtest.h>
 
 #include <cmath>
