@@ -1,5 +1,6 @@
 // The 640x350 indexed framebuffer and every raster operation on it.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -175,6 +176,22 @@ struct Run {
     short y, l, r;
 };
 
+// The first pixel in [x, last] that is not of colour b (last + 1 if
+// none), eight pixels at a time: the holes of a filled region (answer
+// boxes, panels) are long runs of the border colour.
+int firstNotOf(const std::uint8_t* row, int x, int last, std::uint8_t b) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t all = 0x0101010101010101ull * b;
+        for (; x + 7 <= last; x += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, row + x, 8);
+            if (const std::uint64_t other = word ^ all) return x + std::countr_zero(other) / 8;
+        }
+    }
+    while (x <= last && row[x] == b) ++x;
+    return x;
+}
+
 // Shared by both fills: decides the 4-connected region of non-border pixels
 // around the seed from the pixels as they are, and then hands it to
 // `paint` run by run (row, first, last).  Painting only after the region
@@ -187,7 +204,10 @@ void fillRegion(int x0, int y0, int border, PaintRun paint) {
     std::uint8_t* fb = state().fb.data();
     const auto b = static_cast<std::uint8_t>(border & 15);
     if (fb[y0 * W + x0] == b) return;
+    // A run, once found, is marked at its first pixel together with its
+    // last, so that reaching it again from the other side costs no search.
     static std::vector<std::uint16_t> mark(static_cast<size_t>(W * H), 0);
+    static std::vector<std::int16_t> lastOf(static_cast<size_t>(W * H), 0);
     static std::uint16_t generation = 0;
     if (++generation == 0) {
         std::fill(mark.begin(), mark.end(), 0);
@@ -196,22 +216,25 @@ void fillRegion(int x0, int y0, int border, PaintRun paint) {
     static std::vector<Run> stack, runs;
     stack.clear();
     runs.clear();
-    // The maximal run of non-border pixels through (x, y).
-    auto runAt = [&](int x, int y) {
+    // The run of row y that starts at l (a border pixel or the edge left of
+    // it): pushed when new; its last pixel either way.
+    auto reach = [&](int l, int y) {
+        const size_t at = static_cast<size_t>(y * W + l);
+        if (mark[at] == generation) return static_cast<int>(lastOf[at]);
         const std::uint8_t* row = fb + y * W;
-        const void* left = x > 0 ? memrchr(row, b, static_cast<size_t>(x)) : nullptr;
-        const void* right = std::memchr(row + x, b, static_cast<size_t>(W - x));
-        const int l = left ? static_cast<int>(static_cast<const std::uint8_t*>(left) - row) + 1 : 0;
-        const int r = right ? static_cast<int>(static_cast<const std::uint8_t*>(right) - row) - 1 : W - 1;
-        return Run{static_cast<short>(y), static_cast<short>(l), static_cast<short>(r)};
+        const void* end = std::memchr(row + l, b, static_cast<size_t>(W - l));
+        const int r = end ? static_cast<int>(static_cast<const std::uint8_t*>(end) - row) - 1 : W - 1;
+        mark[at] = generation;
+        lastOf[at] = static_cast<std::int16_t>(r);
+        stack.push_back({static_cast<short>(y), static_cast<short>(l), static_cast<short>(r)});
+        return r;
     };
-    auto push = [&](const Run& run) {
-        std::uint16_t& m = mark[static_cast<size_t>(run.y * W + run.l)];
-        if (m == generation) return;
-        m = generation;
-        stack.push_back(run);
+    auto leftEnd = [&](const std::uint8_t* row, int x) {
+        if (x == 0 || row[x - 1] == b) return x;  // mostly: runs above each other start alike
+        const void* left = memrchr(row, b, static_cast<size_t>(x));
+        return left ? static_cast<int>(static_cast<const std::uint8_t*>(left) - row) + 1 : 0;
     };
-    push(runAt(x0, y0));
+    reach(leftEnd(fb + y0 * W, x0), y0);
     while (!stack.empty()) {
         const Run run = stack.back();
         stack.pop_back();
@@ -219,16 +242,12 @@ void fillRegion(int x0, int y0, int border, PaintRun paint) {
         for (int ny : {run.y - 1, run.y + 1}) {
             if (ny < 0 || ny >= H) continue;
             const std::uint8_t* row = fb + ny * W;
-            int x = run.l;
-            while (x <= run.r) {
-                if (row[x] == b) {
-                    ++x;
-                    continue;
-                }
-                const Run next = runAt(x, ny);
-                push(next);
-                x = next.r + 2;
-            }
+            // Only the first run met may reach further left than this one;
+            // every later one starts right after a border pixel.
+            int x = firstNotOf(row, run.l, run.r, b);
+            if (x > run.r) continue;
+            x = reach(x == run.l ? leftEnd(row, x) : x, ny) + 2;
+            while ((x = firstNotOf(row, x, run.r, b)) <= run.r) x = reach(x, ny) + 2;
         }
     }
     for (const Run& run : runs) paint(run.y, run.l, run.r);
@@ -246,17 +265,22 @@ void floodFill(int x, int y, int paintColour, int borderColour) {
 }
 
 void floodFillTile(int x, int y, const Text& tile, int borderColour) {
-    // The tile expanded once into whole screen lines, one per tile row.
+    // The tile expanded once into whole screen lines, one per tile row: its
+    // eight pixels, repeated across the line.
     const int rows = tile.empty() ? 1 : static_cast<int>((tile.size() + 3) / 4);
-    std::vector<std::uint8_t> lines(static_cast<size_t>(rows) * W, 0);
-    for (int r = 0; r < rows; ++r)
+    static std::vector<std::uint8_t> lines;
+    lines.resize(static_cast<size_t>(rows) * W);
+    for (int r = 0; r < rows; ++r) {
+        std::uint8_t eight[8] = {};
         for (int k = 0; k < 4; ++k) {
             const size_t i = static_cast<size_t>(4 * r + k);
             if (i >= tile.size()) continue;
             const auto plane = static_cast<std::uint8_t>(tile[i]);
-            for (int c = 0; c < W; ++c)
-                if (plane & (0x80 >> (c & 7))) lines[static_cast<size_t>(r) * W + c] |= static_cast<std::uint8_t>(1 << k);
+            for (int c = 0; c < 8; ++c)
+                if (plane & (0x80 >> c)) eight[c] = static_cast<std::uint8_t>(eight[c] | (1 << k));
         }
+        for (int c = 0; c < W; c += 8) std::memcpy(&lines[static_cast<size_t>(r) * W + c], eight, 8);
+    }
     std::uint8_t* fb = state().fb.data();
     fillRegion(x, y, borderColour, [&](int row, int l, int r) {
         std::memcpy(fb + row * W + l, lines.data() + static_cast<size_t>(row % rows) * W + l,
