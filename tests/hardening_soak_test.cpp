@@ -21,6 +21,7 @@
 #include "frame/state/files.h"
 #include "frame/loop/program.h"
 #include "platform/core/backend.h"
+#include "platform/headless/png.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 

@@ -5,6 +5,7 @@
 
 #include "frame/state/game_state.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/png.h"
 #include "platform/platform.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"

@@ -5,7 +5,6 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/headless/png.h"
 
 namespace platform::headless {
 
@@ -197,9 +196,5 @@ int framesWaited() { return m().frames_; }
 const std::vector<Present>& presents() { return m().presents_; }
 
 void onWait(std::function<void()> observer) { m().observer_ = std::move(observer); }
-
-bool writeScreenPng(const std::string& path) {
-    return writePng(path, core::pixels(), kScreenWidth, kScreenHeight);
-}
 
 }  // namespace platform::headless

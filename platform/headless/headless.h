@@ -64,7 +64,6 @@ struct Present {
     bool pointer = false;
 };
 const std::vector<Present>& presents();
-bool writeScreenPng(const std::string& path);
 // Called whenever the game waits (a pause, a melody, an idle poll, a
 // frame): lets a test look at a screen that is gone when the run ends.
 void onWait(std::function<void()> observer);

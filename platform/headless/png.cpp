@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/backend.h"
 #include "platform/core/palette.h"
 
 namespace platform {
@@ -61,6 +62,10 @@ bool writePng(const std::string& path, const std::uint8_t* idx, int w, int h) {
     chunk(f, "IDAT", z);
     chunk(f, "IEND", {});
     return std::fclose(f) == 0;
+}
+
+bool headless::writeScreenPng(const std::string& path) {
+    return writePng(path, core::pixels(), kScreenWidth, kScreenHeight);
 }
 
 bool readPng(const std::string& path, std::vector<std::uint8_t>& out, int& w, int& h) {

@@ -9,6 +9,11 @@
 namespace platform {
 
 bool writePng(const std::string& path, const std::uint8_t* indexes, int width, int height);
+// The screen as it is now.  Apart from the headless machine's scripting,
+// so that the machine builds where zlib is not (the browser).
+namespace headless {
+bool writeScreenPng(const std::string& path);
+}
 // Reads a PNG written by writePng back into colour indexes.
 bool readPng(const std::string& path, std::vector<std::uint8_t>& indexes, int& width, int& height);
 

@@ -67,7 +67,7 @@ add_custom_target(site ALL DEPENDS ${VP_SITE}/sw.js)
 # programs that run on it both natively and here: the parity run of a
 # scripted game and the timing of each screen's drawing.
 set(VP_WEB_TESTS ${CMAKE_BINARY_DIR}/tests)
-add_library(vp_headless_web STATIC platform/headless/headless.cpp platform/web/png_none.cpp)
+add_library(vp_headless_web STATIC platform/headless/headless.cpp)
 target_link_libraries(vp_headless_web PUBLIC vp_platform)
 foreach(pair "vp_parity|e2e/web/parity.cpp" "vp_screens_timing|bench/web/screens_timing.cpp")
   string(REPLACE "|" ";" pair "${pair}")
