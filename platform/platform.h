@@ -153,8 +153,8 @@ MouseState mouseState();
 
 enum class ReadResult { Ok, NotFound, Failed };
 // Reads the whole file.  Anything that is not a regular file (a folder, a
-// FIFO, a device) counts as not found, so that reading never blocks; a
-// failure while reading gives Failed and the reason.
+// FIFO, a device) counts as not found, so that reading never blocks; only
+// a failure while reading (Failed) comes with a reason.
 ReadResult readFile(const char* name, Text& bytes, std::string& reason);
 // Puts `bytes` in place of the file as a whole new file: written beside it,
 // made durable, then renamed over it, so that a crash, a kill or a full

@@ -37,12 +37,6 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
-    // Closes now and says whether the close went well.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
@@ -102,19 +96,13 @@ ReadResult readFile(const char* name, Text& bytes, std::string& why) {
     // Non-blocking, so that a FIFO under the file's name cannot hold the
     // game before it has even looked at what it opened.
     Fd fd(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        why = reason(errno);
-        return ReadResult::NotFound;
-    }
+    if (fd.get() < 0) return ReadResult::NotFound;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         why = reason(errno);
         return ReadResult::Failed;
     }
-    if (!S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? "ein Ordner" : "keine gew\x94hnliche Datei";
-        return ReadResult::NotFound;
-    }
+    if (!S_ISREG(st.st_mode)) return ReadResult::NotFound;
     char buf[8192];
     while (bytes.size() < kReadLimit) {
         const ssize_t n = ::read(fd.get(), buf, sizeof buf);
@@ -150,7 +138,6 @@ std::string writeFile(const char* name, const Text& bytes) {
         ::unlink(temp.c_str());
         return why;
     }
-    fd.close();
     // The rename itself must reach the disk too, or a power cut could
     // bring back the old file after the game said it was saved.
     const std::string folderName = folderOf(target);
