@@ -6,6 +6,7 @@
 
 #include "evaluation/melodies.h"
 #include "frame/loop/program.h"
+#include "dialogs/player_dialogs.h"
 #include "game/calculation_field.h"
 #include "title/title.h"
 #include "tests/support.h"
@@ -115,16 +116,23 @@ TEST(WholeFrames, TheTitleRingIsShownOnlyAtItsFrames) {
     EXPECT_GE(during, kTitleFrames - 3);
 }
 
-TEST(WholeFrames, ADialogShowsItsChangeAtOnce) {
+TEST(WholeFrames, ADialogShowsItsChangeAtOnceWithoutAFrameWait) {
     freshMachine();
     GameState g = defaultState();
-    hl::key("1", 200);
-    EXPECT_THROW(runCalculationField(g), hl::ScriptExhausted);
-    // The key fell on the field, which ignores it; but the field's own
-    // first picture and every later one were shown without a frame wait.
-    ASSERT_FALSE(hl::presents().empty());
-    for (const hl::Present& p : hl::presents()) EXPECT_FALSE(p.atFrame);
-    EXPECT_EQ(hl::presents().front().micros, 0u);
+    hl::key("1", 200);  // one player: the dialog redraws its choice
+    EXPECT_THROW(runPlayerCountDialog(g, 100, 150, 440, 70, 7), hl::ScriptExhausted);
+    ASSERT_EQ(g.playerCount, 1);
+    // The dialog as drawn at once, then the change in the same moment the
+    // key came, neither waiting for a frame.
+    bool opened = false, changed = false;
+    for (const hl::Present& p : hl::presents()) {
+        EXPECT_FALSE(p.atFrame);
+        opened = opened || p.micros == 0;
+        changed = changed || p.micros == 200000;
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(hl::framesWaited(), 0);
 }
 
 }  // namespace
