@@ -22,7 +22,6 @@ import shutil
 import subprocess
 import sys
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vpe2e  # noqa: E402
@@ -450,16 +449,7 @@ def main():
     r = Run(args.run, args)
     r.prefix = args.prefix
     body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher}[args.run]
-    started = time.monotonic()
-    try:
-        body(r)
-    except Failure as e:
-        r.checks.expect(False, str(e))
-    except Exception:
-        traceback.print_exc()
-        r.checks.expect(False, "the harness stopped on an error")
-    print("%s: %.1f s" % (args.run, time.monotonic() - started))
-    return r.finish()
+    return vpe2e.run_body(args.run, r, body)
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import zlib
 
 PALETTE = [
@@ -498,6 +499,21 @@ class Checks:
 
     def equal(self, have, want, message):
         return self.expect(have == want, "%s (have %r, want %r)" % (message, have, want))
+
+
+def run_body(name, run, body):
+    """Runs one named run's body, every failure a failed check of its own,
+    and returns what the run's finish() says."""
+    started = time.monotonic()
+    try:
+        body(run)
+    except Failure as e:
+        run.checks.expect(False, str(e))
+    except Exception:
+        traceback.print_exc()
+        run.checks.expect(False, "the harness stopped on an error")
+    print("%s: %.1f s" % (name, time.monotonic() - started))
+    return run.finish()
 
 
 def fresh_folder(prefix):

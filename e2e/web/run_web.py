@@ -29,7 +29,6 @@ import shutil
 import subprocess
 import sys
 import time
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -606,16 +605,7 @@ def main():
     args = p.parse_args()
     r = Run(args.run, args)
     body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input}[args.run]
-    started = time.monotonic()
-    try:
-        body(r)
-    except Failure as e:
-        r.checks.expect(False, str(e))
-    except Exception:
-        traceback.print_exc()
-        r.checks.expect(False, "the harness stopped on an error")
-    print("%s: %.1f s" % (args.run, time.monotonic() - started))
-    return r.finish()
+    return vpe2e.run_body(args.run, r, body)
 
 
 if __name__ == "__main__":
