@@ -18,7 +18,8 @@ namespace {
 using namespace platform;
 namespace hl = platform::headless;
 
-struct Rect {
+// A rectangle as the tables write it: an x range and a y range.
+struct Written {
     const char* what;
     int x1, x2, y1, y2;
 };
@@ -29,7 +30,7 @@ struct Point {
 
 // Clicks on the rectangle's edges (two opposite corners), and one pixel
 // beyond each edge, halfway along it.
-void forEdges(const Rect& r, const std::function<void(Point, bool inside)>& probe) {
+void forEdges(const Written& r, const std::function<void(Point, bool inside)>& probe) {
     const int midX = (r.x1 + r.x2) / 2, midY = (r.y1 + r.y2) / 2;
     for (Point p : {Point{r.x1, r.y1}, Point{r.x2, r.y2}}) {
         SCOPED_TRACE(testing::Message() << r.what << " at " << p.x << "," << p.y);
@@ -70,7 +71,7 @@ protected:
 
 TEST_F(KnownFieldHits, ButtonsActOnTheirEdgesAndNotBeyond) {
     struct Button {
-        Rect hit;
+        Written hit;
         int textX;  // the plate, left of the text, turns yellow while it acts
     };
     const Button buttons[] = {
@@ -93,7 +94,7 @@ TEST_F(KnownFieldHits, ButtonsActOnTheirEdgesAndNotBeyond) {
 TEST_F(KnownFieldHits, LampsOpenTheirBoxesOnTheirEdgesAndNotBeyond) {
     for (int box = 1; box <= 8; ++box) {
         const int x = box <= 4 ? 30 : 370, y = 120 + 50 * ((box - 1) % 4);
-        const Rect hit{box <= 4 ? "lamp of player 1" : "lamp of player 2", x - 6, x + 7, y - 4, y + 6};
+        const Written hit{box <= 4 ? "lamp of player 1" : "lamp of player 2", x - 6, x + 7, y - 4, y + 6};
         SCOPED_TRACE(box);
         forEdges(hit, [&](Point p, bool inside) {
             SetUp();
@@ -150,7 +151,7 @@ protected:
 
 TEST_F(KnownSetupHits, OptionsAndArrowsActOnTheirEdgesAndNotBeyond) {
     struct Control {
-        Rect hit;
+        Written hit;
         Text Settings::*setting;
         const char* start;
         const char* afterHit;
