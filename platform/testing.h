@@ -20,5 +20,6 @@ void setRandomState(std::uint32_t state);
 void seedRandomWith(double seconds);
 
 int pointerCounter();
+bool pointerVisible();  // the counter is 0
 
 }  // namespace platform

@@ -98,16 +98,16 @@ TEST(Keyboard, PauseEndsOnlyOnAKeyPressedDuringIt) {
 TEST(Mouse, PointerCounterNestsAndPressesAreNeverLost) {
     freshMachine();
     mouseReset();
-    EXPECT_FALSE(core::pointerVisible());
+    EXPECT_FALSE(pointerVisible());
     mouseShow();
     mouseShow();
     EXPECT_EQ(pointerCounter(), 0);
     mouseHide();
     mouseHide();
     mouseShow();
-    EXPECT_FALSE(core::pointerVisible());
+    EXPECT_FALSE(pointerVisible());
     mouseShow();
-    EXPECT_TRUE(core::pointerVisible());
+    EXPECT_TRUE(pointerVisible());
     // A press and release between two polls: reported as press, then release.
     hl::click(100, 120, 1, 0);
     hl::waitScript(100);

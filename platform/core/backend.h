@@ -76,8 +76,6 @@ int pointerX();
 int pointerY();
 
 const std::uint8_t* pixels();
-// The pointer counter is 0.
-bool pointerVisible();
 
 // Presents the picture if it or the pointer changed since it was last
 // shown (or a present was requested).  The core calls it where a frame is

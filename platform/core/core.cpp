@@ -94,8 +94,7 @@ void pushKey(const Text& key) {
 
 void pushMouseButtons(int buttons, int x, int y) {
     auto& s = state();
-    s.pointerX = std::clamp(x, 0, kScreenWidth - 1);
-    s.pointerY = std::clamp(y, 0, kScreenHeight - 1);
+    movePointer(x, y);
     const int device = buttons & 3;
     // A press made while nothing polls (a melody, a pause) would end the
     // next wait for a press at once: a child's impatient clicks would skip
@@ -121,11 +120,9 @@ int pointerY() { return state().pointerY; }
 
 const std::uint8_t* pixels() { return state().fb.data(); }
 
-bool pointerVisible() { return state().pointerCounter == 0; }
-
 void presentIfChanged() {
     auto& s = state();
-    const bool visible = s.pointerCounter == 0;
+    const bool visible = pointerVisible();
     const bool pointerChanged = visible != s.shownPointerVisible ||
                                 (visible && (s.pointerX != s.shownPointerX || s.pointerY != s.shownPointerY));
     if (!s.dirty && !pointerChanged && !s.presentRequested) return;
@@ -228,6 +225,8 @@ void mouseHide() {
 }
 
 int pointerCounter() { return state().pointerCounter; }
+
+bool pointerVisible() { return state().pointerCounter == 0; }
 
 MouseState mouseState() {
     pumpForInput(false);
