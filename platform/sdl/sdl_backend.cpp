@@ -6,9 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <memory>
-#include <mutex>
 
 #include "platform/core/backend.h"
 #include "platform/core/cp437.h"
