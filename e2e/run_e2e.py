@@ -37,15 +37,7 @@ LOSE_MELODY_1 = "mft200o1l6 b p5agfedc"
 NUM_LOCK, KP_ENTER, KP_4, KP_6 = "77", "104", "83", "85"
 KP_DIGITS = ["90", "87", "88", "89", "83", "84", "85", "79", "80", "81"]
 
-# Answer boxes of the calculation field: lamp centres and answer areas.
-def lamp(player, task):
-    return (30 if player == 1 else 370, 120 + 50 * (task - 1))
-
-
-def answer_area(player, task):
-    x = 52 if player == 1 else 392
-    y = 112 + 50 * (task - 1)
-    return x, y, x + 196, y + 16
+lamp, answer_area = vpe2e.lamp, vpe2e.answer_area
 
 
 class Run:

@@ -501,6 +501,17 @@ class Checks:
         return self.expect(have == want, "%s (have %r, want %r)" % (message, have, want))
 
 
+# Answer boxes of the calculation field: lamp centres and answer areas.
+def lamp(player, task):
+    return (30 if player == 1 else 370, 120 + 50 * (task - 1))
+
+
+def answer_area(player, task):
+    x = 52 if player == 1 else 392
+    y = 112 + 50 * (task - 1)
+    return x, y, x + 196, y + 16
+
+
 def run_body(name, run, body):
     """Runs one named run's body, every failure a failed check of its own,
     and returns what the run's finish() says."""

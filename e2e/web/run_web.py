@@ -43,14 +43,7 @@ VIEWPORT = (1280, 900)
 NOTICE = "Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Schließen verloren."
 
 
-def lamp(player, task):
-    return (30 if player == 1 else 370, 120 + 50 * (task - 1))
-
-
-def answer_area(player, task):
-    x = 52 if player == 1 else 392
-    y = 112 + 50 * (task - 1)
-    return x, y, x + 196, y + 16
+lamp, answer_area = vpe2e.lamp, vpe2e.answer_area
 
 
 def native_parity(build):
