@@ -30,25 +30,25 @@ void drawPlayerBlock(const GameState& g, int player, int top) {
         drawText8x8(kRowLabels[row] + signedNumberText(values[row]), 27, top + 15 + 13 * row, 10, 0, 14);
 }
 
+// The four magenta arcs of a curved mouth: each one's centre below the
+// face's and its aspect.  A smile is the lower half of its ellipses, a
+// frown the upper half.
+struct MouthArc {
+    int dy;
+    double aspect;
+};
+constexpr MouthArc kSmile[4] = {{7, 0.1}, {8, 0.1}, {8, 0.35}, {9, 0.35}};
+constexpr MouthArc kFrown[4] = {{14, 0.1}, {15, 0.1}, {14, 0.36}, {15, 0.36}};
+
 void drawMouth(int c, MouthShape shape) {
-    switch (shape) {
-    case MouthShape::Straight:
+    if (shape == MouthShape::Straight) {
         fillBox(488, c + 8, 512, c + 12, 4);
         fillBox(490, c + 9, 510, c + 11, 0);
         return;
-    case MouthShape::Smile:
-        drawCircle(500, c + 7, 16, 5, 3.14, 0, 0.1);
-        drawCircle(500, c + 8, 16, 5, 3.14, 0, 0.1);
-        drawCircle(500, c + 8, 16, 5, 3.14, 0, 0.35);
-        drawCircle(500, c + 9, 16, 5, 3.14, 0, 0.35);
-        break;
-    case MouthShape::Frown:
-        drawCircle(500, c + 14, 16, 5, 0, 3.14, 0.1);
-        drawCircle(500, c + 15, 16, 5, 0, 3.14, 0.1);
-        drawCircle(500, c + 14, 16, 5, 0, 3.14, 0.36);
-        drawCircle(500, c + 15, 16, 5, 0, 3.14, 0.36);
-        break;
     }
+    const bool smile = shape == MouthShape::Smile;
+    for (const MouthArc& a : smile ? kSmile : kFrown)
+        drawCircle(500, c + a.dy, 16, 5, smile ? 3.14 : 0, smile ? 0 : 3.14, a.aspect);
     floodFill(500, c + 11, 0, 5);
 }
 
