@@ -276,9 +276,8 @@ def run_game(r):
     c.expect(g.pixel(20, 78) == 5 and g.shows_text("EINGABE", 27, 115, 14),
              "the correction stays after the clicks made during the melodies")
     c.expect(g.pixel(20, 100) == 12 and g.pixel(20, 200) == 10, "correction bars in the players' colours")
-    for text, x, y in (("1*1=5", 27, 130), ("1*1=1", 297, 130), ("1+1=3", 27, 230), ("1+1=2", 297, 230),
-                       ("1-1=7", 27, 245), ("1-1=0", 297, 245), ("RICHTIG", 297, 215)):
-        c.expect(g.shows_text(text, x, y, 15 if "=" in text else 14), "correction shows %s at (%d, %d)" % (text, x, y))
+    for text, x, y, colour in vpe2e.CORRECTION_TEXTS:
+        c.expect(g.shows_text(text, x, y, colour), "correction shows %s at (%d, %d)" % (text, x, y))
     c.expect(g.screen.count(27, 145, 400, 152, 15) == 0, "no second wrong task of player 1")
     c.expect(g.screen.count(27, 260, 400, 267, 15) == 0, "no third wrong task of player 2")
     g.keys("space")
@@ -287,12 +286,8 @@ def run_game(r):
     g.wait(lambda: g.shows_text("SPIELE", 27, 115, 14) and g.pixel(393, 78) == 5, "the statistics screen")
     g.shot("16-statistics")
     c.expect(g.pixel(20, 100) == 12 and g.pixel(20, 200) == 10, "statistics bars in the players' colours")
-    labels = ["SPIELE                     :", "GEWONNEN                   :", "VERLOREN                   :",
-              "UNENTSCHIEDEN              :", "RICHTIG GERECHNETE AUFGABEN:", "FALSCH  GERECHNETE AUFGABEN:"]
-    for base, values in ((115, (1, 1, 0, 0, 3, 1)), (215, (1, 0, 1, 0, 2, 2))):
-        for i, (label, v) in enumerate(zip(labels, values)):
-            row = label + " %d" % v
-            c.expect(g.shows_text(row, 27, base + 13 * i, 14), "statistics row '%s'" % row)
+    for row, x, y, colour in vpe2e.STATISTICS_ROWS:
+        c.expect(g.shows_text(row, x, y, colour), "statistics row '%s'" % row)
 
     def mouth(centre):
         if g.pixel(500, centre + 8) == 14 and g.pixel(500, centre + 14) == 5:

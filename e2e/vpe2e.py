@@ -512,6 +512,19 @@ def answer_area(player, task):
     return x, y, x + 196, y + 16
 
 
+# The game both end-to-end runs play (maximum 1 for both; player 1 three
+# right, player 2 two): what its correction and its statistics show, as
+# (text, x, y, colour).
+CORRECTION_TEXTS = tuple((t, x, y, 15 if "=" in t else 14) for t, x, y in (
+    ("1*1=5", 27, 130), ("1*1=1", 297, 130), ("1+1=3", 27, 230), ("1+1=2", 297, 230),
+    ("1-1=7", 27, 245), ("1-1=0", 297, 245), ("RICHTIG", 297, 215)))
+_STATISTICS_LABELS = ["SPIELE                     :", "GEWONNEN                   :", "VERLOREN                   :",
+                      "UNENTSCHIEDEN              :", "RICHTIG GERECHNETE AUFGABEN:", "FALSCH  GERECHNETE AUFGABEN:"]
+STATISTICS_ROWS = tuple((label + " %d" % v, 27, base + 13 * i, 14)
+                        for base, values in ((115, (1, 1, 0, 0, 3, 1)), (215, (1, 0, 1, 0, 2, 2)))
+                        for i, (label, v) in enumerate(zip(_STATISTICS_LABELS, values)))
+
+
 def run_body(name, run, body):
     """Runs one named run's body, every failure a failed check of its own,
     and returns what the run's finish() says."""

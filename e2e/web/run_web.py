@@ -291,16 +291,11 @@ def check_point(r, page, point, p):
                  "Backspace left the one digit 3 in box 2 of player 2")
     elif point == "correction":
         c.expect(p.pixel(20, 100) == 12 and p.pixel(20, 200) == 10, "correction bars in the players' colours")
-        for text, x, y in (("1*1=5", 27, 130), ("1*1=1", 297, 130), ("1+1=3", 27, 230), ("1+1=2", 297, 230),
-                           ("1-1=7", 27, 245), ("1-1=0", 297, 245), ("RICHTIG", 297, 215)):
-            c.expect(p.shows_text(text, x, y, 15 if "=" in text else 14), "correction shows " + text)
+        for text, x, y, colour in vpe2e.CORRECTION_TEXTS:
+            c.expect(p.shows_text(text, x, y, colour), "correction shows " + text)
     elif point == "statistics":
-        labels = ["SPIELE                     :", "GEWONNEN                   :", "VERLOREN                   :",
-                  "UNENTSCHIEDEN              :", "RICHTIG GERECHNETE AUFGABEN:", "FALSCH  GERECHNETE AUFGABEN:"]
-        for base, values in ((115, (1, 1, 0, 0, 3, 1)), (215, (1, 0, 1, 0, 2, 2))):
-            for i, (label, v) in enumerate(zip(labels, values)):
-                row = label + " %d" % v
-                c.expect(p.shows_text(row, 27, base + 13 * i, 14), "statistics row '%s'" % row)
+        for row, x, y, colour in vpe2e.STATISTICS_ROWS:
+            c.expect(p.shows_text(row, x, y, colour), "statistics row '%s'" % row)
 
 
 def play_steps(r, page):
