@@ -2,7 +2,7 @@
 // wait for input ends the screen being measured.
 #pragma once
 
-#include "frame/state/game_state.h"
+#include "state/game_state.h"
 #include "tests/fixture.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"

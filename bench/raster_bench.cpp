@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "frame/state/game_state.h"
-#include "game/answer_box.h"
+#include "state/game_state.h"
+#include "screens/game/answer_box.h"
 #include "ui/backgrounds.h"
 
 namespace {

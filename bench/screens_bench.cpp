@@ -4,17 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
-#include "dialogs/player_dialogs.h"
-#include "evaluation/correction.h"
-#include "evaluation/pictures.h"
-#include "evaluation/backdrop.h"
-#include "evaluation/results.h"
-#include "evaluation/statistics_screen.h"
-#include "frame/shared/status_bar.h"
-#include "game/calculation_field.h"
-#include "game/task_generator.h"
-#include "setup/setup_screen.h"
-#include "title/title.h"
+#include "screens/dialogs/player_dialogs.h"
+#include "screens/evaluation/correction.h"
+#include "screens/evaluation/pictures.h"
+#include "screens/evaluation/backdrop.h"
+#include "screens/evaluation/results.h"
+#include "screens/evaluation/statistics_screen.h"
+#include "ui/scenery.h"
+#include "screens/game/calculation_field.h"
+#include "screens/game/task_generator.h"
+#include "screens/setup/setup_screen.h"
+#include "screens/title/title.h"
 
 namespace {
 

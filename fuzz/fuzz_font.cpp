@@ -2,7 +2,7 @@
 // what the file has (as far as the header's length and the block reach)
 // and zeros behind it, and text drawn with it stays on the screen.
 #include "fuzz/fuzz_support.h"
-#include "frame/state/files.h"
+#include "state/files.h"
 
 using namespace vp;
 

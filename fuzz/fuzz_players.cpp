@@ -2,14 +2,14 @@
 // gives five values that the screens using them survive, and numbers come
 // back from a round trip unchanged.
 #include "fuzz/fuzz_support.h"
-#include "dialogs/player_dialogs.h"
-#include "evaluation/backdrop.h"
-#include "evaluation/results.h"
-#include "evaluation/statistics_screen.h"
-#include "frame/state/files.h"
-#include "frame/shared/status_bar.h"
-#include "game/calculation_field.h"
-#include "game/task_generator.h"
+#include "screens/dialogs/player_dialogs.h"
+#include "screens/evaluation/backdrop.h"
+#include "screens/evaluation/results.h"
+#include "screens/evaluation/statistics_screen.h"
+#include "state/files.h"
+#include "ui/scenery.h"
+#include "screens/game/calculation_field.h"
+#include "screens/game/task_generator.h"
 
 using namespace vp;
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/state/game_state.h"
+#include "state/game_state.h"
 #include "tests/fixture.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "dialogs/player_dialogs.h"
-#include "frame/state/files.h"
-#include "frame/shared/status_bar.h"
+#include "screens/dialogs/player_dialogs.h"
+#include "state/files.h"
+#include "ui/scenery.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support.h"

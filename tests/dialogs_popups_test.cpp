@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "dialogs/confirmation.h"
-#include "dialogs/help.h"
+#include "screens/dialogs/confirmation.h"
+#include "screens/dialogs/help.h"
 #include "platform/core/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"

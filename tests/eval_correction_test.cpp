@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "evaluation/correction.h"
-#include "evaluation/backdrop.h"
-#include "evaluation/results.h"
+#include "screens/evaluation/correction.h"
+#include "screens/evaluation/backdrop.h"
+#include "screens/evaluation/results.h"
 #include "platform/platform.h"
 #include "tests/support.h"
 #include "ui/bitmap_text.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "evaluation/melodies.h"
+#include "screens/evaluation/melodies.h"
 #include "platform/core/backend.h"
 #include "platform/core/music.h"
 #include "platform/platform.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "evaluation/pictures.h"
+#include "screens/evaluation/pictures.h"
 #include "platform/platform.h"
 #include "tests/support.h"
 #include "ui/widgets.h"

@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "evaluation/backdrop.h"
-#include "evaluation/results.h"
+#include "screens/evaluation/backdrop.h"
+#include "screens/evaluation/results.h"
 #include "platform/platform.h"
 #include "tests/support.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "evaluation/melodies.h"
-#include "frame/loop/program.h"
+#include "screens/evaluation/melodies.h"
+#include "program/program.h"
 #include "platform/core/backend.h"
 #include "platform/platform.h"
 #include "tests/support.h"

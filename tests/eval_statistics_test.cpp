@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "evaluation/backdrop.h"
-#include "evaluation/results.h"
-#include "evaluation/statistics_screen.h"
-#include "frame/loop/program.h"
+#include "screens/evaluation/backdrop.h"
+#include "screens/evaluation/results.h"
+#include "screens/evaluation/statistics_screen.h"
+#include "program/program.h"
 #include "platform/platform.h"
 #include "tests/support.h"
 #include "ui/bitmap_text.h"

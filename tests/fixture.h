@@ -4,7 +4,7 @@
 // program can use it.
 #pragma once
 
-#include "frame/state/game_state.h"
+#include "state/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/testing.h"

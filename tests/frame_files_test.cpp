@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/state/files.h"
+#include "state/files.h"
 #include "tests/support.h"
 
 namespace vp::test {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "frame/state/files.h"
-#include "frame/loop/program.h"
+#include "state/files.h"
+#include "program/program.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 

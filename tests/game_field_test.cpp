@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "game/answer_box.h"
-#include "game/calculation_field.h"
-#include "game/task_generator.h"
+#include "screens/game/answer_box.h"
+#include "screens/game/calculation_field.h"
+#include "screens/game/task_generator.h"
 #include "tests/support.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"

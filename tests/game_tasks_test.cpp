@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "game/task_generator.h"
+#include "screens/game/task_generator.h"
 #include "tests/support.h"
 
 namespace vp {

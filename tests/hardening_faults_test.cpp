@@ -13,8 +13,8 @@
 #include <random>
 #include <sstream>
 
-#include "frame/state/files.h"
-#include "frame/loop/program.h"
+#include "state/files.h"
+#include "program/program.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/state/files.h"
-#include "frame/loop/program.h"
-#include "game/calculation_field.h"
-#include "game/task_generator.h"
+#include "state/files.h"
+#include "program/program.h"
+#include "screens/game/calculation_field.h"
+#include "screens/game/task_generator.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "dialogs/player_dialogs.h"
+#include "screens/dialogs/player_dialogs.h"
 #include "platform/core/backend.h"
 #include "tests/support.h"
 

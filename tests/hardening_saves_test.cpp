@@ -10,9 +10,9 @@
 
 #include <filesystem>
 
-#include "frame/loop/program.h"
-#include "frame/state/files.h"
-#include "setup/setup_screen.h"
+#include "program/program.h"
+#include "state/files.h"
+#include "screens/setup/setup_screen.h"
 #include "tests/support.h"
 #include "ui/hint_box.h"
 

@@ -18,8 +18,8 @@
 #include <set>
 #include <sstream>
 
-#include "frame/state/files.h"
-#include "frame/loop/program.h"
+#include "state/files.h"
+#include "program/program.h"
 #include "platform/core/backend.h"
 #include "platform/headless/png.h"
 #include "tests/support.h"

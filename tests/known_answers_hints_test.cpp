@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/player_dialogs.h"
-#include "game/calculation_field.h"
-#include "game/task_generator.h"
+#include "screens/dialogs/player_dialogs.h"
+#include "screens/game/calculation_field.h"
+#include "screens/game/task_generator.h"
 #include "tests/support.h"
 
 namespace vp::test {

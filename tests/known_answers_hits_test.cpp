@@ -7,9 +7,9 @@
 #include <array>
 #include <functional>
 
-#include "game/calculation_field.h"
-#include "game/task_generator.h"
-#include "setup/setup_screen.h"
+#include "screens/game/calculation_field.h"
+#include "screens/game/task_generator.h"
+#include "screens/setup/setup_screen.h"
 #include "tests/support.h"
 
 namespace vp::test {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/melodies.h"
-#include "frame/loop/program.h"
-#include "frame/state/files.h"
+#include "screens/evaluation/melodies.h"
+#include "program/program.h"
+#include "state/files.h"
 #include "platform/core/backend.h"
 #include "tests/reference.h"
 #include "tests/support.h"

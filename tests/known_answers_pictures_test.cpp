@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "evaluation/pictures.h"
-#include "frame/shared/status_bar.h"
+#include "screens/evaluation/pictures.h"
+#include "ui/scenery.h"
 #include "tests/reference.h"
 #include "tests/support.h"
 #include "ui/widgets.h"

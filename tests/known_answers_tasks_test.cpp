@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/task_generator.h"
+#include "screens/game/task_generator.h"
 #include "tests/reference.h"
 #include "tests/support.h"
 

@@ -4,11 +4,11 @@
 // is shown only where it is whole.
 #include <gtest/gtest.h>
 
-#include "evaluation/melodies.h"
-#include "frame/loop/program.h"
-#include "dialogs/player_dialogs.h"
-#include "game/calculation_field.h"
-#include "title/title.h"
+#include "screens/evaluation/melodies.h"
+#include "program/program.h"
+#include "screens/dialogs/player_dialogs.h"
+#include "screens/game/calculation_field.h"
+#include "screens/title/title.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 

@@ -5,8 +5,8 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "setup/setup_fields.h"
-#include "setup/setup_screen.h"
+#include "screens/setup/setup_fields.h"
+#include "screens/setup/setup_screen.h"
 #include "tests/support.h"
 
 namespace vp::test {

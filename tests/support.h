@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/state/game_state.h"
+#include "state/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/testing.h"

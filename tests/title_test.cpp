@@ -7,7 +7,7 @@
 #include "platform/core/backend.h"
 #include "platform/platform.h"
 #include "tests/support.h"
-#include "title/title.h"
+#include "screens/title/title.h"
 #include "ui/widgets.h"
 
 namespace vp::test {

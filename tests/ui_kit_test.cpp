@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/shared/status_bar.h"
+#include "ui/scenery.h"
 #include "tests/support.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"

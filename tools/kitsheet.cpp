@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/state/game_state.h"
+#include "state/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
 #include "platform/platform.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "frame/state/files.h"
+#include "state/files.h"
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
 

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "platform/headless/png.h"
-#include "title/title.h"
+#include "screens/title/title.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
 

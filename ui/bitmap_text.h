@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/state/game_state.h"
+#include "state/game_state.h"
 
 namespace vp {
 

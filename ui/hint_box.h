@@ -1,7 +1,7 @@
 // The one-second notice that tells a player why an input was refused.
 #pragma once
 
-#include "frame/state/game_state.h"
+#include "state/game_state.h"
 
 namespace vp {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "frame/state/game_state.h"
+#include "state/game_state.h"
 #include "platform/platform.h"
 
 namespace vp {

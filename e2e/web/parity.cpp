@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/loop/program.h"
+#include "program/program.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 

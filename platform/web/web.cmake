@@ -38,7 +38,7 @@ target_link_libraries(vp_web PUBLIC vp_platform)
 # instrumented by ASYNCIFY, the drawing underneath is not.
 set(VP_ASYNCIFY -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,vp_persist]")
-add_executable(ploxter frame/loop/main_web.cpp)
+add_executable(ploxter program/main_web.cpp)
 target_link_libraries(ploxter PRIVATE vp_game vp_web)
 set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
 target_link_options(ploxter PRIVATE

@@ -1,0 +1,13 @@
+// The program entry: the real window, then the game.
+#include <cstdlib>
+
+#include "program/program.h"
+#include "platform/sdl/sdl_backend.h"
+
+int main() {
+    if (!platform::sdl::start()) return EXIT_FAILURE;
+    static vp::GameState game;  // the one program-wide record
+    const int code = vp::runProgram(game);
+    platform::sdl::stop();
+    return code;
+}

@@ -1,0 +1,166 @@
+#include "program/program.h"
+
+#include <cstdio>
+
+#include "screens/evaluation/correction.h"
+#include "screens/evaluation/melodies.h"
+#include "screens/evaluation/backdrop.h"
+#include "screens/evaluation/results.h"
+#include "screens/evaluation/statistics_screen.h"
+#include "state/files.h"
+#include "ui/scenery.h"
+#include "screens/game/calculation_field.h"
+#include "screens/game/task_generator.h"
+#include "screens/dialogs/player_dialogs.h"
+#include "platform/platform.h"
+#include "screens/setup/setup_screen.h"
+#include "screens/title/title.h"
+#include "ui/bitmap_text.h"
+#include "ui/widgets.h"
+
+namespace vp {
+
+using namespace platform;
+
+namespace {
+
+// A file stopped the program: the reason stays on the text screen until a
+// key, a click or 15 seconds, so that a player who started the game from a
+// desktop icon sees why it ended; it goes to stderr as well.
+int stopWithFileError(const FileError& e) {
+    std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", e.message.c_str());
+    setTextMode();
+    setTextColour(7, 0);
+    printLine("VIREZI-PLOXTER kann nicht starten.");
+    printLine("");
+    printLine(e.message);
+    printLine("");
+    printLine("Weiter mit Taste...");
+    setCloseExitCode(1);
+    flushKeyboard();
+    float start = secondsSinceMidnight();
+    for (;;) {
+        float elapsed = secondsSinceMidnight() - start;
+        if (elapsed < 0) elapsed += 86400;  // past midnight
+        if (elapsed >= 15) break;
+        if (!readKey().empty()) break;
+        if (mouseState().buttons != 0) break;
+    }
+    return 1;
+}
+
+void checkDisplay() {
+    const DisplayFacts d = displayFacts();
+    if (!displayUnsuitable(d.controllerPort, d.characterHeight)) return;
+    clearScreen();
+    printLine("Leider besitzen Sie eine CGA-, Hercules- oder eine andere");
+    printLine("nicht ganz 100% kompatible Karten-Bildschirm-Kombinaton");
+    printLine("Lauff\x84hig nur unter EGA/VGA-Farbgraphikkarten.");
+    printLine("VIREZI-PLOXTER startet in 1 Sekunde einen Versuch...");
+    pause(1);
+    flushKeyboard();
+}
+
+void clearSheetNumbers(GameState& g) {
+    for (auto& sheet : g.sheets)
+        for (Task& t : sheet) {
+            t.firstOperand = 0;
+            t.secondOperand = 0;
+            t.answer = 0;
+        }
+}
+
+}  // namespace
+
+bool displayUnsuitable(int port, int height) { return port == 948 || (port == 980 && height != 16 && height != 14); }
+
+void evaluateGame(GameState& g) {
+    const bool melodies = g.settings.melodiesOn == "an";
+    computeScores(g);
+    if (g.playerCount == 2 && g.score[0] != g.score[1]) {
+        drawEvaluationBackdrop(g, 1);
+        showWinner(g);
+        if (melodies) playWinMelody(g);
+        else pause(2);
+        drawEvaluationBackdrop(g, 1);
+        showLoser(g);
+        if (melodies) playLoseMelody(g);
+        else pause(2);
+        pause(1);
+    } else if (g.playerCount == 2) {
+        drawEvaluationBackdrop(g, 1);
+        showDraw(g);
+        if (melodies) playDrawTune();
+        else pause(1);
+        pause(2);
+    } else {
+        const bool won = g.score[0] == 4;
+        drawEvaluationBackdrop(g, 1);
+        if (won) showWinner(g);
+        else showLoser(g);
+        if (melodies) {
+            if (won) playWinMelody(g);
+            else playLoseMelody(g);
+        } else {
+            pause(1);
+        }
+        pause(1);
+    }
+    if (g.settings.correctionOn == "an") {
+        drawEvaluationBackdrop(g, 2);
+        showCorrection(g);
+    }
+    ++g.statistics[0].games;
+    ++g.statistics[1].games;
+    if (g.settings.statisticsOn == "an") {
+        drawEvaluationBackdrop(g, 3);
+        showStatistics(g);
+    }
+}
+
+int runProgram(GameState& g) {
+    // Not a step of the game's own: what a save killed midway left behind
+    // goes before anything is read.
+    removeLeftoverTemporaries();
+    seedRandom();
+    if (auto e = loadFontFile(g)) return stopWithFileError(*e);
+    queryAdapterFonts();
+    flushKeyboard();
+    checkDisplay();
+    clearScreen();
+    setGraphicsMode();
+    if (auto e = loadSettings(g)) return stopWithFileError(*e);
+    if (auto e = loadPlayerSetup(g)) return stopWithFileError(*e);
+    mouseReset();
+    mouseShow();
+    showTitleScreen();
+    drawVersionBanner();
+    drawStarfield(300);
+    drawStatusBar(g);
+    runPlayerSetup(g);
+    if (g.nextAction != next_action::kLeave) playMusic("MBt254l32o5gfedc");
+
+    while (g.nextAction != next_action::kLeave) {
+        generateTaskSheets(g);
+        runCalculationField(g);
+        if (g.nextAction == next_action::kLeave) break;
+        if (g.nextAction == next_action::kPlayerDialogs) runPlayerSetup(g);
+        if (g.nextAction == next_action::kSetup) {
+            runSetupScreen(g);
+            showButtonAtRest(" SETUP ", 155, 300);  // the field's button, pressed since the confirmation
+        }
+        if (g.nextAction == next_action::kLeave) break;
+        if (g.nextAction == next_action::kEvaluate) evaluateGame(g);
+        flushKeyboard();
+        clearSheetNumbers(g);
+        g.nextAction = next_action::kEvaluate;
+    }
+
+    mouseHide();
+    showFarewell();
+    setTextMode();
+    setTextColour(7, 0);
+    return 0;
+}
+
+}  // namespace vp

@@ -1,0 +1,80 @@
+// The list of the wrongly answered tasks of the game just played, each as
+// the player completed it and as it is right; praise for a clean sheet.
+#include "screens/evaluation/correction.h"
+
+#include "screens/evaluation/backdrop.h"
+#include "screens/game/task_generator.h"
+#include "platform/platform.h"
+#include "screens/title/title.h"
+#include "ui/bitmap_text.h"
+#include "ui/widgets.h"
+
+namespace vp {
+
+using namespace platform;
+
+namespace {
+
+// The task text with `number` written into the place the player filled.
+Text completedTask(const Text& mode, const Text& t, int number) {
+    const Text digits = numberText(number);
+    if (mode == "N") return t + "=" + digits;
+    if (mode == "L1") return digits + (t.empty() ? Text() : t.substr(1));
+    if (mode == "L2") {
+        const size_t gap = t.find('\x06');
+        // Without a gap mark the number goes in front of the whole text.
+        if (gap == Text::npos) return digits + t;
+        return t.substr(0, gap) + digits + t.substr(gap + 1);
+    }
+    return {};
+}
+
+void listWrongTasks(const GameState& g, const TaskSheet& sheet, int firstRow) {
+    int rowY = firstRow;
+    for (const Task& t : sheet) {
+        std::int16_t expected = 0;
+        if (!expectedAnswer(g, t, expected) || t.answer == expected) continue;
+        drawCorrectionRow(g, t.displayText, t.firstOperand, t.secondOperand, t.answer, t.result, rowY);
+        rowY += 15;
+    }
+}
+
+}  // namespace
+
+void drawCorrectionRow(const GameState& g, const Text& displayText, int firstOperand, int secondOperand, int answer,
+                       int result, int y) {
+    const Text& mode = g.settings.taskMode;
+    drawText8x8(completedTask(mode, displayText, answer), 27, y, 10, 0, 15);
+    int right = result;
+    if (mode == "L1") right = firstOperand;
+    else if (mode == "L2") right = secondOperand;
+    drawText8x8(completedTask(mode, displayText, right), 297, y, 10, 0, 15);
+}
+
+void showCorrection(const GameState& g) {
+    flushKeyboard();
+    mouseHide();
+    const bool two = g.playerCount == 2;
+    drawEvaluationTitle(" KORREKTUR DER FEHLERHAFTEN AUFGABEN ");
+    drawPlayerBar(g, 0, 100);
+    drawText8x8("EINGABE", 27, 115, 10, 0, 14);
+    drawText8x8("RICHTIG", 297, 115, 10, 0, 14);
+    if (two) {
+        drawPlayerBar(g, 1, 200);
+        drawText8x8("EINGABE", 27, 215, 10, 0, 14);
+        drawText8x8("RICHTIG", 297, 215, 10, 0, 14);
+    }
+    if (g.score[0] == 4) drawBigLettering("ALLES RICHTIG", 40, 145, 25, 0, 15, 7, 0);
+    if (two && g.score[1] == 4) drawBigLettering("ALLES RICHTIG", 40, 245, 25, 0, 15, 7, 0);
+    if (two && g.score[0] == 4 && g.score[1] == 4) {
+        drawBigLettering("SUPER", 400, 225, 30, 25, 11, 7, 0);
+        drawBigLettering("NOTE1", 440, 255, 30, 25, 12, 7, 0);
+    }
+    drawText8x8("Weiter mit Tastendruck...", 380, 313, 10, 0, 7);
+    if (g.score[0] != 4) listWrongTasks(g, g.sheets[0], 130);
+    if (two && g.score[1] != 4) listWrongTasks(g, g.sheets[1], 230);
+    mouseShow();
+    waitForKeyOrClick();
+}
+
+}  // namespace vp

@@ -1,0 +1,101 @@
+// Scoring of a finished game and the screens that announce its outcome.
+// The screens only draw and count; the melody or pause after each of them
+// and the choice of screens belong to the main loop.
+#include "screens/evaluation/results.h"
+
+#include "screens/evaluation/pictures.h"
+#include "screens/game/task_generator.h"
+#include "platform/platform.h"
+#include "ui/bitmap_text.h"
+#include "ui/widgets.h"
+
+namespace vp {
+
+using namespace platform;
+
+namespace {
+
+// Player numbers 0 and 1 by role.  With one player both roles fall to
+// player 1; with two the main loop only asks when the scores differ.
+int winnerIndex(const GameState& g) {
+    if (g.playerCount != 2) return 0;
+    return g.score[1] < g.score[0] ? 0 : 1;
+}
+
+int loserIndex(const GameState& g) {
+    if (g.playerCount != 2) return 0;
+    return g.score[1] > g.score[0] ? 0 : 1;
+}
+
+int roleColour(int player) { return player == 0 ? 12 : 10; }
+
+int scoreSheet(const GameState& g, const TaskSheet& sheet) {
+    int score = 0;
+    for (const Task& t : sheet) {
+        std::int16_t expected = 0;
+        if (expectedAnswer(g, t, expected) && t.answer == expected) ++score;
+    }
+    return score;
+}
+
+}  // namespace
+
+std::int16_t pickOtherThan(int count, std::int16_t last) {
+    std::int16_t n = 0;
+    do {
+        n = static_cast<std::int16_t>(static_cast<int>(platform::random() * count) + 1);
+    } while (n == last);
+    return n;
+}
+
+void computeScores(GameState& g) {
+    const int players = g.playerCount == 2 ? 2 : 1;
+    for (int p = 0; p < players; ++p) {
+        const int score = scoreSheet(g, g.sheets[p]);
+        g.score[p] = static_cast<std::int16_t>(score);
+        g.statistics[p].wrong = static_cast<std::int16_t>(g.statistics[p].wrong + 4 - score);
+        g.statistics[p].right = static_cast<std::int16_t>(g.statistics[p].right + score);
+    }
+}
+
+void drawAnnouncement(const Text& text, int roleColour) {
+    drawText8x8WideTallProp(text, 19, 72, 20, 0, 15);
+    drawText8x8WideTallProp(text, 21, 74, 20, 0, 8);
+    drawText8x8WideTallProp(text, 20, 73, 20, 0, roleColour);
+}
+
+namespace {
+
+// The winner's or the loser's screen: the role's counter, the announcement
+// and the picture chosen for it.
+void announceRole(GameState& g, int player, std::int16_t Statistics::*counter, const char* outcome, int picture,
+                  void (*drawPicture)(int)) {
+    mouseHide();
+    ++(g.statistics[player].*counter);
+    drawAnnouncement(g.playerNames[player] + outcome, roleColour(player));
+    drawPicture(picture);
+    mouseShow();
+}
+
+}  // namespace
+
+void showWinner(GameState& g) {
+    g.lastWinPicture = pickOtherThan(14, g.lastWinPicture);
+    announceRole(g, winnerIndex(g), &Statistics::won, " hat gewonnen", g.lastWinPicture, drawWinPicture);
+}
+
+void showLoser(GameState& g) {
+    g.lastLosePicture = pickOtherThan(3, g.lastLosePicture);
+    announceRole(g, loserIndex(g), &Statistics::lost, " hat verloren", g.lastLosePicture, drawLosePicture);
+}
+
+void showDraw(GameState& g) {
+    mouseHide();
+    ++g.statistics[0].draws;
+    ++g.statistics[1].draws;
+    drawAnnouncement("Das ist ein Unentschieden", 14);
+    drawBalancePicture();
+    mouseShow();
+}
+
+}  // namespace vp

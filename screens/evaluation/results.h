@@ -1,0 +1,18 @@
+// Scoring and the result screens: winner, loser, draw.
+#pragma once
+
+#include "state/game_state.h"
+
+namespace vp {
+
+void computeScores(GameState& g);
+// A picture or melody number 1..count, drawn again while it equals the
+// last one, so that the same one never comes twice in a row.
+std::int16_t pickOtherThan(int count, std::int16_t last);
+void showWinner(GameState& g);
+void showLoser(GameState& g);
+void showDraw(GameState& g);
+// The announcement in three layers: highlight, shadow, the role colour.
+void drawAnnouncement(const Text& text, int roleColour);
+
+}  // namespace vp

@@ -1,0 +1,217 @@
+#include "screens/game/calculation_field.h"
+
+#include <array>
+#include <cmath>
+
+#include "screens/dialogs/confirmation.h"
+#include "screens/dialogs/help.h"
+#include "screens/game/answer_box.h"
+#include "platform/platform.h"
+#include "ui/backgrounds.h"
+#include "ui/bitmap_text.h"
+#include "ui/widgets.h"
+
+namespace vp {
+
+namespace {
+
+struct FieldButton {
+    const char* text;
+    int x;
+    int restFill;
+    Rect hit;
+};
+
+constexpr int kButtonY = 300;
+
+constexpr FieldButton kHelp{"?", 27, 2, {29, 299, 40, 308}};
+constexpr FieldButton kLeave{" BEENDEN ", 52, 3, {53, 299, 144, 308}};
+constexpr FieldButton kSetup{" SETUP ", 155, 3, {156, 299, 227, 308}};
+constexpr FieldButton kPlayers{" SPIELER/MAXIMALZAHLEN ", 240, 3, {241, 299, 472, 308}};
+constexpr FieldButton kAllOk{" Alles OK ", 485, 4, {486, 299, 587, 308}};
+constexpr FieldButton kAbout{"I", 600, 6, {602, 299, 613, 308}};
+
+// A click there plays the banner's tune.
+constexpr Rect kAboveTheField{0, 0, 639, 57};
+
+void drawAtRest(const FieldButton& b) { drawButtonAtRest(b.text, b.x, kButtonY, b.restFill); }
+void showAtRest(const FieldButton& b) { showButtonAtRest(b.text, b.x, kButtonY, b.restFill); }
+void showPressed(const FieldButton& b) { showButtonPressed(b.text, b.x, kButtonY); }
+
+bool clicked(const FieldButton& b, int x, int y, int clickCode) { return clickCode == 1 && b.hit.contains(x, y); }
+
+// " BEENDEN " and " SPIELER/MAXIMALZAHLEN ": pressed while the question is
+// open, at rest again after it (drawn with the pointer on show), and a yes
+// sets where the main loop goes next.
+void askToLeave(GameState& g, const FieldButton& b, int w, int h, int kind, std::int16_t next) {
+    showPressed(b);
+    askConfirmation(g, 30, 100, w, h, 12, kind);
+    drawAtRest(b);
+    if (g.confirmResult == 1) g.nextAction = next;
+}
+
+// Boxes are numbered 1-8: player 1's tasks 1-4, then player 2's.
+int playerOf(int box) { return (box - 1) / 4; }
+int taskOf(int box) { return (box - 1) % 4; }
+int sheetX(int box) { return playerOf(box) == 0 ? 50 : 390; }
+int rowOffset(int box) { return 50 * taskOf(box); }
+int lampX(int box) { return sheetX(box) - 20; }
+int lampY(int box) { return 120 + rowOffset(box); }
+Rect lampHit(int box) {
+    const int d = rowOffset(box);
+    return playerOf(box) == 0 ? Rect{24, 116 + d, 37, 126 + d} : Rect{364, 116 + d, 377, 126 + d};
+}
+
+// The box that opens by itself after an answer has been confirmed.
+int nextBox(int box, bool twoPlayers) {
+    constexpr int kTwo[9] = {0, 5, 6, 7, 8, 2, 3, 4, 0};
+    constexpr int kOne[9] = {0, 2, 3, 4, 0, 0, 0, 0, 0};
+    return twoPlayers ? kTwo[box] : kOne[box];
+}
+
+void drawSpacePicture() {
+    drawPanel3D(300, 108, 290, 173, 0, 1, 0);
+    int c = 0;
+    for (int k = 1; k <= 80; ++k) {
+        if (c == 16) c = 1;
+        const double r1 = platform::random();
+        const double r2 = platform::random();
+        platform::setPixel(roundHalfEven(301 + 289 * r1), roundHalfEven(109 + 171 * r2), c);
+        ++c;
+    }
+    drawText8x8Prop("PLOXTER", 415, 170, 10, 0, 8);
+    drawText8x14Prop("PLOXTER", 401, 181, 15, 0, 7);
+    drawText8x8TallProp("PLOXTER", 387, 200, 20, 0, 15);
+    platform::drawCircle(470, 130, 3, 8);
+    platform::drawCircle(500, 150, 7, 8);
+    platform::drawLine(409, 146, 410, 146, 4);
+    platform::drawLine(405, 147, 413, 147, 7);
+    platform::drawLine(410, 147, 405, 150, 7);
+    platform::drawLine(398, 150, 408, 150, 7);
+    platform::drawLine(400, 151, 408, 151, 7);
+}
+
+void drawName(const Text& name, int x, int colour) {
+    drawText8x8WideTallProp(name, x - 1, 72, 20, 0, 15);
+    drawText8x8WideTallProp(name, x + 1, 74, 20, 0, 8);
+    drawText8x8WideTallProp(name, x, 73, 20, 0, colour);
+}
+
+void drawSheet(const GameState& g, int player) {
+    for (int i = 0; i < 4; ++i) {
+        const int box = 4 * player + i + 1;
+        drawLettering(g, g.sheets[player][i].displayText, sheetX(box), 96 + rowOffset(box), 20, 0, 7);
+        drawTaskLamp(lampX(box), lampY(box), 1, 1);
+        drawPanel3D(sheetX(box), 110 + rowOffset(box), 200, 20, 7, 1, 0);
+    }
+}
+
+void drawField(const GameState& g, bool twoPlayers) {
+    platform::flushKeyboard();
+    platform::mouseHide();
+    drawPanel3D(0, 63, 639, 263, 7, 1, 1);
+    drawPanel3D(5, 67, 629, 255, 8, 1, 0);
+    fillBackground(g, 100, 100, 7);
+    // Exactly one player: a count from a hand-edited file that is neither
+    // one nor two shows neither the picture nor the second sheet.
+    if (g.playerCount == 1) drawSpacePicture();
+    drawName(g.playerNames[0], 50, 12);
+    if (twoPlayers) drawName(g.playerNames[1], 390, 10);
+    drawSheet(g, 0);
+    if (twoPlayers) drawSheet(g, 1);
+    for (const FieldButton* b : {&kHelp, &kLeave, &kSetup, &kPlayers, &kAllOk, &kAbout}) drawAtRest(*b);
+    platform::mouseShow();
+}
+
+// Lights the box's own lamp and darkens the others (without their rings,
+// which stay as they are), lets the player type, then darkens the lamp
+// again together with its ring.  Returns the box the chain goes on to.
+int openBox(GameState& g, int box, bool twoPlayers, std::array<Text, 8>& shown) {
+    platform::mouseHide();
+    for (int other = 1; other <= (twoPlayers ? 8 : 4); ++other)
+        drawTaskLamp(lampX(other), lampY(other), other == box ? 0 : 1, 0);
+    std::int16_t cancelled = 0;
+    enterAnswer(sheetX(box) + 5, 114 + rowOffset(box), g.sheets[playerOf(box)][taskOf(box)].answer, cancelled,
+                shown[box - 1]);
+    const int chain = cancelled ? 0 : nextBox(box, twoPlayers);
+    drawTaskLamp(lampX(box), lampY(box), 1, 1);
+    platform::mouseShow();
+    return chain;
+}
+
+}  // namespace
+
+void runCalculationField(GameState& g) {
+    const bool twoPlayers = g.playerCount == 2;
+    drawField(g, twoPlayers);
+
+    // The text last drawn in each answer box; the boxes start empty.
+    std::array<Text, 8> shown;
+    bool done = false;
+    g.nextAction = next_action::kEvaluate;
+    int chain = 0;
+    std::int16_t x = 0, y = 0, clickCode = 0;
+
+    for (;;) {
+        pollMouse(x, y, clickCode);
+        platform::readKey();
+
+        if (clickCode == 1 && kAboveTheField.contains(x, y)) {
+            platform::playMusic("MBt60l22o0gfedcfgdeec");
+            clickCode = 0;
+        }
+        if (clicked(kHelp, x, y, clickCode)) {
+            showPressed(kHelp);
+            showHelpInputBoxes(50, 60, 542, 217, 5);
+            showAtRest(kHelp);
+            clickCode = 0;
+        }
+        if (clicked(kAbout, x, y, clickCode)) {
+            showPressed(kAbout);
+            showAboutBox(50, 110, 545, 130, 2);
+            showAtRest(kAbout);
+            clickCode = 0;
+        }
+        if (clicked(kAllOk, x, y, clickCode)) {
+            showPressed(kAllOk);
+            clickCode = 0;
+            done = true;
+        }
+        if (done) break;
+        if (clicked(kLeave, x, y, clickCode)) {
+            askToLeave(g, kLeave, 280, 60, confirm_kind::kLeave, next_action::kLeave);
+            clickCode = 0;
+        }
+        if (g.nextAction == next_action::kLeave) break;
+        if (clicked(kPlayers, x, y, clickCode)) {
+            askToLeave(g, kPlayers, 540, 95, confirm_kind::kPlayers, next_action::kPlayerDialogs);
+            clickCode = 0;
+        }
+        if (g.nextAction == next_action::kPlayerDialogs) break;
+        if (clicked(kSetup, x, y, clickCode)) {
+            showPressed(kSetup);
+            askConfirmation(g, 30, 100, 540, 60, 12, confirm_kind::kSetup);
+            // Confirmed, the button stays pressed while the setup screen is
+            // open; the main loop puts it back afterwards.
+            if (g.confirmResult == 1)
+                g.nextAction = next_action::kSetup;
+            else
+                showAtRest(kSetup);
+            clickCode = 0;
+        }
+        if (g.nextAction == next_action::kSetup) break;
+
+        // A chain to a later box goes on in this pass, to an earlier one in
+        // the next.
+        for (int box = 1; box <= 8; ++box) {
+            if (box > 4 && !twoPlayers) break;
+            const bool onLamp = clickCode == 1 && lampHit(box).contains(x, y);
+            if (chain != box && !onLamp) continue;
+            chain = openBox(g, box, twoPlayers, shown);
+            clickCode = 0;
+        }
+        platform::flushKeyboard();
+    }
+}
+
+}  // namespace vp

@@ -1,0 +1,24 @@
+// The four arithmetic tasks of each player's sheet.
+#pragma once
+
+#include <cstdint>
+
+#include "state/game_state.h"
+
+namespace vp {
+
+// New sheets for both players (player 2's too while one plays) from their
+// operation sets, maximum numbers and the task mode.  Answers are untouched.
+void generateTaskSheets(GameState& g);
+
+void pickAddition(std::int16_t& a, std::int16_t& b, std::int16_t max);
+void pickSubtraction(std::int16_t& a, std::int16_t& b, std::int16_t max);
+void pickDivision(std::int16_t& a, std::int16_t& b, std::int16_t max);
+void pickMultiplication(std::int16_t& a, std::int16_t& b, std::int16_t max);
+
+// The number the player must supply in the current task mode: the result
+// ("N"), the first ("L1") or the second operand ("L2"); false for any other
+// mode, in which no answer is right.
+bool expectedAnswer(const GameState& g, const Task& t, std::int16_t& expected);
+
+}  // namespace vp
