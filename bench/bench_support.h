@@ -2,10 +2,10 @@
 // wait for input ends the screen being measured.
 #pragma once
 
-#include "state/game_state.h"
-#include "tests/fixture.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
+#include "tests/fixture.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
 

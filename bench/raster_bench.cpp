@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "state/game_state.h"
 #include "screens/game/answer_box.h"
+#include "state/game_state.h"
 #include "ui/backgrounds.h"
 
 namespace {
@@ -56,9 +56,9 @@ std::vector<std::uint8_t> tileLines(const Text& tile, int& rows) {
     for (int r = 0; r < rows; ++r)
         for (int x = 0; x < kScreenWidth; ++x) {
             const int bit = 0x80 >> (x & 7);
-            lines[r * kScreenWidth + x] = static_cast<std::uint8_t>(
-                ((plane(r, 0) & bit) ? 1 : 0) | ((plane(r, 1) & bit) ? 2 : 0) | ((plane(r, 2) & bit) ? 4 : 0) |
-                ((plane(r, 3) & bit) ? 8 : 0));
+            lines[r * kScreenWidth + x] =
+                static_cast<std::uint8_t>(((plane(r, 0) & bit) ? 1 : 0) | ((plane(r, 1) & bit) ? 2 : 0) |
+                                          ((plane(r, 2) & bit) ? 4 : 0) | ((plane(r, 3) & bit) ? 8 : 0));
         }
     return lines;
 }

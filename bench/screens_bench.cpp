@@ -5,16 +5,16 @@
 
 #include "bench/bench_support.h"
 #include "screens/dialogs/player_dialogs.h"
+#include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/correction.h"
 #include "screens/evaluation/pictures.h"
-#include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/results.h"
 #include "screens/evaluation/statistics_screen.h"
-#include "ui/scenery.h"
 #include "screens/game/calculation_field.h"
 #include "screens/game/task_generator.h"
 #include "screens/setup/setup_screen.h"
 #include "screens/title/title.h"
+#include "ui/scenery.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/results.h"
 #include "screens/evaluation/statistics_screen.h"
-#include "state/files.h"
-#include "ui/scenery.h"
 #include "screens/game/calculation_field.h"
 #include "screens/game/task_generator.h"
+#include "state/files.h"
+#include "ui/scenery.h"
 
 using namespace vp;
 

@@ -2,10 +2,10 @@
 // gives nine values that the screens using them survive, and what it gives
 // is written back and read again unchanged from then on.
 #include "fuzz/fuzz_support.h"
-#include "state/files.h"
 #include "screens/game/calculation_field.h"
 #include "screens/game/task_generator.h"
 #include "screens/setup/setup_screen.h"
+#include "state/files.h"
 #include "ui/backgrounds.h"
 
 using namespace vp;

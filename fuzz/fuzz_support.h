@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "state/game_state.h"
-#include "tests/fixture.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
+#include "tests/fixture.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
 
@@ -58,12 +58,12 @@ using fixture::defaultState;
 
 inline bool contains(const Text& s, const char* part) { return s.find(part) != Text::npos; }
 
-#define VP_FUZZ_CHECK(cond)                                                     \
-    do {                                                                        \
-        if (!(cond)) {                                                          \
+#define VP_FUZZ_CHECK(cond)                                                                \
+    do {                                                                                   \
+        if (!(cond)) {                                                                     \
             std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
-            std::abort();                                                       \
-        }                                                                       \
+            std::abort();                                                                  \
+        }                                                                                  \
     } while (0)
 
 }  // namespace vp::fuzz

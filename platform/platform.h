@@ -49,8 +49,7 @@ constexpr double kWholeEllipse = -1.0e9;
 // counter-clockwise, wrapping past 2*pi.  With aspect < 1 the radius is the
 // horizontal one (vertical = aspect * radius), otherwise the vertical one
 // (horizontal = radius / aspect).
-void drawCircle(int x, int y, int radius, int colour,
-                double start = kWholeEllipse, double end = kWholeEllipse,
+void drawCircle(int x, int y, int radius, int colour, double start = kWholeEllipse, double end = kWholeEllipse,
                 double aspect = kScreenAspect);
 
 // Paints the 4-connected region of non-border pixels around (x, y).  The

@@ -1,8 +1,8 @@
 // The program entry: the real window, then the game.
 #include <cstdlib>
 
-#include "program/program.h"
 #include "platform/sdl/sdl_backend.h"
+#include "program/program.h"
 
 int main() {
     if (!platform::sdl::start()) return EXIT_FAILURE;

@@ -2,8 +2,8 @@
 // game.  The program stays alive between its waits by yielding to the
 // browser (ASYNCIFY), so runProgram is the same polling program as on the
 // desktop.
-#include "program/program.h"
 #include "platform/web/web_backend.h"
+#include "program/program.h"
 
 int main() {
     platform::web::start();

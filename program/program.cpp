@@ -2,20 +2,20 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+#include "screens/dialogs/player_dialogs.h"
+#include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/correction.h"
 #include "screens/evaluation/melodies.h"
-#include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/results.h"
 #include "screens/evaluation/statistics_screen.h"
-#include "state/files.h"
-#include "ui/scenery.h"
 #include "screens/game/calculation_field.h"
 #include "screens/game/task_generator.h"
-#include "screens/dialogs/player_dialogs.h"
-#include "platform/platform.h"
 #include "screens/setup/setup_screen.h"
 #include "screens/title/title.h"
+#include "state/files.h"
 #include "ui/bitmap_text.h"
+#include "ui/scenery.h"
 #include "ui/widgets.h"
 
 namespace vp {

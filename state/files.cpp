@@ -114,7 +114,8 @@ std::optional<FileError> loadFontFile(GameState& g) {
     // The header's length word says how much follows; the block holds
     // 12800 bytes, and neither a larger length nor a short file may take
     // more than there is.
-    size_t length = bytes.size() >= 7 ? static_cast<unsigned char>(bytes[5]) | (static_cast<unsigned char>(bytes[6]) << 8) : 0;
+    size_t length =
+        bytes.size() >= 7 ? static_cast<unsigned char>(bytes[5]) | (static_cast<unsigned char>(bytes[6]) << 8) : 0;
     const size_t present = bytes.size() > 7 ? bytes.size() - 7 : 0;
     length = std::min({length, static_cast<size_t>(kFontBlockWords * 2), present});
     for (size_t i = 0; i < length; ++i) {
@@ -141,8 +142,7 @@ std::optional<FileError> loadPlayerSetup(GameState& g) {
     ValueReader r(std::move(bytes));
     std::int16_t max1, max2, count;
     Text name1, name2;
-    if (!r.readNumber(max1) || !r.readNumber(max2) || !r.readNumber(count) || !r.readText(name1) ||
-        !r.readText(name2))
+    if (!r.readNumber(max1) || !r.readNumber(max2) || !r.readNumber(count) || !r.readText(name1) || !r.readText(name2))
         return pastEnd(kPlayersFile);
     g.maxNumbers = {max1, max2};
     g.playerCount = count;

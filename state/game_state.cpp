@@ -7,9 +7,7 @@
 
 namespace vp {
 
-Text& Settings::line(int i) {
-    return const_cast<Text&>(static_cast<const Settings*>(this)->line(i));
-}
+Text& Settings::line(int i) { return const_cast<Text&>(static_cast<const Settings*>(this)->line(i)); }
 
 const Text& Settings::line(int i) const {
     switch (i) {

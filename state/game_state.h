@@ -34,7 +34,7 @@ struct Task {
     std::int16_t secondOperand = 0;
     std::int16_t result = 0;
     Text resultText;
-    Text displayText;  // as the calculation field shows it
+    Text displayText;         // as the calculation field shows it
     std::int16_t answer = 0;  // what the player typed; 0 when nothing
 };
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "screens/dialogs/player_dialogs.h"
-#include "state/files.h"
-#include "ui/scenery.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "screens/dialogs/player_dialogs.h"
+#include "state/files.h"
 #include "tests/support.h"
+#include "ui/scenery.h"
 #include "ui/widgets.h"
 
 namespace vp::test {
@@ -119,7 +119,7 @@ TEST_F(PlayerDialogs, CountQuitAnsweredNoGoesOnAndYesLeaves) {
 }
 
 TEST_F(PlayerDialogs, CountDialogIgnoresStrayDraggedAndRightClicksAndTheSetupKey) {
-    click({300, 160});  // on the frame
+    click({300, 160});   // on the frame
     hl::move(250, 185);  // pressed beside the buttons, dragged onto " OK "
     hl::buttons(1);
     hl::move(kCountOk.x, kCountOk.y);
@@ -211,14 +211,17 @@ TEST_F(PlayerDialogs, NameTyping) {
     const Case cases[] = {
         {"Anna", "\r", "Anna", 0},
         {"", "Sabine\r", "Sabine", 0},
-        {"", "Abcdefghi\r", "Abcdefgh", 1},           // the ninth letter refused
-        {"", "Abcdefghijk\r", "Abcdefgh", 3},         // and every one after it
-        {"", "T\x84o\xE1" "1- m\r", "Tom", 0},        // a umlaut, sharp s, digit, hyphen, blank
+        {"", "Abcdefghi\r", "Abcdefgh", 1},    // the ninth letter refused
+        {"", "Abcdefghijk\r", "Abcdefgh", 3},  // and every one after it
+        {"",
+         "T\x84o\xE1"
+         "1- m\r",
+         "Tom", 0},  // a umlaut, sharp s, digit, hyphen, blank
         {"Tom", "\b\r", "To", 0},
-        {"Tom", "\b\b\b\b\bX\r", "X", 0},             // Backspace on the empty field
+        {"Tom", "\b\b\b\b\bX\r", "X", 0},  // Backspace on the empty field
         {"Tom", "\b\b\btom\r", "tom", 0},
-        {"Sebastian", "\r", "Sebastia", 1},           // nine letters from the file
-        {"Maximilian", "e\r", "Maximiliane", 0},      // longer ones are kept
+        {"Sebastian", "\r", "Sebastia", 1},       // nine letters from the file
+        {"Maximilian", "e\r", "Maximiliane", 0},  // longer ones are kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -341,7 +344,7 @@ TEST_F(PlayerDialogs, NumberTyping) {
         {100, "\b\b\b00\r", 0, 0},
         {100, "\b\b\b007\r", 7, 0},
         {100, "x5-\r", 1005, 0},  // letters and signs are never typed
-        {20000, "\r", 2000, 1},     // from the players file
+        {20000, "\r", 2000, 1},   // from the players file
         {0, "\r", 0, 0},
     };
     for (const Case& c : cases) {

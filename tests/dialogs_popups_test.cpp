@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "screens/dialogs/confirmation.h"
-#include "screens/dialogs/help.h"
 #include "platform/core/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "screens/dialogs/confirmation.h"
+#include "screens/dialogs/help.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 
@@ -25,9 +25,7 @@ void paintPattern() {
         for (int x = 0; x < kScreenWidth; ++x) setPixel(x, y, (x + 3 * y + x * y / 7) % 16);
 }
 
-std::vector<std::uint8_t> screenCopy() {
-    return {framebuffer(), framebuffer() + kScreenWidth * kScreenHeight};
-}
+std::vector<std::uint8_t> screenCopy() { return {framebuffer(), framebuffer() + kScreenWidth * kScreenHeight}; }
 
 // A calm backdrop for the golden pictures.
 void paintBackdrop() {
@@ -96,11 +94,11 @@ TEST_F(Confirmation, KeysStrayClicksRightClicksAndDragsAnswerNothing) {
     paintPattern();
     const auto before = screenCopy();
     hl::typeText("\r\x1bJjNn");
-    hl::click(60, 139);             // left of the JA plate's hit rectangle
-    hl::click(141, 139);            // between the plates
-    hl::click(100, 133);            // just above JA
-    hl::click(100, 139, 2);         // right button on JA
-    hl::move(70, 139);              // press beside JA, drag onto it
+    hl::click(60, 139);      // left of the JA plate's hit rectangle
+    hl::click(141, 139);     // between the plates
+    hl::click(100, 133);     // just above JA
+    hl::click(100, 139, 2);  // right button on JA
+    hl::move(70, 139);       // press beside JA, drag onto it
     hl::buttons(1);
     hl::move(100, 139);
     hl::buttons(0);

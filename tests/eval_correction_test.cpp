@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "screens/evaluation/correction.h"
-#include "screens/evaluation/backdrop.h"
-#include "screens/evaluation/results.h"
 #include "platform/platform.h"
+#include "screens/evaluation/backdrop.h"
+#include "screens/evaluation/correction.h"
+#include "screens/evaluation/results.h"
 #include "tests/support.h"
 #include "ui/bitmap_text.h"
 
@@ -65,12 +65,9 @@ TEST_F(EvalCorrection, RowsShowTheEnteredAndTheRightVersionInEveryMode) {
         Text entered, right;
     };
     const std::vector<Case> cases = {
-        {"N", "12+7", 20, "12+7=20", "12+7=19"},
-        {"N", "12+7", 0, "12+7=0", "12+7=19"},
-        {"N", "12+7", -3, "12+7=-3", "12+7=19"},
-        {"L1", "\x05+7=19", 11, "11+7=19", "12+7=19"},
-        {"L2", "12+\x06=19", 5, "12+5=19", "12+7=19"},
-        {"L2", "12+\x06=19", 0, "12+0=19", "12+7=19"},
+        {"N", "12+7", 20, "12+7=20", "12+7=19"},       {"N", "12+7", 0, "12+7=0", "12+7=19"},
+        {"N", "12+7", -3, "12+7=-3", "12+7=19"},       {"L1", "\x05+7=19", 11, "11+7=19", "12+7=19"},
+        {"L2", "12+\x06=19", 5, "12+5=19", "12+7=19"}, {"L2", "12+\x06=19", 0, "12+0=19", "12+7=19"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entered);
@@ -120,7 +117,7 @@ TEST_F(EvalCorrection, CleanSheetsArePraised) {
         // "ALLES RICHTIG" is white, light grey and black; the rows are white only.
         EXPECT_EQ(countColour(30, 145, 400, 170, 7) > 100, c.praise1);
         EXPECT_EQ(countColour(30, 245, 400, 270, 7) > 100, c.praise2);
-        EXPECT_EQ(countColour(0, 63, 639, 326, 11) > 100, c.super);  // "SUPER" in light cyan
+        EXPECT_EQ(countColour(0, 63, 639, 326, 11) > 100, c.super);     // "SUPER" in light cyan
         EXPECT_EQ(countColour(440, 130, 639, 290, 12) > 100, c.super);  // "NOTE1" in light red
         if (c.players == 2 && !c.praise2) {
             int rows = 0;
@@ -160,7 +157,7 @@ TEST_F(EvalCorrection, NameBarsSpanTheWidthWhateverTheName) {
         runCorrection(g);
         for (int top : {98, 198}) {
             const int fill = top == 98 ? 12 : 10;
-            EXPECT_EQ(px(14, top), 15);   // raised plate: white left edge
+            EXPECT_EQ(px(14, top), 15);  // raised plate: white left edge
             EXPECT_EQ(px(628, top + 5), 8);
             EXPECT_EQ(px(627, top + 5), fill);
             EXPECT_NE(px(629, top + 5), fill);

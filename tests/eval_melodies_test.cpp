@@ -6,10 +6,10 @@
 #include <set>
 #include <vector>
 
-#include "screens/evaluation/melodies.h"
 #include "platform/core/backend.h"
 #include "platform/core/music.h"
 #include "platform/platform.h"
+#include "screens/evaluation/melodies.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "screens/evaluation/pictures.h"
 #include "platform/platform.h"
+#include "screens/evaluation/pictures.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 
@@ -47,14 +47,14 @@ std::vector<Picture> allPictures() {
     auto win = [](int n) { return [n] { drawWinPicture(n); }; };
     auto lose = [](int n) { return [n] { drawLosePicture(n); }; };
     return {
-        {"win01", win(1), {150, 91, 450, 309}},   {"win02", win(2), {50, 100, 600, 279}},
-        {"win03", win(3), {58, 109, 530, 273}},   {"win04", win(4), {110, 100, 490, 300}},
-        {"win05", win(5), {50, 96, 450, 240}},    {"win06", win(6), {150, 100, 450, 300}},
-        {"win07", win(7), {150, 110, 450, 300}},  {"win08", win(8), {150, 130, 450, 280}},
-        {"win09", win(9), {50, 110, 550, 308}},   {"win10", win(10), {50, 100, 590, 310}},
-        {"win11", win(11), {230, 100, 410, 300}}, {"win12", win(12), {171, 96, 469, 314}},
-        {"win13", win(13), {40, 148, 600, 252}},  {"win14", win(14), {20, 106, 620, 264}},
-        {"lose01", lose(1), {130, 95, 470, 300}}, {"lose02", lose(2), {100, 100, 470, 300}},
+        {"win01", win(1), {150, 91, 450, 309}},    {"win02", win(2), {50, 100, 600, 279}},
+        {"win03", win(3), {58, 109, 530, 273}},    {"win04", win(4), {110, 100, 490, 300}},
+        {"win05", win(5), {50, 96, 450, 240}},     {"win06", win(6), {150, 100, 450, 300}},
+        {"win07", win(7), {150, 110, 450, 300}},   {"win08", win(8), {150, 130, 450, 280}},
+        {"win09", win(9), {50, 110, 550, 308}},    {"win10", win(10), {50, 100, 590, 310}},
+        {"win11", win(11), {230, 100, 410, 300}},  {"win12", win(12), {171, 96, 469, 314}},
+        {"win13", win(13), {40, 148, 600, 252}},   {"win14", win(14), {20, 106, 620, 264}},
+        {"lose01", lose(1), {130, 95, 470, 300}},  {"lose02", lose(2), {100, 100, 470, 300}},
         {"lose03", lose(3), {100, 120, 500, 296}}, {"balance", drawBalancePicture, {60, 95, 520, 310}},
     };
 }
@@ -70,7 +70,8 @@ std::map<std::pair<int, int>, int> starsFor(std::uint32_t state) {
     for (int s = 0; s < 300; ++s) {
         const double x = platform::random() * 640;
         const double y = platform::random() * 250 + 60;
-        stars[{static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y))}] = s == 0 ? 0 : 1 + (s - 1) % 15;
+        stars[{static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y))}] =
+            s == 0 ? 0 : 1 + (s - 1) % 15;
     }
     return stars;
 }

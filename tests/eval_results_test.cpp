@@ -4,9 +4,9 @@
 #include <set>
 #include <vector>
 
+#include "platform/platform.h"
 #include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/results.h"
-#include "platform/platform.h"
 #include "tests/support.h"
 
 namespace vp::test {
@@ -44,10 +44,8 @@ TEST_F(EvalResults, ScoringComparesWithTheNumberOfTheTaskMode) {
         int score;
     };
     const std::vector<Case> cases = {
-        {"N", {19, 12, 7, 0}, 1},
-        {"L1", {19, 12, 12, 7}, 2},  // the result is no answer in this mode
-        {"L2", {7, 19, 7, 7}, 3},
-        {"L1", {12, 12, 12, 12}, 4},
+        {"N", {19, 12, 7, 0}, 1},   {"L1", {19, 12, 12, 7}, 2},  // the result is no answer in this mode
+        {"L2", {7, 19, 7, 7}, 3},   {"L1", {12, 12, 12, 12}, 4},
         {"n", {19, 19, 19, 19}, 0},  // no valid mode: nothing is right
         {"N", {0, 0, 0, 0}, 0},
     };
@@ -159,7 +157,7 @@ TEST_F(EvalResults, WinnerAndLoserRules) {
     };
     const std::vector<Case> cases = {
         {1, 4, 0, Winner, 0}, {1, 3, 4, Loser, 0},  // player 2's score plays no part
-        {2, 2, 3, Winner, 1}, {2, 2, 3, Loser, 0},  {2, 4, 1, Winner, 0}, {2, 4, 1, Loser, 1},
+        {2, 2, 3, Winner, 1}, {2, 2, 3, Loser, 0}, {2, 4, 1, Winner, 0}, {2, 4, 1, Loser, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.players << " players " << c.score1 << ":" << c.score2 << " "

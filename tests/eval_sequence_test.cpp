@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "screens/evaluation/melodies.h"
-#include "program/program.h"
 #include "platform/core/backend.h"
 #include "platform/platform.h"
+#include "program/program.h"
+#include "screens/evaluation/melodies.h"
 #include "tests/support.h"
 
 namespace vp::test {
@@ -55,10 +55,7 @@ TEST_F(EvalSequence, PausesInsteadOfMelodies) {
     };
     const std::vector<Case> cases = {
         {2, 1, 3, 2 + 2 + 1, 12},  // winner 2, then loser 1 for 2 + 1 s
-        {2, 4, 0, 2 + 2 + 1, 10},
-        {2, 2, 2, 1 + 2, 14},
-        {1, 4, 0, 1 + 1, 12},
-        {1, 3, 4, 1 + 1, 12},
+        {2, 4, 0, 2 + 2 + 1, 10}, {2, 2, 2, 1 + 2, 14}, {1, 4, 0, 1 + 1, 12}, {1, 3, 4, 1 + 1, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.players << " players " << c.right1 << ":" << c.right2);
@@ -119,8 +116,8 @@ TEST_F(EvalSequence, OnePlayerGetsOneMelodyAndOneSecond) {
         GameState g = game(1, right, 4, "an");
         evaluateGame(g);
         const bool won = right == 4;
-        EXPECT_EQ(recordedPitches(), pitchesOf(won ? kWinMelodies[g.lastWinMelody - 1]
-                                                   : kLoseMelodies[g.lastLoseMelody - 1]));
+        EXPECT_EQ(recordedPitches(),
+                  pitchesOf(won ? kWinMelodies[g.lastWinMelody - 1] : kLoseMelodies[g.lastLoseMelody - 1]));
         EXPECT_EQ(won ? g.lastLoseMelody : g.lastWinMelody, 0);  // the other kind was not played
         EXPECT_EQ(hl::now(), soundEnd() + kSecond);
         EXPECT_EQ(g.statistics[0].won, won ? 1 : 0);

@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "platform/platform.h"
+#include "program/program.h"
 #include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/results.h"
 #include "screens/evaluation/statistics_screen.h"
-#include "program/program.h"
-#include "platform/platform.h"
 #include "tests/support.h"
 #include "ui/bitmap_text.h"
 
@@ -68,12 +68,12 @@ TEST_F(EvalStatistics, RowsCarryTheNumberInItsSignPosition) {
     const auto drawn1 = region(20, 110, 460, 196), drawn2 = region(20, 211, 460, 295);
     freshMachine();
     const std::vector<const char*> rows1 = {
-        "SPIELE                     : 3", "GEWONNEN                   : 1", "VERLOREN                   : 2",
+        "SPIELE                     : 3", "GEWONNEN                   : 1",  "VERLOREN                   : 2",
         "UNENTSCHIEDEN              : 0", "RICHTIG GERECHNETE AUFGABEN: 11", "FALSCH  GERECHNETE AUFGABEN:-4",
     };
     const std::vector<const char*> rows2 = {
-        "SPIELE                     : 12", "GEWONNEN                   : 10", "VERLOREN                   : 0",
-        "UNENTSCHIEDEN              : 2", "RICHTIG GERECHNETE AUFGABEN: 480", "FALSCH  GERECHNETE AUFGABEN: 0",
+        "SPIELE                     : 12", "GEWONNEN                   : 10",  "VERLOREN                   : 0",
+        "UNENTSCHIEDEN              : 2",  "RICHTIG GERECHNETE AUFGABEN: 480", "FALSCH  GERECHNETE AUFGABEN: 0",
     };
     for (int i = 0; i < 6; ++i) {
         drawText8x8(rows1[i], 27, 115 + 13 * i, 10, 0, 14);

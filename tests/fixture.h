@@ -4,10 +4,10 @@
 // program can use it.
 #pragma once
 
-#include "state/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "state/game_state.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
 

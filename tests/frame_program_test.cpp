@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "state/files.h"
 #include "program/program.h"
+#include "state/files.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 
@@ -87,7 +87,7 @@ TEST_F(Program, OneWonGameIsEvaluatedAndCountedForBothPlayers) {
     EXPECT_EQ(g.statistics[1].games, 1);  // also while one plays
     EXPECT_EQ(g.statistics[1].won + g.statistics[1].right, 0);
     EXPECT_EQ(g.lastWinPicture != 0, true);
-    for (const Task& t : g.sheets[0]) EXPECT_EQ(t.answer, 0);  // cleared for the next game
+    for (const Task& t : g.sheets[0]) EXPECT_EQ(t.answer, 0);         // cleared for the next game
     EXPECT_TRUE(soundedFrequency(440.0 * std::pow(2.0, 22 / 12.0)));  // the start signal
 }
 
@@ -145,14 +145,16 @@ TEST_F(Program, UnsuitableDisplayWarnsForOneSecondThenStarts) {
     });
     GameState g;
     EXPECT_THROW(runProgram(g), hl::ScriptExhausted);  // stops in the first dialog
-    EXPECT_EQ(warnedAt, 0u);  // shown at once, before the one-second pause
+    EXPECT_EQ(warnedAt, 0u);                           // shown at once, before the one-second pause
     auto row = [&](int r) {
         std::string t = screen.substr(static_cast<size_t>(80 * (r - 1)), 80);
         return t.substr(0, t.find_last_not_of(' ') + 1);
     };
     EXPECT_EQ(row(1), "Leider besitzen Sie eine CGA-, Hercules- oder eine andere");
     EXPECT_EQ(row(2), "nicht ganz 100% kompatible Karten-Bildschirm-Kombinaton");
-    EXPECT_EQ(row(3), "Lauff\x84" "hig nur unter EGA/VGA-Farbgraphikkarten.");
+    EXPECT_EQ(row(3),
+              "Lauff\x84"
+              "hig nur unter EGA/VGA-Farbgraphikkarten.");
     EXPECT_EQ(row(4), "VIREZI-PLOXTER startet in 1 Sekunde einen Versuch...");
 }
 

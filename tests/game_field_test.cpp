@@ -347,10 +347,8 @@ TEST_F(AnswerBox, ConfirmAndCancelBothStoreTheValue) {
         SCOPED_TRACE(c.button);
         SetUp();
         headless::typeText("7");
-        if (c.button)
-            headless::click(400, 250, c.button);
-        else
-            headless::key(c.key);
+        if (c.button) headless::click(400, 250, c.button);
+        else headless::key(c.key);
         enter();
         EXPECT_EQ(value, 7);
         EXPECT_EQ(cancelled, c.cancelled);
@@ -366,8 +364,8 @@ TEST_F(AnswerBox, OpensWithTheDigitsOfItsAnswer) {
         int value;
         const char* after;
     } cases[] = {
-        {0, "0", "5\r", 5, "5"},     // a typed 0 opens empty
-        {7, "007", "\r", 7, "7"},    // leading zeros are gone
+        {0, "0", "5\r", 5, "5"},   // a typed 0 opens empty
+        {7, "007", "\r", 7, "7"},  // leading zeros are gone
         {47, "47", "\b\b9\r", 9, "9"},
         {123, "123", "\r", 123, "123"},
     };

@@ -188,9 +188,12 @@ TEST(GameTasks, MaximumOneAndMaximumZero) {
         Pair want;
         Pair alsoAllowed;
     } cases[] = {
-        {pickAddition, 1, {1, 1}, {1, 1}},       {pickSubtraction, 1, {1, 1}, {1, 1}},
-        {pickDivision, 1, {1, 1}, {1, 1}},       {pickMultiplication, 1, {1, 1}, {1, 1}},
-        {pickAddition, 0, {1, 0}, {1, 1}},       {pickSubtraction, 0, {1, 1}, {1, 1}},
+        {pickAddition, 1, {1, 1}, {1, 1}},
+        {pickSubtraction, 1, {1, 1}, {1, 1}},
+        {pickDivision, 1, {1, 1}, {1, 1}},
+        {pickMultiplication, 1, {1, 1}, {1, 1}},
+        {pickAddition, 0, {1, 0}, {1, 1}},
+        {pickSubtraction, 0, {1, 1}, {1, 1}},
         {pickDivision, 0, {1, 1}, {1, 1}},
         // Both factors 1 already exceed the maximum 0: no enlargement (it
         // would be the root of -1), the task stays 1 * 1.

@@ -13,8 +13,8 @@
 #include <random>
 #include <sstream>
 
-#include "state/files.h"
 #include "program/program.h"
+#include "state/files.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 
@@ -103,10 +103,10 @@ TEST(HardeningFaults, KilledWhileWritingLeavesTheOldOrTheNewFileWhole) {
         ASSERT_TRUE(writer.kill());
 
         const std::string set = dir.read(kSettingsFile), max = dir.read(kPlayersFile);
-        ASSERT_TRUE(set == setA || set == setB) << "round " << round << ": PLOXTER.SET is " << set.size()
-                                                << " bytes, neither the old nor the new file";
-        ASSERT_TRUE(max == maxA || max == maxB) << "round " << round << ": PLOXTER.MAX is " << max.size()
-                                                << " bytes, neither the old nor the new file";
+        ASSERT_TRUE(set == setA || set == setB)
+            << "round " << round << ": PLOXTER.SET is " << set.size() << " bytes, neither the old nor the new file";
+        ASSERT_TRUE(max == maxA || max == maxB)
+            << "round " << round << ": PLOXTER.MAX is " << max.size() << " bytes, neither the old nor the new file";
         GameState check;
         ASSERT_FALSE(loadSettings(check));
         ASSERT_FALSE(loadPlayerSetup(check));
@@ -167,9 +167,7 @@ public:
     }
     bool mounted() const { return mounted_; }
     const std::string& path() const { return path_; }
-    bool makeReadOnly() {
-        return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
+    bool makeReadOnly() { return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
     // Takes every byte that is left.
     void fill() {
         std::FILE* f = std::fopen((path_ + "/filler").c_str(), "wb");
@@ -209,19 +207,19 @@ std::string readFile(const std::string& path) {
 // then leaves.  Where saves fail, each is followed by the two seconds of
 // its notice.
 void scriptChangeBothFilesAndLeave(bool savesFail) {
-    hl::key(" ");                    // ends the title
-    hl::key("1");                    // one player
-    hl::key("\r");                   // count
-    hl::key("\r");                   // name
-    hl::key("\r");                   // maximum: the file is written
+    hl::key(" ");   // ends the title
+    hl::key("1");   // one player
+    hl::key("\r");  // count
+    hl::key("\r");  // name
+    hl::key("\r");  // maximum: the file is written
     if (savesFail) hl::waitScript(2100);
-    hl::click(190, 303);             // " SETUP "
-    hl::click(100, 138);             // " JA   "
-    hl::extendedKey(scan::kRight);   // the next background
-    hl::key("\r");                   // closes the setup: the file is written
+    hl::click(190, 303);            // " SETUP "
+    hl::click(100, 138);            // " JA   "
+    hl::extendedKey(scan::kRight);  // the next background
+    hl::key("\r");                  // closes the setup: the file is written
     if (savesFail) hl::waitScript(2100);
-    hl::click(98, 303);              // " BEENDEN "
-    hl::click(100, 138);             // " JA   "
+    hl::click(98, 303);   // " BEENDEN "
+    hl::click(100, 138);  // " JA   "
 }
 
 struct Outcome {
@@ -284,9 +282,9 @@ TEST(HardeningFaults, UnwritableFolderOrFullDiskKeepTheGameRunningAndTheOldFiles
         ASSERT_NO_THROW(o = playIn(disk->path(), true));
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(o.code, 0);
-        EXPECT_EQ(o.g.playerCount, 1);               // the game went on with what was chosen
+        EXPECT_EQ(o.g.playerCount, 1);  // the game went on with what was chosen
         EXPECT_NE(o.g.settings.background, "2");
-        EXPECT_EQ(o.set, set);                        // and the files are as they were
+        EXPECT_EQ(o.set, set);  // and the files are as they were
         EXPECT_EQ(o.max, max);
         // Each failed save was said: on stderr and with the notice's tone.
         EXPECT_NE(said.find("PLOXTER.MAX nicht gespeichert: "), std::string::npos) << said;

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "state/files.h"
 #include "program/program.h"
 #include "screens/game/calculation_field.h"
 #include "screens/game/task_generator.h"
+#include "state/files.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 
@@ -52,6 +52,7 @@ std::vector<OddFile> oddFiles() {
     std::string junkFont = junk(20000, 3);
     junkFont[5] = '\xFF';
     junkFont[6] = '\xFF';
+    // clang-format off
     return {
         {"settings of binary junk in twelve lines", kSettingsFile, junkWithLines, nullptr},
         {"settings of binary junk without a line end", kSettingsFile, junkNoLines, "Eingabe nach Dateiende"},
@@ -75,6 +76,7 @@ std::vector<OddFile> oddFiles() {
         {"empty font", kFontFile, "", nullptr},
         {"font of a header alone", kFontFile, fnt.substr(0, 7), nullptr},
     };
+    // clang-format on
 }
 
 class HardeningOddFiles : public ::testing::TestWithParam<OddFile> {
@@ -94,9 +96,9 @@ TEST_P(HardeningOddFiles, StopWithTheMessageOrRunAndLeaveTheFilesAlone) {
     std::map<std::string, std::string> before;
     for (const char* name : {kSettingsFile, kPlayersFile, kFontFile}) before[name] = dir.read(name);
 
-    hl::key(" ");          // ends the title (or the error notice)
-    hl::key("\x1b");       // leave, in the player-count dialog
-    hl::click(100, 138);   // " JA   "
+    hl::key(" ");         // ends the title (or the error notice)
+    hl::key("\x1b");      // leave, in the player-count dialog
+    hl::click(100, 138);  // " JA   "
     GameState g;
     int code = -1;
     ASSERT_NO_THROW(code = runProgram(g)) << c.label;
@@ -110,9 +112,11 @@ TEST_P(HardeningOddFiles, StopWithTheMessageOrRunAndLeaveTheFilesAlone) {
         EXPECT_EQ(g.nextAction, next_action::kLeave) << c.label;
         EXPECT_EQ(g.fontBlock.size(), static_cast<size_t>(kFontBlockWords)) << c.label;
     }
-    for (const auto& [name, bytes] : before) EXPECT_TRUE(dir.read(name) == bytes) << c.label << ": " << name << " changed";
+    for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(dir.read(name) == bytes) << c.label << ": " << name << " changed";
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_TRUE(before.count(e.path().filename().string())) << c.label << ": " << e.path().filename() << " was made";
+        EXPECT_TRUE(before.count(e.path().filename().string()))
+            << c.label << ": " << e.path().filename() << " was made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hardening, HardeningOddFiles, ::testing::ValuesIn(oddFiles()),
@@ -152,7 +156,7 @@ TEST(HardeningReadValues, AGameOnFarOutMaximaAndALongNameIsPlayedAndCounted) {
         g.playerNames = {std::string(10000, 'A'), std::string(300, 'z')};
         g.settings.melodiesOn = "aus";
         generateTaskSheets(g);
-        hl::click(530, 303);  // " Alles OK " with every box empty
+        hl::click(530, 303);                              // " Alles OK " with every box empty
         for (int i = 0; i < 12; ++i) hl::key(" ", 3000);  // through pauses, correction, statistics
         runCalculationField(g);
         EXPECT_EQ(g.nextAction, next_action::kEvaluate) << max;

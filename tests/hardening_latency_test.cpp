@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "screens/dialogs/player_dialogs.h"
 #include "platform/core/backend.h"
+#include "screens/dialogs/player_dialogs.h"
 #include "tests/support.h"
 
 namespace vp::test {

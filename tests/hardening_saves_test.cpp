@@ -11,8 +11,8 @@
 #include <filesystem>
 
 #include "program/program.h"
-#include "state/files.h"
 #include "screens/setup/setup_screen.h"
+#include "state/files.h"
 #include "tests/support.h"
 #include "ui/hint_box.h"
 
@@ -34,7 +34,10 @@ TEST(HardeningNotFiles, AFolderAFifoOrADeviceIsNotFoundAndNeverWaitedOn) {
     enum Kind { Folder, Fifo, Device };
     for (const char* name : {kSettingsFile, kPlayersFile, kFontFile})
         for (Kind kind : {Folder, Fifo, Device}) {
-            SCOPED_TRACE(std::string(name) + " as " + (kind == Folder ? "a folder" : kind == Fifo ? "a FIFO" : "a device"));
+            SCOPED_TRACE(std::string(name) + " as " +
+                         (kind == Folder ? "a folder"
+                          : kind == Fifo ? "a FIFO"
+                                         : "a device"));
             ScratchDir dir;
             writeDefaults(dir);
             fs::remove(dir.path() / name);

@@ -18,10 +18,10 @@
 #include <set>
 #include <sstream>
 
-#include "state/files.h"
-#include "program/program.h"
 #include "platform/core/backend.h"
 #include "platform/headless/png.h"
+#include "program/program.h"
+#include "state/files.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
 
@@ -48,11 +48,11 @@ struct Point {
 const std::vector<Point>& hotSpots() {
     static const std::vector<Point> spots = [] {
         std::vector<Point> p = {
-            {530, 303}, {530, 303}, {530, 303},            // " Alles OK "
-            {190, 303}, {350, 303}, {34, 303}, {607, 303},  // " SETUP ", players, help, about
-            {100, 138}, {100, 138}, {220, 138},             // " JA ", " NEIN "
-            {130, 183}, {508, 183},                         // one or two players
-            {466, 283},                                     // the setup's " Alles OK "
+            {530, 303}, {530, 303}, {530, 303},              // " Alles OK "
+            {190, 303}, {350, 303}, {34, 303},  {607, 303},  // " SETUP ", players, help, about
+            {100, 138}, {100, 138}, {220, 138},              // " JA ", " NEIN "
+            {130, 183}, {508, 183},                          // one or two players
+            {466, 283},                                      // the setup's " Alles OK "
         };
         for (int box = 0; box < 8; ++box) p.push_back({box < 4 ? 30 : 370, 120 + 50 * (box % 4)});
         // The buttons of the player dialogs at each of their places.
@@ -137,7 +137,8 @@ public:
             if (b.games != b.won + b.lost + b.draws) fail("player 2: games != won + lost + draws");
             if (b.right + b.wrong != 4 * b.games) fail("player 2: right + wrong != 4 games");
             if (a.games != b.games) fail("the players' games differ");
-            if (a.won != b.lost || a.lost != b.won || a.draws != b.draws) fail("one player's win is not the other's loss");
+            if (a.won != b.lost || a.lost != b.won || a.draws != b.draws)
+                fail("one player's win is not the other's loss");
         }
     }
 
@@ -184,7 +185,7 @@ private:
                 else if (k < 82) hl::key(Text(1, static_cast<char>((pick(2) ? 'a' : 'A') + pick(26))), gap());
                 else if (k < 86) hl::key(" ", gap());
                 else if (k < 94) {
-                    static const int scans[] = {scan::kLeft, scan::kRight, scan::kUp, scan::kDown, scan::kHome,
+                    static const int scans[] = {scan::kLeft, scan::kRight,  scan::kUp, scan::kDown,  scan::kHome,
                                                 scan::kEnd,  scan::kDelete, scan::kF1, scan::kF1 + 9};
                     hl::extendedKey(scans[pick(9)], gap());
                 } else {
@@ -266,13 +267,15 @@ TEST(HardeningSoak, RandomInputThroughTheWholeProgram) {
         playersSeen.insert(dir.read(kPlayersFile));
     }
     EXPECT_EQ(soak.hiddenWaits(), 0) << "screens waited for input with the pointer hidden, first at "
-                                     << soak.firstHiddenWait() / 1e6 << " s with the counter at " << soak.firstHiddenCounter()
+                                     << soak.firstHiddenWait() / 1e6 << " s with the counter at "
+                                     << soak.firstHiddenCounter()
                                      << " (picture: soak-hidden-pointer.png in the build folder)";
     EXPECT_EQ(soak.generated(), events);
-    std::printf("soak: %llu events, %d program runs (%d left by the players), %d games counted, "
-                "%zu different settings files and %zu different player files left by the runs\n",
-                static_cast<unsigned long long>(soak.generated()), runs, leaves, soak.games(), settingsSeen.size(),
-                playersSeen.size());
+    std::printf(
+        "soak: %llu events, %d program runs (%d left by the players), %d games counted, "
+        "%zu different settings files and %zu different player files left by the runs\n",
+        static_cast<unsigned long long>(soak.generated()), runs, leaves, soak.games(), settingsSeen.size(),
+        playersSeen.size());
     EXPECT_GT(soak.games(), 0);
     hl::start();  // the next test finds a machine of its own
 }

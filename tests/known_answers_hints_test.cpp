@@ -113,7 +113,8 @@ TEST_F(KnownHints, EachLimitRaisesItsHintAsTheBoxShowsIt) {
         {"a sixth digit of an answer", field, true, "123456", " 5 Stellen sind das Maximum deiner Eingabe "},
         {"an answer above 15000", field, true, "15001", "Rechenbereich bis 10000 - Eingabe bis 15000"},
         {"a ninth letter of a name", name, false, "\b\b\b\bAbcdefghi", " 8 Stellen sind das Maximum deiner Eingabe "},
-        {"a sixth digit of a maximum number", number, false, "\b\b\b100000", " 5 Stellen sind das Maximum deiner Eingabe "},
+        {"a sixth digit of a maximum number", number, false, "\b\b\b100000",
+         " 5 Stellen sind das Maximum deiner Eingabe "},
         {"a maximum number above 10000", number, false, "\b\b\b10001", "Rechenbereich bis 10000 - Eingabe bis 10000"},
     };
     for (const Case& c : cases) {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "screens/evaluation/pictures.h"
-#include "ui/scenery.h"
 #include "tests/reference.h"
 #include "tests/support.h"
+#include "ui/scenery.h"
 #include "ui/widgets.h"
 
 namespace vp::test {
@@ -43,6 +43,7 @@ TEST(KnownPictures, FillsAndStraightEdgesWhereTheirShapesPutThem) {
         int n;
         std::vector<Probe> probes;
     };
+    // clang-format off
     const Picture pictures[] = {
         {"face", 0, 1,
          {{300, 120, 14}, {175, 140, 5}, {425, 140, 5}, {210, 150, 1}, {390, 150, 1}, {300, 240, 15},
@@ -90,6 +91,7 @@ TEST(KnownPictures, FillsAndStraightEdgesWhereTheirShapesPutThem) {
          {{290, 300, 7}, {290, 200, 7}, {150, 125, 7}, {430, 125, 7}, {290, 100, 7}, {290, 125, 9}, {480, 210, 2},
           {100, 210, 2}, {60, 200, 8}, {520, 200, 8}, {220, 310, 14}, {300, 310, 14}}},
     };
+    // clang-format on
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.name);
         freshMachine();

@@ -74,6 +74,7 @@ struct SheetCase {
     Sheet sheets[2];
 };
 
+// clang-format off
 const SheetCase kSheets[] = {
     {"all four operations; a division drawn twice; the three product variants",
      43200, 0xABCD8A, {"+-:*", "*"}, {100, 10000}, "N",
@@ -102,6 +103,7 @@ const SheetCase kSheets[] = {
         {12, 101, 1212, "12*\x06=1212"}}},
       {{{12, 32, 44, "12+\x06=44"}, {14, 25, 39, "14+\x06=39"}, {1, 13, 13, "1*\x06=13"}, {2, 8, 16, "2*\x06=16"}}}}},
 };
+// clang-format on
 
 TEST(KnownTasks, WholeSheetsAsWorkedOut) {
     for (const SheetCase& c : kSheets) {
@@ -204,8 +206,8 @@ TEST(KnownTasks, EveryOperationSetAtManyStartsAgreesWithTheRules) {
                     const std::string got = std::to_string(t.firstOperand) + " " + std::to_string(t.secondOperand) +
                                             " " + std::to_string(t.result) + " " + t.displayText;
                     ASSERT_EQ(got, (p == 0 ? want1 : want2)[i])
-                        << "clock " << clock << ", state " << std::hex << state << std::dec << ", sets "
-                        << one.text << " / " << two.text << ", maxima " << maxOne << " / " << maxTwo;
+                        << "clock " << clock << ", state " << std::hex << state << std::dec << ", sets " << one.text
+                        << " / " << two.text << ", maxima " << maxOne << " / " << maxTwo;
                 }
             EXPECT_EQ(randomState(), r.state) << "as many draws as the rules make";
         }

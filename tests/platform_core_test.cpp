@@ -112,7 +112,8 @@ TEST(Mouse, PointerCounterNestsAndPressesAreNeverLost) {
     hl::click(100, 120, 1, 0);
     hl::waitScript(100);
     hl::key("k", 0);
-    while (readKey().empty()) {}
+    while (readKey().empty()) {
+    }
     MouseState a = mouseState();
     MouseState b = mouseState();
     EXPECT_EQ(a.buttons, 1);
@@ -136,7 +137,9 @@ TEST(Headless, GuardEndsAWaitThatTheScriptNeverAnswers) {
 TEST(TextScreen, PrintsLinesAndScrolls) {
     freshMachine();
     setTextMode();
-    printLine("Lauff\x84" "hig");
+    printLine(
+        "Lauff\x84"
+        "hig");
     printText("ab");
     EXPECT_EQ(textCellChar(1, 6), 0x84);
     EXPECT_EQ(textCellChar(2, 2), 'b');

@@ -4,9 +4,9 @@
 // is shown only where it is whole.
 #include <gtest/gtest.h>
 
-#include "screens/evaluation/melodies.h"
 #include "program/program.h"
 #include "screens/dialogs/player_dialogs.h"
+#include "screens/evaluation/melodies.h"
 #include "screens/game/calculation_field.h"
 #include "screens/title/title.h"
 #include "tests/support.h"
@@ -64,7 +64,7 @@ TEST(ImpatientChild, AClickAfterTheMelodiesEndsTheCorrection) {
 TEST(ImpatientChild, APressHeldThroughAPauseWaitsForItsRelease) {
     freshMachine();
     hl::move(10, 10, 0);
-    hl::buttons(1, 200);  // pressed during the pause and held
+    hl::buttons(1, 200);   // pressed during the pause and held
     hl::buttons(0, 1800);  // released at 2 s, while the wait runs
     hl::buttons(1, 500);   // the new press at 2.5 s
     pause(1);
@@ -110,8 +110,7 @@ TEST(WholeFrames, TheTitleRingIsShownOnlyAtItsFrames) {
     for (const hl::Present& p : presents) {
         if (p.framesBefore < 1 || p.framesBefore >= kTitleFrames - 1) continue;
         ++during;
-        EXPECT_TRUE(p.atFrame) << "a picture shown between frames " << p.framesBefore << " and "
-                               << p.framesBefore + 1;
+        EXPECT_TRUE(p.atFrame) << "a picture shown between frames " << p.framesBefore << " and " << p.framesBefore + 1;
     }
     EXPECT_GE(during, kTitleFrames - 3);
 }

@@ -96,17 +96,17 @@ TEST_F(Setup, FrameLabelsAndButtonsSitWhereTheirPlatesBelong) {
         int x, y, colour;
     };
     const Probe probes[] = {
-        {100, 40, 15}, {105, 45, 8}, {535, 300, 15},   // outer raised, inner sunken panel
-        {544, 307, 8}, {105, 305, 8}, {540, 45, 8},    // the shadow
-        {112, 50, 15}, {526, 61, 8}, {113, 51, 7},     // title plate
-        {237, 68, 15}, {371, 79, 8},                   // "  SPIELER 1  "
-        {392, 236, 15}, {526, 247, 8},                 // "  SCHRIFT    "
-        {112, 273, 15}, {226, 284, 8},                 // " Rechenart "
-        {238, 187, 8}, {371, 291, 15},                 // the general options' well
-        {412, 276, 8}, {520, 291, 15},                 // OK well
-        {414, 278, 15}, {518, 289, 8}, {416, 280, 4},  // OK plate, red
-        {393, 205, 15}, {526, 230, 15},                // preview box
-        {393, 187, 8}, {526, 201, 15},                 // background bar
+        {100, 40, 15},  {105, 45, 8},   {535, 300, 15},  // outer raised, inner sunken panel
+        {544, 307, 8},  {105, 305, 8},  {540, 45, 8},    // the shadow
+        {112, 50, 15},  {526, 61, 8},   {113, 51, 7},    // title plate
+        {237, 68, 15},  {371, 79, 8},                    // "  SPIELER 1  "
+        {392, 236, 15}, {526, 247, 8},                   // "  SCHRIFT    "
+        {112, 273, 15}, {226, 284, 8},                   // " Rechenart "
+        {238, 187, 8},  {371, 291, 15},                  // the general options' well
+        {412, 276, 8},  {520, 291, 15},                  // OK well
+        {414, 278, 15}, {518, 289, 8},  {416, 280, 4},   // OK plate, red
+        {393, 205, 15}, {526, 230, 15},                  // preview box
+        {393, 187, 8},  {526, 201, 15},                  // background bar
     };
     for (const Probe& p : probes) EXPECT_EQ(px(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
     EXPECT_EQ(pointerCounter(), 0);
@@ -140,10 +140,9 @@ TEST_F(Setup, ArrowsActOnlyInsideTheirHitRectangles) {
         const char* lettering;
     };
     const Case cases[] = {
-        {423, 198, "1", "1"}, {416, 189, "1", "1"}, {424, 198, "2", "1"}, {416, 199, "2", "1"},
-        {415, 189, "2", "1"}, {504, 189, "3", "1"}, {511, 198, "3", "1"}, {512, 198, "2", "1"},
-        {416, 256, "2", "4"}, {423, 265, "2", "4"}, {423, 266, "2", "1"}, {504, 256, "2", "2"},
-        {511, 265, "2", "2"}, {503, 256, "2", "1"},
+        {423, 198, "1", "1"}, {416, 189, "1", "1"}, {424, 198, "2", "1"}, {416, 199, "2", "1"}, {415, 189, "2", "1"},
+        {504, 189, "3", "1"}, {511, 198, "3", "1"}, {512, 198, "2", "1"}, {416, 256, "2", "4"}, {423, 265, "2", "4"},
+        {423, 266, "2", "1"}, {504, 256, "2", "2"}, {511, 265, "2", "2"}, {503, 256, "2", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "click at (" << c.x << ", " << c.y << ")");
@@ -167,22 +166,20 @@ TEST_F(Setup, StepsWrapAndRedrawAsAFreshOpening) {
         const char* wantLettering;
     };
     const Case cases[] = {
-        {"30", "1", 0, 0, scan::kRight, "0", "1"},   {"0", "1", 0, 0, scan::kLeft, "30", "1"},
-        {"30", "1", 505, 193, 0, "0", "1"},          {"0", "1", 418, 193, 0, "30", "1"},
-        {"20", "1", 0, 0, scan::kRight, "21", "1"},  {"21", "1", 0, 0, scan::kLeft, "20", "1"},
-        {"8", "1", 0, 0, scan::kRight, "9", "1"},    {"2", "4", 505, 260, 0, "2", "1"},
-        {"2", "1", 418, 260, 0, "2", "4"},           {"2", "2", 505, 260, 0, "2", "3"},
-        {"2", "3", 418, 260, 0, "2", "2"},           {"10", "3", 505, 260, 0, "10", "4"},
+        {"30", "1", 0, 0, scan::kRight, "0", "1"},  {"0", "1", 0, 0, scan::kLeft, "30", "1"},
+        {"30", "1", 505, 193, 0, "0", "1"},         {"0", "1", 418, 193, 0, "30", "1"},
+        {"20", "1", 0, 0, scan::kRight, "21", "1"}, {"21", "1", 0, 0, scan::kLeft, "20", "1"},
+        {"8", "1", 0, 0, scan::kRight, "9", "1"},   {"2", "4", 505, 260, 0, "2", "1"},
+        {"2", "1", 418, 260, 0, "2", "4"},          {"2", "2", 505, 260, 0, "2", "3"},
+        {"2", "3", 418, 260, 0, "2", "2"},          {"10", "3", 505, 260, 0, "10", "4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "background " << c.background << ", lettering " << c.lettering);
         SetUp();
         g.settings.background = c.background;
         g.settings.lettering = c.lettering;
-        if (c.clickX)
-            hl::click(c.clickX, c.clickY);
-        else
-            hl::extendedKey(c.key);
+        if (c.clickX) hl::click(c.clickX, c.clickY);
+        else hl::extendedKey(c.key);
         runOpen();
         EXPECT_EQ(g.settings.background, c.wantBackground);
         EXPECT_EQ(g.settings.lettering, c.wantLettering);
@@ -232,8 +229,8 @@ TEST_F(Setup, ValuesOutsideTheRangeStepByOne) {
         runAndClose();
         EXPECT_EQ(g.settings.background, c.want);
     }
-    for (const Case& c : {Case{"7", +1, "8"}, Case{"0", -1, "-1"}, Case{"0", +1, "1"}, Case{"5", -1, "4"},
-                          Case{"", -1, "-1"}}) {
+    for (const Case& c :
+         {Case{"7", +1, "8"}, Case{"0", -1, "-1"}, Case{"0", +1, "1"}, Case{"5", -1, "4"}, Case{"", -1, "-1"}}) {
         SCOPED_TRACE(c.value);
         SetUp();
         g.settings.lettering = c.value;
@@ -283,7 +280,7 @@ TEST_F(Setup, OptionButtonsSetTheirValuesAndShowThemChosen) {
 TEST_F(Setup, ClicksBesideTheButtonsChangeNothing) {
     // Edges just outside hit rectangles, labels, wells, empty frame, and a
     // right press on a button.
-    const int misses[][2] = {{295, 274}, {319, 274}, {415, 89}, {468, 109}, {283, 194}, {339, 203},
+    const int misses[][2] = {{295, 274}, {319, 274}, {415, 89},  {468, 109}, {283, 194}, {339, 203},
                              {259, 98},  {150, 93},  {238, 100}, {200, 150}, {460, 240}, {560, 100}};
     runOpen();
     const auto untouched = screenCopy();

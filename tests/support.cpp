@@ -2,10 +2,10 @@
 
 #include "tests/fixture.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/core/backend.h"
 #include "platform/core/music.h"
@@ -63,7 +63,8 @@ std::string textScreenRow(int row) {
     const char* update = std::getenv("VP_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         std::filesystem::create_directories(std::string(VP_SOURCE_DIR) + "/tests/golden");
-        if (!platform::headless::writeScreenPng(golden)) return ::testing::AssertionFailure() << "cannot write " << golden;
+        if (!platform::headless::writeScreenPng(golden))
+            return ::testing::AssertionFailure() << "cannot write " << golden;
         return ::testing::AssertionSuccess();
     }
     std::vector<std::uint8_t> want;

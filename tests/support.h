@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "state/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "state/game_state.h"
 
 namespace vp::test {
 

@@ -6,8 +6,8 @@
 
 #include "platform/core/backend.h"
 #include "platform/platform.h"
-#include "tests/support.h"
 #include "screens/title/title.h"
+#include "tests/support.h"
 #include "ui/widgets.h"
 
 namespace vp::test {

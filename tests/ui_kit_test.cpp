@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ui/scenery.h"
 #include "tests/support.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"
 #include "ui/hint_box.h"
+#include "ui/scenery.h"
 #include "ui/widgets.h"
 
 namespace vp::test {
@@ -66,8 +66,7 @@ TEST_F(Kit, GlyphsLieTransparentlyAtAnyX) {
     fillBox(0, 0, 639, 349, 6);
     drawText8x8("H", 100, 100, 8, 0, 15);
     drawText8x8("H", 101, 101, 8, 0, 0);
-    EXPECT_EQ(countColour(99, 99, 110, 110, 6) + countColour(99, 99, 110, 110, 15) +
-                  countColour(99, 99, 110, 110, 0),
+    EXPECT_EQ(countColour(99, 99, 110, 110, 6) + countColour(99, 99, 110, 110, 15) + countColour(99, 99, 110, 110, 0),
               12 * 12);
     EXPECT_GT(countColour(99, 99, 110, 110, 6), 40);
     // Colour 16 paints 0, colour 31 paints 15.

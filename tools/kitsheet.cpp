@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "state/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     for (int c = 0; c < 128; ++c)
         drawText8x8(Text(1, static_cast<char>(c)), 330 + (c % 32) * 9, 2 + (c / 32) * 10, 9, 0, 14);
 
-    const Text sample = "Gr\x81\xE1" "e \x84\x94\x81\x8E\x99\x9A \x05+7=19 \x10\x11";
+    const Text sample =
+        "Gr\x81\xE1"
+        "e \x84\x94\x81\x8E\x99\x9A \x05+7=19 \x10\x11";
     int y = 124;
     drawText8x14(sample, 4, y, 8, 0, 15);
     drawText8x14Prop(sample, 330, y, 8, 0, 15);

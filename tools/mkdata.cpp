@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "state/files.h"
 #include "platform/platform.h"
+#include "state/files.h"
 #include "ui/bitmap_text.h"
 
 int main(int argc, char** argv) {
@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     g.playerNames = {"Anna", "Ben"};
 
     vp::Text font;
-    font += static_cast<char>(253);  // the marker of such memory images
+    font += static_cast<char>(253);                         // the marker of such memory images
     font += std::string{0, static_cast<char>(0xA0), 0, 0};  // where it was taken from
-    font += std::string{0, 0x32};     // 12800 bytes follow
+    font += std::string{0, 0x32};                           // 12800 bytes follow
     for (int c = 0; c < 256; ++c) {
         const std::uint8_t* glyph = platform::romFont8x8Glyph(c);
         for (int r = 0; r < 24; ++r) {
@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
-    for (const auto& [name, bytes] : {std::pair{vp::kSettingsFile, vp::encodeSettings(g.settings)},
-                                      std::pair{vp::kPlayersFile, vp::encodePlayerSetup(g)},
-                                      std::pair{vp::kFontFile, font}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{vp::kSettingsFile, vp::encodeSettings(g.settings)},
+          std::pair{vp::kPlayersFile, vp::encodePlayerSetup(g)}, std::pair{vp::kFontFile, font}}) {
         const std::string why = platform::writeFile((dir / name).c_str(), bytes);
         if (why.empty()) continue;
         std::fprintf(stderr, "mkdata: cannot write %s into %s: %s\n", name, argv[1], why.c_str());

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/headless/png.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
-#include "platform/headless/png.h"
 #include "screens/title/title.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"

@@ -17,25 +17,25 @@
 
 #include <unistd.h>
 
+#include "platform/headless/headless.h"
+#include "platform/headless/png.h"
+#include "platform/platform.h"
+#include "program/program.h"
 #include "screens/dialogs/confirmation.h"
 #include "screens/dialogs/help.h"
 #include "screens/dialogs/player_dialogs.h"
+#include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/correction.h"
 #include "screens/evaluation/pictures.h"
-#include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/results.h"
 #include "screens/evaluation/statistics_screen.h"
-#include "state/game_state.h"
-#include "program/program.h"
-#include "ui/scenery.h"
 #include "screens/game/calculation_field.h"
 #include "screens/game/task_generator.h"
-#include "platform/headless/headless.h"
-#include "platform/platform.h"
-#include "platform/headless/png.h"
 #include "screens/setup/setup_screen.h"
 #include "screens/title/title.h"
+#include "state/game_state.h"
 #include "ui/bitmap_text.h"
+#include "ui/scenery.h"
 #include "ui/widgets.h"
 
 namespace hl = platform::headless;
@@ -327,11 +327,11 @@ void popups(vp::GameState& g) {
     hl::click(100, 138);  // JA
     run([&] { vp::runCalculationField(g); });
 
-    hl::click(265, 199);           // melodies: only melody 1
-    hl::click(508, 193);           // background up
+    hl::click(265, 199);  // melodies: only melody 1
+    hl::click(508, 193);  // background up
     hl::extendedKey(platform::scan::kRight);
-    hl::click(508, 260);           // lettering up
-    hl::click(300, 134);           // player 1: +:
+    hl::click(508, 260);  // lettering up
+    hl::click(300, 134);  // player 1: +:
     shotBeforeNext("24-setup");
     hl::key("\r");
     run([&] { vp::runSetupScreen(g); });

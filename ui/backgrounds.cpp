@@ -57,8 +57,7 @@ void fillBackground(const GameState& g, int x, int y, int border) {
     }
 }
 
-void drawLettering(const GameState& g, const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy,
-                   int colour) {
+void drawLettering(const GameState& g, const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int colour) {
     const Text& style = g.settings.lettering;
     std::int16_t xm = static_cast<std::int16_t>(x - 1), ym = static_cast<std::int16_t>(y - 1);
     std::int16_t xp = static_cast<std::int16_t>(x + 1), yp = static_cast<std::int16_t>(y + 1);

@@ -18,12 +18,9 @@ constexpr std::uint8_t kNarrow32[96] = {
     1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0,  // p ... z { | } ~ 127
 };
 constexpr std::uint8_t kWide32[96] = {
-    2, 2, 2, 1, 1, 1, 0, 3, 2, 2, 2, 2, 4, 1, 3, 1,
-    0, 3, 1, 1, 1, 1, 2, 1, 2, 2, 4, 3, 2, 2, 2, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 1, 1, 1, 0, 1, 1,
-    1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0,
-    3, 2, 1, 2, 1, 2, 2, 2, 2, 3, 2, 2, 3, 1, 2, 2,
-    2, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 0, 0, 0, 0, 0,
+    2, 2, 2, 1, 1, 1, 0, 3, 2, 2, 2, 2, 4, 1, 3, 1, 0, 3, 1, 1, 1, 1, 2, 1, 2, 2, 4, 3, 2, 2, 2, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0,
+    3, 2, 1, 2, 1, 2, 2, 2, 2, 3, 2, 2, 3, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 0, 0, 0, 0, 0,
 };
 
 // Only 32-122 carry bearings; the braces and what follows have 0.
@@ -131,10 +128,10 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
     platform::markDrawn();
 }
 
-#define VP_TEXT_DEFINITION(name, source, treatment, advance)                                        \
-    void name(const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int colour) {    \
+#define VP_TEXT_DEFINITION(name, source, treatment, advance)                                                   \
+    void name(const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int colour) {                \
         drawTextWith(GlyphSource::source, Treatment::treatment, Advance::advance, nullptr, text, x, y, dx, dy, \
-                     colour);                                                                      \
+                     colour);                                                                                  \
     }
 
 VP_TEXT_DEFINITION(drawText8x8, Rom8x8, Plain, Fixed)
@@ -150,18 +147,18 @@ VP_TEXT_DEFINITION(drawText8x14WideStep3Prop, Adapter8x14, WideStep3, Proportion
 
 #undef VP_TEXT_DEFINITION
 
-void drawText16x24(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y,
-                   int dx, int dy, int colour) {
+void drawText16x24(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y, int dx,
+                   int dy, int colour) {
     if (block.size() < static_cast<size_t>(kFontBlockWords)) return;
     drawTextWith(GlyphSource::FontFile16x24, Treatment::Plain, Advance::Fixed, block.data(), text, x, y, dx, dy,
                  colour);
 }
 
-void drawText16x24Prop(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x,
-                       std::int16_t& y, int dx, int dy, int colour) {
+void drawText16x24Prop(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y,
+                       int dx, int dy, int colour) {
     if (block.size() < static_cast<size_t>(kFontBlockWords)) return;
-    drawTextWith(GlyphSource::FontFile16x24, Treatment::Plain, Advance::Proportional, block.data(), text, x, y,
-                 dx, dy, colour);
+    drawTextWith(GlyphSource::FontFile16x24, Treatment::Plain, Advance::Proportional, block.data(), text, x, y, dx, dy,
+                 colour);
 }
 
 }  // namespace vp

@@ -32,11 +32,11 @@ enum class Advance { Fixed, Proportional };
 void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, const void* block, const Text& text,
                   std::int16_t& x, std::int16_t& y, int dx, int dy, int colour);
 
-#define VP_TEXT_OPERATION(name)                                                                  \
+#define VP_TEXT_OPERATION(name)                                                                \
     void name(const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int colour); \
     inline void name(const Text& text, int x, int y, int dx, int dy, int colour) {             \
-        std::int16_t x16 = static_cast<std::int16_t>(x), y16 = static_cast<std::int16_t>(y);  \
-        name(text, x16, y16, dx, dy, colour);                                                   \
+        std::int16_t x16 = static_cast<std::int16_t>(x), y16 = static_cast<std::int16_t>(y);   \
+        name(text, x16, y16, dx, dy, colour);                                                  \
     }
 
 VP_TEXT_OPERATION(drawText8x8)
@@ -53,10 +53,10 @@ VP_TEXT_OPERATION(drawText8x14WideStep3Prop)
 #undef VP_TEXT_OPERATION
 
 // The 16x24 glyphs of "ploxter.fnt", with side bearings from the block.
-void drawText16x24(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y,
-                   int dx, int dy, int colour);
-void drawText16x24Prop(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x,
-                       std::int16_t& y, int dx, int dy, int colour);
+void drawText16x24(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y, int dx,
+                   int dy, int colour);
+void drawText16x24Prop(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y,
+                       int dx, int dy, int colour);
 
 // Widens the low eight bits to sixteen by doubling every bit.
 std::uint16_t doubleBits(std::uint16_t value);

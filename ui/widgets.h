@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "state/game_state.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace vp {
 
@@ -23,7 +23,7 @@ void drawButton(const Text& text, std::int16_t& x, int y, int dx, int textColour
 void drawButton(const Text& text, int x, int y, int dx, int textColour, int fillColour, int raised);
 
 // The looks of the dialogs' buttons.
-constexpr int kButtonRest = 3;     // cyan, raised
+constexpr int kButtonRest = 3;      // cyan, raised
 constexpr int kHelpButtonRest = 2;  // green, raised
 constexpr int kButtonPressed = 14;  // yellow, sunken
 // A button at rest or pressed, with dx 10 and black text.

@@ -6,26 +6,26 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "screens/dialogs/player_dialogs.h"
 #include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/correction.h"
 #include "screens/evaluation/pictures.h"
 #include "screens/evaluation/results.h"
 #include "screens/evaluation/statistics_screen.h"
-#include "ui/scenery.h"
 #include "screens/game/calculation_field.h"
 #include "screens/game/task_generator.h"
-#include "platform/headless/headless.h"
 #include "screens/setup/setup_screen.h"
-#include "tests/fixture.h"
 #include "screens/title/title.h"
+#include "tests/fixture.h"
+#include "ui/scenery.h"
 
 namespace hl = platform::headless;
 using vp::GameState;
@@ -101,7 +101,8 @@ std::vector<Screen> screens() {
                      vp::showStatistics(g);
                  }});
     s.push_back({"SetupScreen", [] { click(470, 284); }, [](GameState& g) { vp::runSetupScreen(g); }});
-    s.push_back({"PlayerCountDialog", [] { hl::key("\r", 100); }, [](GameState& g) {
+    s.push_back({"PlayerCountDialog", [] { hl::key("\r", 100); },
+                 [](GameState& g) {
                      vp::drawStarfield(300);
                      vp::drawStatusBar(g);
                      vp::runPlayerCountDialog(g, 100, 150, 440, 70, 7);
@@ -120,25 +121,25 @@ int main(int argc, char** argv) {
     // the compiler's second tier, which takes over hot code a while after
     // the first.
     for (int pass = 0; pass < 2; ++pass)
-    for (const Screen& screen : screens()) {
-        double total = 0;
-        for (int i = -3; i < runs; ++i) {  // three to warm up
-            hl::Config c;
-            c.idleLimitSeconds = 60;
-            vp::fixture::freshMachine(c);
-            GameState g = vp::fixture::defaultState();
-            screen.leave();
-            const Clock::time_point start = Clock::now();
-            Clock::time_point done{};
-            hl::onWait([&] {
+        for (const Screen& screen : screens()) {
+            double total = 0;
+            for (int i = -3; i < runs; ++i) {  // three to warm up
+                hl::Config c;
+                c.idleLimitSeconds = 60;
+                vp::fixture::freshMachine(c);
+                GameState g = vp::fixture::defaultState();
+                screen.leave();
+                const Clock::time_point start = Clock::now();
+                Clock::time_point done{};
+                hl::onWait([&] {
+                    if (done == Clock::time_point{}) done = Clock::now();
+                });
+                screen.run(g);
                 if (done == Clock::time_point{}) done = Clock::now();
-            });
-            screen.run(g);
-            if (done == Clock::time_point{}) done = Clock::now();
-            if (i >= 0) total += std::chrono::duration<double, std::micro>(done - start).count();
+                if (i >= 0) total += std::chrono::duration<double, std::micro>(done - start).count();
+            }
+            if (pass == 1) std::printf("screen %s %.1f\n", screen.name.c_str(), total / runs);
         }
-        if (pass == 1) std::printf("screen %s %.1f\n", screen.name.c_str(), total / runs);
-    }
     std::error_code ignored;  // a scratch folder left behind is no failure
     std::filesystem::remove_all(folder, ignored);
     return 0;

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "program/program.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 namespace hl = platform::headless;
 using platform::Text;
@@ -32,6 +32,7 @@ namespace {
 // The bytes the game must get for a key as the browser reports it, written
 // out from the desktop's keys rather than taken from the web backend.
 Text gameBytes(const std::string& key) {
+    // clang-format off
     static const std::map<std::string, Text> named = {
         {"Enter", "\r"}, {"Escape", "\x1b"}, {"Backspace", "\b"}, {"Tab", "\t"},
         {"ArrowUp", Text{'\0', 72}}, {"ArrowDown", Text{'\0', 80}}, {"ArrowLeft", Text{'\0', 75}},
@@ -41,6 +42,7 @@ Text gameBytes(const std::string& key) {
         {"\u00e4", "\x84"}, {"\u00f6", "\x94"}, {"\u00fc", "\x81"}, {"\u00c4", "\x8e"},
         {"\u00d6", "\x99"}, {"\u00dc", "\x9a"}, {"\u00df", "\xe1"},
     };
+    // clang-format on
     if (auto it = named.find(key); it != named.end()) return it->second;
     if (key.size() == 1 && key[0] >= 0x20 && key[0] < 0x7f) return key;
     std::fprintf(stderr, "vp_parity: no game key for '%s'\n", key.c_str());

@@ -82,6 +82,7 @@ std::vector<ParsedNote> parseMusic(const Text& music, MusicSettings& s) {
 
     static const int kOffsets[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
     for (char c = r.next(); c; c = r.next()) {
+        // clang-format off
         switch (c) {
         case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
             int n = s.octave * 12 + kOffsets[c - 'A'] + 1;
@@ -135,6 +136,7 @@ std::vector<ParsedNote> parseMusic(const Text& music, MusicSettings& s) {
             break;  // anything else is not music: skipped
         }
     }
+    // clang-format on
     return out;
 }
 

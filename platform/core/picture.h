@@ -13,8 +13,8 @@ namespace platform {
 // The pointer as it was drawn on screens of its day: an arrow, 1 = black
 // edge, 2 = white inside, its tip at the pointer's position.
 constexpr const char* kPointerArrow[] = {
-    "1", "11", "121", "1221", "12221", "122221", "1222221", "12222221", "122222221",
-    "1222211111", "1221221", "121 1221", "11  1221", "1    1221", "     1221", "      11",
+    "1",         "11",         "121",     "1221",     "12221",    "122221",    "1222221",   "12222221",
+    "122222221", "1222211111", "1221221", "121 1221", "11  1221", "1    1221", "     1221", "      11",
 };
 
 // Writes the 640x350 picture into `out` (rows `stride` pixels apart), each

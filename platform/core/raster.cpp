@@ -51,8 +51,14 @@ void drawLine(int x1, int y1, int x2, int y2, int colour) {
         plot(static_cast<int>(x), static_cast<int>(y), colour);
         if (x == x2 && y == y2) break;
         long e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
     }
     markDrawn();
 }
@@ -66,8 +72,7 @@ void fillBox(int x1, int y1, int x2, int y2, int colour) {
     y2 = std::min(y2, H - 1);
     if (x1 > x2 || y1 > y2) return;
     auto& fb = state().fb;
-    for (int y = y1; y <= y2; ++y)
-        std::memset(&fb[y * W + x1], colour & 15, static_cast<size_t>(x2 - x1 + 1));
+    for (int y = y1; y <= y2; ++y) std::memset(&fb[y * W + x1], colour & 15, static_cast<size_t>(x2 - x1 + 1));
     markDrawn();
 }
 
@@ -114,8 +119,8 @@ void drawCircle(int x, int y, int radius, int colour, double start, double end, 
     ry = std::min(ry, 100000L);
     // An arc that runs a full turn or more (0 to 2 pi) is the whole
     // ellipse; start = end is the one point at that angle.
-    const bool whole = start == kWholeEllipse || end == kWholeEllipse || !std::isfinite(start) ||
-                       !std::isfinite(end) || std::fabs(std::fabs(end) - std::fabs(start)) >= kTwoPi - 1e-9;
+    const bool whole = start == kWholeEllipse || end == kWholeEllipse || !std::isfinite(start) || !std::isfinite(end) ||
+                       std::fabs(std::fabs(end) - std::fabs(start)) >= kTwoPi - 1e-9;
     const double s = whole ? 0 : normaliseAngle(std::fabs(start));
     const double e = whole ? 0 : normaliseAngle(std::fabs(end));
     const double slack = 0.6 / static_cast<double>(std::max<long>({rx, ry, 1})) + 0.002;
@@ -259,9 +264,8 @@ void fillRegion(int x0, int y0, int border, PaintRun paint) {
 void floodFill(int x, int y, int paintColour, int borderColour) {
     std::uint8_t* fb = state().fb.data();
     const int c = paintColour & 15;
-    fillRegion(x, y, borderColour, [&](int row, int l, int r) {
-        std::memset(fb + row * W + l, c, static_cast<size_t>(r - l + 1));
-    });
+    fillRegion(x, y, borderColour,
+               [&](int row, int l, int r) { std::memset(fb + row * W + l, c, static_cast<size_t>(r - l + 1)); });
 }
 
 void floodFillTile(int x, int y, const Text& tile, int borderColour) {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <sstream>
 
-
 namespace platform::headless {
 
 namespace {
@@ -127,8 +126,7 @@ private:
         }
         if (script_.empty() && now_ - lastDelivery_ > static_cast<std::uint64_t>(config_.idleLimitSeconds * 1e6)) {
             std::ostringstream m;
-            m << "the game waits for input that the script never gives (virtual time "
-              << now_ / 1e6 << " s)";
+            m << "the game waits for input that the script never gives (virtual time " << now_ / 1e6 << " s)";
             throw ScriptExhausted(m.str());
         }
     }
@@ -160,9 +158,7 @@ void typeText(const Text& text, int gap) {
     for (char c : text) key(Text(1, c), gap);
 }
 
-void extendedKey(int scanCode, int gap) {
-    key(Text{'\0', static_cast<char>(scanCode)}, gap);
-}
+void extendedKey(int scanCode, int gap) { key(Text{'\0', static_cast<char>(scanCode)}, gap); }
 
 void move(int x, int y, int gap) {
     Event e;

@@ -43,9 +43,9 @@ void key(const Text& key, int gapMillis = -1);
 void typeText(const Text& text, int gapMillis = -1);  // one key per byte
 void extendedKey(int scanCode, int gapMillis = -1);
 void move(int x, int y, int gapMillis = -1);
-void buttons(int bits, int gapMillis = -1);  // bit 0 left, bit 1 right
+void buttons(int bits, int gapMillis = -1);                    // bit 0 left, bit 1 right
 void click(int x, int y, int button = 1, int gapMillis = -1);  // move, press, release
-void waitScript(int millis);  // a gap with no event
+void waitScript(int millis);                                   // a gap with no event
 bool scriptEmpty();
 size_t scriptLeft();
 

@@ -102,7 +102,8 @@ bool readPng(const std::string& path, std::vector<std::uint8_t>& out, int& w, in
     out.resize(static_cast<size_t>(w * h));
     for (int y = 0; y < h; ++y) {
         if (raw[static_cast<size_t>(y * (w + 1))] != 0) return false;  // only what writePng writes
-        std::memcpy(&out[static_cast<size_t>(y * w)], &raw[static_cast<size_t>(y * (w + 1) + 1)], static_cast<size_t>(w));
+        std::memcpy(&out[static_cast<size_t>(y * w)], &raw[static_cast<size_t>(y * (w + 1) + 1)],
+                    static_cast<size_t>(w));
     }
     return true;
 }

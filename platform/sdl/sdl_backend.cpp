@@ -35,9 +35,9 @@ public:
             w = desktop.w;
             h = desktop.h;
         }
-        window_ = SDL_CreateWindow("VIREZI-PLOXTER", 0, 0, w, h,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP |
-                                       SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(
+            "VIREZI-PLOXTER", 0, 0, w, h,
+            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             std::fprintf(stderr, "VIREZI-PLOXTER: no window: %s\n", SDL_GetError());
             return false;
@@ -49,8 +49,8 @@ public:
             return false;
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     kScreenWidth, kScreenHeight);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                     kScreenHeight);
         SDL_ShowWindow(window_);
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
@@ -60,7 +60,8 @@ public:
         std::tm local{};
         localtime_r(&t, &local);
         auto sub = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        startSeconds_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + (sub - static_cast<long long>(sub));
+        startSeconds_ =
+            local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + (sub - static_cast<long long>(sub));
         return true;
     }
 
@@ -190,9 +191,7 @@ private:
             // ever written whole, so nothing is lost.
             close();
             std::exit(core::closeExitCode());
-        case SDL_WINDOWEVENT:
-            core::requestPresent();
-            break;
+        case SDL_WINDOWEVENT: core::requestPresent(); break;
         case SDL_MOUSEMOTION: {
             int x, y;
             toScreen(e.motion.x, e.motion.y, x, y);
@@ -222,7 +221,10 @@ private:
         while (*p) {
             char32_t u = *p;
             int extra = u < 0x80 ? 0 : (u >> 5) == 6 ? 1 : (u >> 4) == 14 ? 2 : (u >> 3) == 30 ? 3 : -1;
-            if (extra < 0) { ++p; continue; }
+            if (extra < 0) {
+                ++p;
+                continue;
+            }
             if (extra) u &= 0x3Fu >> extra;
             ++p;
             for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) u = (u << 6) | (*p & 0x3Fu);
@@ -251,12 +253,14 @@ private:
             case SDLK_KP_9: ext(scan::kPageUp); return;
             case SDLK_KP_3: ext(scan::kPageDown); return;
             case SDLK_KP_0: ext(scan::kInsert); return;
-            case SDLK_KP_PERIOD: case SDLK_KP_COMMA: ext(scan::kDelete); return;
+            case SDLK_KP_PERIOD:
+            case SDLK_KP_COMMA: ext(scan::kDelete); return;
             default: break;
             }
         }
         switch (k.sym) {
-        case SDLK_RETURN: case SDLK_KP_ENTER: core::pushKey("\r"); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: core::pushKey("\r"); break;
         case SDLK_ESCAPE: core::pushKey("\x1b"); break;
         case SDLK_BACKSPACE: core::pushKey("\b"); break;
         case SDLK_TAB: core::pushKey("\t"); break;

@@ -46,11 +46,11 @@ enum EventKind { kKey = 1, kMove = 2, kButtons = 3, kExpose = 4 };
 constexpr int kNamedEnter = 1, kNamedEscape = 2, kNamedBackspace = 3, kNamedTab = 4;
 constexpr std::array<int, 10> kNamedScanCodes = {
     // ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, PageUp, PageDown, Insert, Delete
-    scan::kUp, scan::kDown, scan::kLeft, scan::kRight, scan::kHome,
+    scan::kUp,  scan::kDown,   scan::kLeft,     scan::kRight,  scan::kHome,
     scan::kEnd, scan::kPageUp, scan::kPageDown, scan::kInsert, scan::kDelete,
 };
-constexpr int kNamedFirstScan = 5;   // ArrowUp
-constexpr int kNamedF1 = 15;         // F1-F10 are 15-24
+constexpr int kNamedFirstScan = 5;  // ArrowUp
+constexpr int kNamedF1 = 15;        // F1-F10 are 15-24
 
 const char* const kFolder = "/ploxter";
 const char* const kDefaults = "/defaults";
@@ -72,7 +72,8 @@ Text gameKey(int named, int codePoint) {
     default:
         if (named >= kNamedFirstScan && named < kNamedFirstScan + static_cast<int>(kNamedScanCodes.size()))
             return Text{'\0', static_cast<char>(kNamedScanCodes[named - kNamedFirstScan])};
-        if (named >= kNamedF1 && named < kNamedF1 + 10) return Text{'\0', static_cast<char>(scan::kF1 + named - kNamedF1)};
+        if (named >= kNamedF1 && named < kNamedF1 + 10)
+            return Text{'\0', static_cast<char>(scan::kF1 + named - kNamedF1)};
         return {};
     }
     const int c = unicodeToCp437(static_cast<char32_t>(codePoint));

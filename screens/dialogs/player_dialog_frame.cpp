@@ -1,7 +1,7 @@
 #include "screens/dialogs/player_dialog_frame.h"
 
-#include "screens/dialogs/confirmation.h"
 #include "platform/platform.h"
+#include "screens/dialogs/confirmation.h"
 #include "screens/setup/setup_screen.h"
 #include "ui/widgets.h"
 

@@ -1,8 +1,8 @@
 #include "screens/dialogs/player_dialogs.h"
 
-#include "screens/dialogs/player_dialog_frame.h"
-#include "screens/dialogs/help.h"
 #include "platform/platform.h"
+#include "screens/dialogs/help.h"
+#include "screens/dialogs/player_dialog_frame.h"
 #include "ui/bitmap_text.h"
 #include "ui/hint_box.h"
 #include "ui/widgets.h"
@@ -219,25 +219,24 @@ void runNameEntry(GameState& g, int x, int y, int w, int h, int colour, Text& na
                                        .setup = {191, 169, 262, 178},
                                        .ok = {276, 169, 317, 178}};
     const bool second = player == 2;
-    const EntryRules rules{.title = second ? " Spieler 2, gib nun deinen Vornamen ein !"
-                                           : " Spieler 1, gib nun deinen Vornamen ein !",
-                           .fieldWidth = 127,
-                           .help = showHelpNames,
-                           .helpX = 50,
-                           .helpY = second ? 35 : 50,
-                           .emptyNotice = "Erst Namen eingeben !",
-                           .noticeDx = 150,
-                           .setupKeys = false,  // "S" and "s" are letters here
-                           .accepts = isLetter,
-                           .applyLimits = nameLimits,
-                           .hits = second ? kHits2 : kHits1};
+    const EntryRules rules{
+        .title = second ? " Spieler 2, gib nun deinen Vornamen ein !" : " Spieler 1, gib nun deinen Vornamen ein !",
+        .fieldWidth = 127,
+        .help = showHelpNames,
+        .helpX = 50,
+        .helpY = second ? 35 : 50,
+        .emptyNotice = "Erst Namen eingeben !",
+        .noticeDx = 150,
+        .setupKeys = false,  // "S" and "s" are letters here
+        .accepts = isLetter,
+        .applyLimits = nameLimits,
+        .hits = second ? kHits2 : kHits1};
     const Text nameAtEntry = name;
     name = runEntryDialog(g, x, y, w, h, colour, rules, name);
     if (name != nameAtEntry) resetScoresAndStatistics(g);
 }
 
-void runMaxNumberEntry(GameState& g, int x, int y, int w, int h, int colour, std::int16_t& maximumNumber,
-                       int player) {
+void runMaxNumberEntry(GameState& g, int x, int y, int w, int h, int colour, std::int16_t& maximumNumber, int player) {
     static constexpr ButtonHits kHits1{.help = {467, 154, 479, 163},
                                        .quit = {70, 154, 162, 163},
                                        .setup = {175, 154, 247, 163},
@@ -247,18 +246,18 @@ void runMaxNumberEntry(GameState& g, int x, int y, int w, int h, int colour, std
                                        .setup = {160, 139, 232, 148},
                                        .ok = {245, 139, 287, 148}};
     const bool second = player == 2;
-    const EntryRules rules{.title = second ? " Spieler 2, gib deine Maximalzahlen ein !"
-                                           : " Spieler 1, gib deine Maximalzahlen ein !",
-                           .fieldWidth = 82,
-                           .help = showHelpNumbers,
-                           .helpX = 15,
-                           .helpY = second ? 5 : 20,
-                           .emptyNotice = "Erst Zahlen eingeben !",
-                           .noticeDx = 105,
-                           .setupKeys = true,
-                           .accepts = isDigit,
-                           .applyLimits = numberLimits,
-                           .hits = second ? kHits2 : kHits1};
+    const EntryRules rules{
+        .title = second ? " Spieler 2, gib deine Maximalzahlen ein !" : " Spieler 1, gib deine Maximalzahlen ein !",
+        .fieldWidth = 82,
+        .help = showHelpNumbers,
+        .helpX = 15,
+        .helpY = second ? 5 : 20,
+        .emptyNotice = "Erst Zahlen eingeben !",
+        .noticeDx = 105,
+        .setupKeys = true,
+        .accepts = isDigit,
+        .applyLimits = numberLimits,
+        .hits = second ? kHits2 : kHits1};
     maximumNumber = numericValue(runEntryDialog(g, x, y, w, h, colour, rules, numberText(maximumNumber)));
 }
 

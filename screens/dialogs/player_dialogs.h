@@ -18,8 +18,7 @@ void runPlayerCountDialog(GameState& g, int x, int y, int w, int h, int colour);
 // included, clears both players' scores and statistics.
 void runNameEntry(GameState& g, int x, int y, int w, int h, int colour, Text& name, int player);
 // Digits, up to 5 of them and up to 10000.  The statistics stay.
-void runMaxNumberEntry(GameState& g, int x, int y, int w, int h, int colour, std::int16_t& maximumNumber,
-                       int player);
+void runMaxNumberEntry(GameState& g, int x, int y, int w, int h, int colour, std::int16_t& maximumNumber, int player);
 // The dialogs in turn, then "PLOXTER.MAX" unless the players left.
 void runPlayerSetup(GameState& g);
 

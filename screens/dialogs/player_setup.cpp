@@ -1,7 +1,7 @@
 #include "screens/dialogs/player_dialogs.h"
 #include "state/files.h"
-#include "ui/scenery.h"
 #include "ui/hint_box.h"
+#include "ui/scenery.h"
 
 namespace vp {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/scenery.h"
 #include "platform/platform.h"
+#include "ui/scenery.h"
 #include "ui/widgets.h"
 
 namespace vp {

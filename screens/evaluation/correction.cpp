@@ -2,9 +2,9 @@
 // the player completed it and as it is right; praise for a clean sheet.
 #include "screens/evaluation/correction.h"
 
+#include "platform/platform.h"
 #include "screens/evaluation/backdrop.h"
 #include "screens/game/task_generator.h"
-#include "platform/platform.h"
 #include "screens/title/title.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "screens/evaluation/results.h"
 #include "platform/platform.h"
+#include "screens/evaluation/results.h"
 
 namespace vp {
 

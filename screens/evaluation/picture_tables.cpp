@@ -232,6 +232,7 @@ const Rows kWin14 = {
 };
 
 // A red arrow bending down, and an exclamation mark.
+// clang-format off
 const Rows kLose1 = {
     {line({{130, 95}, {160, 95}, {160, 130}, {260, 130}, {260, 250}, {290, 250}, {245, 300}, {200, 250}, {230, 250},
            {230, 150}, {130, 150}, {130, 95}}),
@@ -270,6 +271,7 @@ const Rows kBalance = {
     {line({{440, 200}, {480, 130}, {520, 200}}), 8, none},
     {circle(290, 125, 23), 3, Fill{290, 125, 9, 3}},
 };
+// clang-format on
 
 const Rows kNone = {};
 
@@ -322,10 +324,10 @@ void drawClockPicture() {
 
 const Picture& winPicture(int n) {
     static const Picture table[] = {
-        {nullptr, &kWin1},           {nullptr, &kWin2},  {nullptr, &kWin3},          {nullptr, &kWin4},
-        {drawStarSky, &kWin5},       {nullptr, &kWin6},  {nullptr, &kWin7},          {nullptr, &kWin8},
-        {nullptr, &kWin9},           {drawRingsPicture, &kNone},                     {nullptr, &kWin11},
-        {drawClockPicture, &kNone},  {nullptr, &kWin13}, {nullptr, &kWin14},
+        {nullptr, &kWin1},     {nullptr, &kWin2},          {nullptr, &kWin3},  {nullptr, &kWin4},
+        {drawStarSky, &kWin5}, {nullptr, &kWin6},          {nullptr, &kWin7},  {nullptr, &kWin8},
+        {nullptr, &kWin9},     {drawRingsPicture, &kNone}, {nullptr, &kWin11}, {drawClockPicture, &kNone},
+        {nullptr, &kWin13},    {nullptr, &kWin14},
     };
     static const Picture nothing{nullptr, &kNone};
     return n >= 1 && n <= 14 ? table[n - 1] : nothing;

@@ -3,9 +3,9 @@
 // and the choice of screens belong to the main loop.
 #include "screens/evaluation/results.h"
 
+#include "platform/platform.h"
 #include "screens/evaluation/pictures.h"
 #include "screens/game/task_generator.h"
-#include "platform/platform.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
 

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "screens/evaluation/backdrop.h"
 #include "platform/platform.h"
+#include "screens/evaluation/backdrop.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
 

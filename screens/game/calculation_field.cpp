@@ -3,10 +3,10 @@
 #include <array>
 #include <cmath>
 
+#include "platform/platform.h"
 #include "screens/dialogs/confirmation.h"
 #include "screens/dialogs/help.h"
 #include "screens/game/answer_box.h"
-#include "platform/platform.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
@@ -193,10 +193,8 @@ void runCalculationField(GameState& g) {
             askConfirmation(g, 30, 100, 540, 60, 12, confirm_kind::kSetup);
             // Confirmed, the button stays pressed while the setup screen is
             // open; the main loop puts it back afterwards.
-            if (g.confirmResult == 1)
-                g.nextAction = next_action::kSetup;
-            else
-                showAtRest(kSetup);
+            if (g.confirmResult == 1) g.nextAction = next_action::kSetup;
+            else showAtRest(kSetup);
             clickCode = 0;
         }
         if (g.nextAction == next_action::kSetup) break;

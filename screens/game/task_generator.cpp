@@ -39,9 +39,7 @@ int usableMaximum(std::int16_t max) { return std::clamp<int>(max, 0, 10000); }
 // INT(r * m + 1) with a fresh r.
 int drawUpTo(int m) { return static_cast<int>(std::floor(platform::random() * m + 1)); }
 
-std::int16_t to16(long v) {
-    return static_cast<std::int16_t>(std::clamp<long>(v, INT16_MIN, INT16_MAX));
-}
+std::int16_t to16(long v) { return static_cast<std::int16_t>(std::clamp<long>(v, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
@@ -111,10 +109,10 @@ void generateTaskSheets(GameState& g) {
         for (int i = 0; i < 4; ++i) {
             Task& t = sheet[i];
             switch (set->operators[i]) {
-                case '+': pickAddition(t.firstOperand, t.secondOperand, max); break;
-                case '-': pickSubtraction(t.firstOperand, t.secondOperand, max); break;
-                case ':': pickDivision(t.firstOperand, t.secondOperand, max); break;
-                default: pickMultiplication(t.firstOperand, t.secondOperand, max); break;
+            case '+': pickAddition(t.firstOperand, t.secondOperand, max); break;
+            case '-': pickSubtraction(t.firstOperand, t.secondOperand, max); break;
+            case ':': pickDivision(t.firstOperand, t.secondOperand, max); break;
+            default: pickMultiplication(t.firstOperand, t.secondOperand, max); break;
             }
         }
         for (int i = 0; i < 4; ++i) {
@@ -122,10 +120,10 @@ void generateTaskSheets(GameState& g) {
             const long a = t.firstOperand, b = t.secondOperand;
             long r = 0;
             switch (set->operators[i]) {
-                case '+': r = a + b; break;
-                case '-': r = a - b; break;
-                case ':': r = b != 0 ? roundHalfEven(static_cast<double>(a) / b) : 0; break;
-                default: r = a * b; break;
+            case '+': r = a + b; break;
+            case '-': r = a - b; break;
+            case ':': r = b != 0 ? roundHalfEven(static_cast<double>(a) / b) : 0; break;
+            default: r = a * b; break;
             }
             t.result = to16(r);
             t.resultText = numberText(t.result);
@@ -134,12 +132,9 @@ void generateTaskSheets(GameState& g) {
             Task& t = sheet[i];
             const Text op(1, set->operators[i]);
             const Text first = numberText(t.firstOperand), second = numberText(t.secondOperand);
-            if (mode == "N")
-                t.displayText = first + op + second;
-            else if (mode == "L1")
-                t.displayText = "\x05" + op + second + "=" + t.resultText;
-            else if (mode == "L2")
-                t.displayText = first + op + "\x06" + "=" + t.resultText;
+            if (mode == "N") t.displayText = first + op + second;
+            else if (mode == "L1") t.displayText = "\x05" + op + second + "=" + t.resultText;
+            else if (mode == "L2") t.displayText = first + op + "\x06" + "=" + t.resultText;
         }
     }
 }

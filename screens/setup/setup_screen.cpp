@@ -1,8 +1,8 @@
 #include "screens/setup/setup_screen.h"
 
-#include "state/files.h"
 #include "platform/platform.h"
 #include "screens/setup/setup_fields.h"
+#include "state/files.h"
 #include "ui/hint_box.h"
 #include "ui/widgets.h"
 

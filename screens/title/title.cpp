@@ -14,8 +14,8 @@ namespace vp {
 
 using namespace platform;
 
-void drawBigLettering(const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int topColour,
-                      int leftColour, int rightColour) {
+void drawBigLettering(const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int topColour, int leftColour,
+                      int rightColour) {
     for (unsigned char code : text) {
         // The ROM font has no glyphs from 128 up: such a character only
         // keeps its place.
@@ -39,8 +39,7 @@ void drawBigLettering(const Text& text, std::int16_t& x, std::int16_t& y, int dx
     }
 }
 
-void drawBigLettering(const Text& text, int x, int y, int dx, int dy, int topColour, int leftColour,
-                      int rightColour) {
+void drawBigLettering(const Text& text, int x, int y, int dx, int dy, int topColour, int leftColour, int rightColour) {
     std::int16_t x16 = static_cast<std::int16_t>(x), y16 = static_cast<std::int16_t>(y);
     drawBigLettering(text, x16, y16, dx, dy, topColour, leftColour, rightColour);
 }
@@ -49,7 +48,6 @@ namespace {
 
 const Text kRingText = "VIREZI-PLOXTER   ";
 constexpr float kDegreesToRadians = 0.0174533f;
-
 
 }  // namespace
 
@@ -81,7 +79,8 @@ int turnTitleRing(int maxFrames) {
         int k = 1;
         for (int i = 0; i < kLetters; ++i) {
             const auto y = static_cast<std::int16_t>(roundHalfEven(250.0f + ry * std::sin(a * kDegreesToRadians)));
-            const auto x = static_cast<std::int16_t>(roundHalfEven(300.0f + rx * std::cos((a + 40) * kDegreesToRadians)));
+            const auto x =
+                static_cast<std::int16_t>(roundHalfEven(300.0f + rx * std::cos((a + 40) * kDegreesToRadians)));
             const Text letter(1, kRingText[i]);
             drawText8x14WideStep3(letter, int{ring[i].x}, int{ring[i].y}, 8, 0, 0);
             drawText8x14WideStep3(letter, int{x}, int{y}, 8, 0, k);
