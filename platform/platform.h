@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -164,6 +165,25 @@ std::string writeFile(const char* name, const Text& bytes);
 // Removes what writers of these files left behind when they were killed
 // mid-write (their temporaries in the current directory), and nothing else.
 void removeLeftoverTemporaries(std::initializer_list<const char*> names);
+
+// A file that grows by appends and that several writers share (a second
+// game on the same folder, a command run beside it): the history.  Each
+// call takes the file's lock for its whole work and opens the file afresh,
+// so that no writer ever loses another's lines.
+
+// Appends whole lines as one record, creating the file if it is missing.
+// A file whose last line was torn (no line end) gets "\r\n" first, so the
+// new lines start on a line of their own.  Empty on success, else the
+// reason; the lines already there stay as they were.
+std::string appendToFile(const char* name, const Text& bytes);
+// Reads all of it, appends in order, with no size limit; as readFile
+// otherwise (a folder, FIFO or device counts as not found).
+ReadResult readGrowingFile(const char* name, Text& bytes, std::string& reason);
+// Replaces the whole file by edit(current content) in one step, holding
+// the lock from the read to the replacement, so that an append cannot fall
+// between them.  A missing file reads as empty.  Empty on success, else
+// the reason; on a failure the file stays as it was.
+std::string editGrowingFile(const char* name, const std::function<Text(const Text&)>& edit);
 
 // The exit code of the process if the player closes the window now; 0
 // unless set.

@@ -1,10 +1,31 @@
-// The program entry: the real window, then the game.
+// The program entry: the command line, the real window, then the game.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/sdl/sdl_backend.h"
+#include "program/options.h"
 #include "program/program.h"
 
-int main() {
+int main(int argc, char** argv) {
+    vp::ProgramOptions options;
+    std::string error;
+    if (!vp::parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "virezi-ploxter: %s\nHilfe: virezi-ploxter --help\n", error.c_str());
+        return 2;
+    }
+    using Command = vp::ProgramOptions::Command;
+    switch (options.command) {
+    case Command::Help: std::fputs(vp::helpText().c_str(), stdout); return EXIT_SUCCESS;
+    case Command::Version: std::puts("virezi-ploxter " VP_VERSION); return EXIT_SUCCESS;
+    case Command::Play: break;
+    default: std::fprintf(stderr, "virezi-ploxter: dieser Befehl ist noch nicht verfuegbar\n"); return 2;
+    }
+    if (!options.dataFolder.empty() && ::chdir(options.dataFolder.c_str()) != 0) {
+        std::perror(options.dataFolder.c_str());
+        return EXIT_FAILURE;
+    }
     if (!platform::sdl::start()) return EXIT_FAILURE;
     static vp::GameState game;  // the one program-wide record
     const int code = vp::runProgram(game);

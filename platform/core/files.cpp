@@ -117,8 +117,11 @@ ReadResult readFile(const char* name, Text& bytes, std::string& why) {
     return ReadResult::Ok;
 }
 
-std::string writeFile(const char* name, const Text& bytes) {
-    const std::string target = writeTarget(name);
+namespace {
+
+// Writes `bytes` beside `target` and renames them over it: the old file or
+// the new one, never a part.
+std::string replaceWhole(const std::string& target, const Text& bytes) {
     // A temporary of its own, so that two games writing at once cannot mix
     // their bytes; whichever is renamed last wins whole.
     std::string temp = folderOf(target) + "." + baseName(target) + kTemporaryInfix + "XXXXXX";
@@ -143,8 +146,97 @@ std::string writeFile(const char* name, const Text& bytes) {
     const std::string folderName = folderOf(target);
     Fd folder(::open(folderName.empty() ? "." : folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) ::fsync(folder.get());
+    return {};
+}
+
+// Opens a growing file for appending and holds its lock.  A replacement
+// (editGrowingFile) renames a new file over the name while an appender
+// may be waiting for the old one's lock: that appender then finds its
+// file no longer under the name and opens the name afresh.
+int openGrowingLocked(const std::string& path, std::string& why) {
+    for (;;) {
+        int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            why = reason(errno);
+            return -1;
+        }
+        struct stat mine {};
+        if (::fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode)) {
+            why = S_ISREG(mine.st_mode) ? reason(errno) : std::string("keine Datei");
+            ::close(fd);
+            return -1;
+        }
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev && named.st_ino == mine.st_ino) return fd;
+        ::close(fd);
+    }
+}
+
+bool readAllFrom(int fd, Text& bytes) {
+    bytes.clear();
+    char buf[65536];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes.append(buf, static_cast<size_t>(n));
+        at += n;
+    }
+}
+
+}  // namespace
+
+std::string writeFile(const char* name, const Text& bytes) {
+    if (std::string why = replaceWhole(writeTarget(name), bytes); !why.empty()) return why;
     if (Backend* b = currentBackend(); b && !b->persistFiles()) return "nicht dauerhaft gespeichert";
     return {};
+}
+
+std::string appendToFile(const char* name, const Text& bytes) {
+    std::string why;
+    Fd fd(openGrowingLocked(writeTarget(name), why));
+    if (fd.get() < 0) return why;
+    Text lineEnd;
+    const off_t size = ::lseek(fd.get(), 0, SEEK_END);
+    char last = '\n';
+    if (size > 0 && ::pread(fd.get(), &last, 1, size - 1) != 1) return reason(errno);
+    if (last != '\n') lineEnd = "\r\n";
+    if (!writeAll(fd.get(), lineEnd + bytes) || ::fsync(fd.get()) != 0) return reason(errno);
+    return {};
+}
+
+ReadResult readGrowingFile(const char* name, Text& bytes, std::string& why) {
+    bytes.clear();
+    Fd fd(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return ReadResult::NotFound;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        why = reason(errno);
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) return ReadResult::NotFound;
+    // Shared, so that a replacement is never read half-way; appends only
+    // add whole records and need no waiting for.
+    ::flock(fd.get(), LOCK_SH);
+    if (!readAllFrom(fd.get(), bytes)) {
+        why = reason(errno);
+        return ReadResult::Failed;
+    }
+    return ReadResult::Ok;
+}
+
+std::string editGrowingFile(const char* name, const std::function<Text(const Text&)>& edit) {
+    const std::string target = writeTarget(name);
+    std::string why;
+    Fd fd(openGrowingLocked(target, why));
+    if (fd.get() < 0) return why;
+    Text current;
+    if (!readAllFrom(fd.get(), current)) return reason(errno);
+    return replaceWhole(target, edit(current));
 }
 
 void removeLeftoverTemporaries(std::initializer_list<const char*> names) {

@@ -1,0 +1,110 @@
+#include "program/options.h"
+
+#include <cstring>
+
+namespace vp {
+
+namespace {
+
+bool isOption(const char* a) { return a[0] == '-' && a[1] == '-'; }
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) {
+    using Command = ProgramOptions::Command;
+    bool commandSeen = false;
+    bool nameFlag = false;
+    auto setCommand = [&](Command c, const char* flag) {
+        if (commandSeen) {
+            error = std::string("Nur ein Befehl auf einmal: ") + flag;
+            return false;
+        }
+        commandSeen = true;
+        o.command = c;
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " braucht einen Wert";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            if (!setCommand(Command::Help, a)) return false;
+        } else if (std::strcmp(a, "--version") == 0) {
+            if (!setCommand(Command::Version, a)) return false;
+        } else if (std::strcmp(a, "--data-folder") == 0) {
+            if (!value(o.dataFolder)) return false;
+        } else if (std::strcmp(a, "--defaults") == 0) {
+            if (!value(o.defaults)) return false;
+        } else if (std::strcmp(a, "--report") == 0) {
+            if (!setCommand(Command::Report, a)) return false;
+        } else if (std::strcmp(a, "--sheet") == 0) {
+            if (!setCommand(Command::Sheet, a) || !value(o.name)) return false;
+        } else if (std::strcmp(a, "--import") == 0) {
+            if (!setCommand(Command::Import, a)) return false;
+        } else if (std::strcmp(a, "--forget") == 0) {
+            if (!setCommand(Command::Forget, a) || !value(o.name)) return false;
+        } else if (std::strcmp(a, "--name") == 0) {
+            nameFlag = true;
+            if (!value(o.name)) return false;
+        } else if (std::strcmp(a, "--yes") == 0) {
+            o.yes = true;
+        } else if (std::strcmp(a, "--history") == 0) {
+            std::string v;
+            if (!value(v)) return false;
+            if (v != "on" && v != "off") {
+                error = "--history nimmt on oder off, nicht: " + v;
+                return false;
+            }
+            if (!setCommand(v == "on" ? Command::HistoryOn : Command::HistoryOff, a)) return false;
+        } else if (isOption(a) || a[0] == '-') {
+            error = std::string("Unbekannte Option: ") + a;
+            return false;
+        } else {
+            o.files.push_back(a);
+        }
+    }
+    const bool takesFiles = o.command == Command::Report || o.command == Command::Sheet || o.command == Command::Import;
+    if (!o.files.empty() && !takesFiles) {
+        error = "Unerwartetes Argument: " + o.files.front();
+        return false;
+    }
+    if ((o.command == Command::Report || o.command == Command::Sheet) && o.files.size() > 1) {
+        error = "Nur eine Ausgabedatei: " + o.files[1];
+        return false;
+    }
+    if (o.command == Command::Import && o.files.empty()) {
+        error = "--import braucht mindestens eine Datei";
+        return false;
+    }
+    if (nameFlag && o.command != Command::Report) {
+        error = "--name gilt nur mit --report";
+        return false;
+    }
+    return true;
+}
+
+std::string helpText() {
+    return "Aufruf: virezi-ploxter [OPTIONEN]\n"
+           "\n"
+           "Ohne Befehl startet das Spiel im aktuellen Ordner (oder in --data-folder).\n"
+           "\n"
+           "  --data-folder ORDNER   Ordner der Spieldateien; wird angelegt, wenn er fehlt\n"
+           "  --defaults ORDNER      von hier werden fehlende Dateien kopiert\n"
+           "  --report [--name NAME] [DATEI.html]\n"
+           "                         Bericht über den Verlauf schreiben\n"
+           "  --sheet NAME [DATEI.html]\n"
+           "                         Übungsblatt mit den Fehlern eines Kindes schreiben\n"
+           "  --import DATEI...      Verläufe anderer Geräte hinzufügen\n"
+           "  --forget NAME [--yes]  alle Zeilen eines Kindes löschen\n"
+           "  --history on|off       Verlauf ein- oder ausschalten\n"
+           "  --help                 diese Hilfe\n"
+           "  --version              Version zeigen\n";
+}
+
+}  // namespace vp
