@@ -23,8 +23,12 @@ LAYERS = [
     ("state", "state/"),
     ("kit", "ui/"),
     ("screens", "screens/"),
+    ("history", "history/"),
     ("program", "program/"),
 ]
+# The history and its report sit beside the screens and draw nothing on
+# the game's picture: they see no part of the screen kit.
+DRAWS_NOTHING = {"history/": "ui/"}
 # What game code may see of the machine: its one header.
 MACHINE_HEADER = "platform/platform.h"
 BACKEND_CONTRACT = "platform/core/backend.h"
@@ -96,6 +100,9 @@ def main():
                     continue
                 if mine == 0 and not is_backend(path) and is_backend(target):
                     errors.append("%s: the portable core includes the backend header %s" % (where, target))
+                    continue
+                if any(path.startswith(p) and target.startswith(kit) for p, kit in DRAWS_NOTHING.items()):
+                    errors.append("%s: %s draws nothing, yet includes %s" % (where, path, target))
                     continue
                 theirs = layer_of(target)
                 if theirs is not None and theirs > mine:
