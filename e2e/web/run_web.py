@@ -24,6 +24,7 @@ Pictures and page screenshots go into BUILD/e2e/web-<run>/.  Run with
 """
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -461,33 +462,40 @@ def run_no_storage(r):
 # ------------------------------------------------------------------- input
 
 # A key as the browser reports it (key, code, modifiers) -> the bytes the
-# game must get, or None for a key the game has no use for.
-EXT = lambda scan: [0, scan]  # noqa: E731
+# game must get, or None for a key the game has no use for.  The named keys
+# and the number block come from the game's key table (build/keys/keys.json,
+# written by tools/mkkeys), whose codes the platform's key test pins; these
+# are the characters and the keys that are nothing of the game's.
 KEYS = [
     (("a", None, 0), [97]), (("Z", None, 8), [90]), (("7", None, 0), [55]), ((" ", None, 0), [32]),
     (("ä", None, 0), [0x84]), (("ö", None, 0), [0x94]), (("ü", None, 0), [0x81]), (("Ä", None, 8), [0x8E]),
     (("Ö", None, 8), [0x99]), (("Ü", None, 8), [0x9A]), (("ß", None, 0), [0xE1]), (("é", None, 0), [0x82]),
-    (("Enter", None, 0), [13]), (("Enter", "NumpadEnter", 0), [13]), (("Escape", None, 0), [27]),
-    (("Backspace", None, 0), [8]), (("Tab", None, 0), [9]),
-    (("ArrowUp", None, 0), EXT(72)), (("ArrowDown", None, 0), EXT(80)), (("ArrowLeft", None, 0), EXT(75)),
-    (("ArrowRight", None, 0), EXT(77)), (("Home", None, 0), EXT(71)), (("End", None, 0), EXT(79)),
-    (("PageUp", None, 0), EXT(73)), (("PageDown", None, 0), EXT(81)), (("Insert", None, 0), EXT(82)),
-    (("Delete", None, 0), EXT(83)), (("F1", None, 0), EXT(59)), (("F5", None, 0), EXT(63)),
-    (("F10", None, 0), EXT(68)),
-    # The keypad with NumLock off is the cursor block, with NumLock on digits and signs.
-    (("ArrowUp", "Numpad8", 0), EXT(72)), (("ArrowDown", "Numpad2", 0), EXT(80)),
-    (("ArrowLeft", "Numpad4", 0), EXT(75)), (("ArrowRight", "Numpad6", 0), EXT(77)),
-    (("Home", "Numpad7", 0), EXT(71)), (("End", "Numpad1", 0), EXT(79)), (("PageUp", "Numpad9", 0), EXT(73)),
-    (("PageDown", "Numpad3", 0), EXT(81)), (("Insert", "Numpad0", 0), EXT(82)),
-    (("Delete", "NumpadDecimal", 0), EXT(83)), (("Clear", "Numpad5", 0), None),
-    (("5", "Numpad5", 0), [53]), (("0", "Numpad0", 0), [48]), (("/", "NumpadDivide", 0), [47]),
-    (("*", "NumpadMultiply", 0), [42]), (("-", "NumpadSubtract", 0), [45]), (("+", "NumpadAdd", 0), [43]),
+    (("Enter", "NumpadEnter", 0), [13]), (("Clear", "Numpad5", 0), None),
+    (("/", "NumpadDivide", 0), [47]), (("*", "NumpadMultiply", 0), [42]), (("-", "NumpadSubtract", 0), [45]),
+    (("+", "NumpadAdd", 0), [43]),
     # Not the game's: modifiers, dead keys, the browser's own keys and
     # shortcuts, and characters the code page lacks.
     (("Shift", None, 8), None), (("Control", None, 2), None), (("Dead", None, 0), None),
     (("F11", None, 0), None), (("F12", None, 0), None), (("a", None, 2), None), (("x", None, 1), None),
     (("€", None, 0), None), (("Unidentified", None, 0), None),
 ]
+
+
+def table_keys(build):
+    """The key table's keys as the browser reports them: each named key, and
+    each key of the number block with NumLock off (the key it stands for) and
+    on (the character it types)."""
+    with open(os.path.join(build, "keys", "keys.json"), encoding="utf-8") as f:
+        table = json.load(f)
+    rows = [((k["name"], None, 0), k["bytes"]) for k in table["named"]]
+    for k in table["numberBlock"]:
+        if k["withoutNumLock"]:
+            rows.append(((k["withoutNumLock"], k["code"], 0), k["bytesWithoutNumLock"]))
+        if k["withNumLock"]:
+            rows.append(((k["withNumLock"], k["code"], 0), k["bytesWithNumLock"]))
+    return rows
+
+
 # Not even prevented: the browser keeps its own meaning for these (and
 # keys that name nothing have none).
 NOT_PREVENTED = {("F11", None, 0), ("F12", None, 0), ("a", None, 2), ("Shift", None, 8), ("Control", None, 2),
@@ -545,20 +553,22 @@ def run_input(r):
     # know when the game has taken them all.
     tab.evaluate("window.vpPrevented = []; window.addEventListener('keydown', function(e) {"
                  " vpPrevented.push(e.defaultPrevented); });")
+    keys = table_keys(r.build) + KEYS
+    c.expect(len(keys) > 60, "the key table's %d keys and the characters" % len(keys))
     before = len(tab.evaluate("vpTest.keys()"))
-    for (key, code, mods), _ in KEYS:
+    for (key, code, mods), _ in keys:
         tab.key(key, code, mods)
     tab.key("q")
     tab.wait(lambda: tab.evaluate("vpTest.keys()")[-1:] == [[113]], "the game to take the keys")
     taken = tab.evaluate("vpTest.keys()")[before:-1]
-    want = [bytes_ for _, bytes_ in KEYS if bytes_ is not None]
+    want = [bytes_ for _, bytes_ in keys if bytes_ is not None]
     c.equal(taken, want, "the bytes the game got for the table's keys")
-    prevented = tab.evaluate("vpPrevented")[:len(KEYS)]
-    for ((key, code, mods), bytes_), was in zip(KEYS, prevented):
+    prevented = tab.evaluate("vpPrevented")[:len(keys)]
+    for ((key, code, mods), bytes_), was in zip(keys, prevented):
         should = (key, code, mods) not in NOT_PREVENTED
         if was != should:
             c.expect(False, "%r %s the browser's own meaning" % ((key, code, mods), "kept" if was else "lost"))
-    c.expect(len(prevented) == len(KEYS), "every key reached the page")
+    c.expect(len(prevented) == len(keys), "every key reached the page")
 
     # Full screen by Alt+Enter and back, and by the button beside the picture;
     # neither is a key of the game's.

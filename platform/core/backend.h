@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -68,6 +69,15 @@ Backend* currentBackend();
 
 namespace core {
 
+// A key the backend saw, named as the key table (keys.h) names it, queued
+// as the game's bytes; one the game has no use for is dropped.  Each
+// returns the bytes it queued.
+Text pushNamedKey(std::string_view name);
+Text pushNumberBlockKey(std::string_view name, bool numLock);
+Text pushCharacter(char32_t character);
+// Typed text, each character a key of its own.
+void pushTypedText(std::string_view utf8);
+// The game's bytes of one key as they are (a script's).
 void pushKey(const Text& key);
 // A change of the button bits at a position; queued so no press is lost.
 void pushMouseButtons(int buttons, int x, int y);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/core_state.h"
+#include "platform/core/keys.h"
 #include "platform/fonts/font_data.h"
 #include "platform/testing.h"
 
@@ -90,6 +91,28 @@ void pushKey(const Text& key) {
     // A keyboard buffer of its day held 15 keys; more are dropped.
     if (s.keys.size() < 15) s.keys.push_back(key);
     ++s.keyPresses;
+}
+
+Text pushNamedKey(std::string_view name) {
+    Text k = keys::bytesOfKey(name);
+    pushKey(k);
+    return k;
+}
+
+Text pushNumberBlockKey(std::string_view name, bool numLock) {
+    Text k = keys::bytesOfNumberBlock(name, numLock);
+    pushKey(k);
+    return k;
+}
+
+Text pushCharacter(char32_t character) {
+    Text k = keys::bytesOfCharacter(character);
+    pushKey(k);
+    return k;
+}
+
+void pushTypedText(std::string_view utf8) {
+    for (char c : keys::bytesOfText(utf8)) pushKey(Text(1, c));
 }
 
 void pushMouseButtons(int buttons, int x, int y) {

@@ -10,8 +10,9 @@ namespace platform::headless {
 namespace {
 
 struct Event {
-    enum Kind { Key, Move, Buttons, Gap } kind = Gap;
-    Text key;
+    enum Kind { Key, Named, NumberBlock, Move, Buttons, Gap } kind = Gap;
+    Text key;  // the bytes, or the name of a named key
+    bool numLock = false;
     int x = 0, y = 0, bits = 0;
     std::uint64_t gapMicros = 0;
     std::uint64_t scriptedAt = 0;
@@ -103,6 +104,8 @@ private:
         pollsSinceEvent_ = 0;
         switch (e.kind) {
         case Event::Key: core::pushKey(e.key); break;
+        case Event::Named: core::pushNamedKey(e.key); break;
+        case Event::NumberBlock: core::pushNumberBlockKey(e.key, e.numLock); break;
         case Event::Move: core::movePointer(e.x, e.y); break;
         case Event::Buttons: core::pushMouseButtons(e.bits, core::pointerX(), core::pointerY()); break;
         case Event::Gap: break;
@@ -151,6 +154,21 @@ void key(const Text& k, int gap) {
     Event e;
     e.kind = Event::Key;
     e.key = k;
+    m().add(e, gap);
+}
+
+void pressKey(const std::string& name, int gap) {
+    Event e;
+    e.kind = Event::Named;
+    e.key = name;
+    m().add(e, gap);
+}
+
+void pressNumberBlock(const std::string& name, bool numLock, int gap) {
+    Event e;
+    e.kind = Event::NumberBlock;
+    e.key = name;
+    e.numLock = numLock;
     m().add(e, gap);
 }
 
