@@ -72,10 +72,23 @@ struct SavedBlock {
 SavedBlock saveBlock(int x1, int y1, int x2, int y2);
 void restoreBlock(int x, int y, const SavedBlock& block);
 
-// Raw access for the text renderer: one byte per pixel, row after row.
-// Writers must call markDrawn() so the picture is presented.
-std::uint8_t* framebuffer();
-void markDrawn();
+// The screen's pixels for code that paints them itself (the text
+// renderer): one byte per pixel, row after row, while the writer lives.
+// When it ends the picture counts as changed, to be presented at the next
+// moment a frame is whole, so a write can never go unshown; the calls
+// above mark the picture by themselves.
+class PixelWriter {
+public:
+    PixelWriter();
+    ~PixelWriter();
+    PixelWriter(const PixelWriter&) = delete;
+    PixelWriter& operator=(const PixelWriter&) = delete;
+
+    std::uint8_t* pixels() const { return pixels_; }
+
+private:
+    std::uint8_t* pixels_;
+};
 
 // ------------------------------------------------------------ text screen
 

@@ -22,6 +22,7 @@
 #include "platform/core/keys.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "program/program.h"
 
 namespace hl = platform::headless;

@@ -63,6 +63,10 @@ struct CoreState {
 CoreState& state();
 Backend& backend();
 
+// The picture has changed: it is presented at the next moment a frame is
+// whole, and the loop that drew it is not idle.
+void markDrawn();
+
 // Takes pending events; when nothing is pending for the caller (keys, or
 // pointer events) and nothing was drawn during the last two input calls (a
 // polling pass reads the keys and the pointer once each), waits briefly so
