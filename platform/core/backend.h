@@ -23,10 +23,6 @@ struct SoundSegment {
     bool tone = false;        // from playTone rather than playMusic
 };
 
-// What an input call is after: a backend may use it to keep events that
-// arrive together in one polling pass.
-enum class PumpFor { Anything, Keys, Pointer };
-
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -40,7 +36,7 @@ public:
     // (pushKey, pushMouseButtons, movePointer).  If none arrived, waits up
     // to waitMillis for one; an event ends the wait at once.  Never shows
     // the picture: the core decides when a frame is whole.
-    virtual void pumpEvents(int waitMillis, PumpFor purpose = PumpFor::Anything) = 0;
+    virtual void pumpEvents(int waitMillis) = 0;
     // Waits until the clock reads `micros`, taking events meanwhile.  The
     // game draws nothing while it sleeps, so the backend may show pointer
     // moves with core::presentIfChanged().

@@ -60,21 +60,35 @@ private:
     bool outer_;
 };
 
+// Whether the input call that pumps reads keys, for its scope.
+class ReadingKeys {
+public:
+    explicit ReadingKeys(bool keys) : outer_(state().readingKeys) { state().readingKeys = keys; }
+    ~ReadingKeys() { state().readingKeys = outer_; }
+    ReadingKeys(const ReadingKeys&) = delete;
+    ReadingKeys& operator=(const ReadingKeys&) = delete;
+
+private:
+    bool outer_;
+};
+
 }  // namespace
+
+bool readingKeys() { return state().readingKeys; }
 
 void pumpForInput(bool forKeys) {
     auto& s = state();
-    const PumpFor purpose = forKeys ? PumpFor::Keys : PumpFor::Pointer;
+    const ReadingKeys reading(forKeys);
     const std::uint64_t keysBefore = s.keyPresses;
     const size_t pressesBefore = s.mouseEvents.size();
-    backend().pumpEvents(0, purpose);
+    backend().pumpEvents(0);
     // Input of either kind that has just come is taken by this pass.
     const bool arrived = s.keyPresses != keysBefore || s.mouseEvents.size() > pressesBefore;
     const bool pending = arrived || (forKeys ? !s.keys.empty() : !s.mouseEvents.empty());
     if (!pending && s.inputCallsSinceDraw >= 2) {
         // The loop has nothing to draw: its picture is whole.
         core::presentIfChanged();
-        backend().pumpEvents(millisToNextTick(), purpose);
+        backend().pumpEvents(millisToNextTick());
     } else if (s.dirty && backend().nowMicros() - s.lastPresentMicros > kLongestUnshownMicros) {
         core::presentIfChanged();
     }

@@ -49,6 +49,8 @@ struct CoreState {
     int swallowedButtons = 0;
     // A pause or a foreground melody is running: nothing polls.
     bool timedWait = false;
+    // readKey is taking events (rather than mouseState or a wait).
+    bool readingKeys = false;
 
     // music
     MusicSettings music;

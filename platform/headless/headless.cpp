@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/testing.h"
+
 namespace platform::headless {
 
 namespace {
@@ -30,10 +32,10 @@ public:
     // while a key poll waits are handed over at the next poll instead, so
     // that a press and a key scripted together reach a loop that polls the
     // pointer first in one pass.
-    void pumpEvents(int waitMillis, PumpFor purpose) override {
+    void pumpEvents(int waitMillis) override {
         presentWasLast_ = false;
         deliverDue();
-        const bool deliver = purpose != PumpFor::Keys;
+        const bool deliver = !readingKeys();
         if (waitMillis <= 0) {
             if (now_ != lastPollTime_) {
                 lastPollTime_ = now_;

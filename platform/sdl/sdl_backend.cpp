@@ -79,7 +79,7 @@ public:
     }
     double startSecondsSinceMidnight() override { return startSeconds_; }
 
-    void pumpEvents(int waitMillis, PumpFor) override {
+    void pumpEvents(int waitMillis) override {
         SDL_Event e;
         bool any = false;
         while (SDL_PollEvent(&e)) {
@@ -94,7 +94,7 @@ public:
 
     void sleepUntil(std::uint64_t micros) override {
         for (;;) {
-            pumpEvents(0, PumpFor::Anything);
+            pumpEvents(0);
             core::presentIfChanged();  // the pointer moves while the game sleeps
             std::uint64_t now = nowMicros();
             if (now >= micros) return;

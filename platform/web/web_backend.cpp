@@ -71,7 +71,7 @@ public:
     }
     double startSecondsSinceMidnight() override { return startSeconds_; }
 
-    void pumpEvents(int waitMillis, PumpFor) override {
+    void pumpEvents(int waitMillis) override {
         if (drain()) return;
         if (waitMillis > 0) {
             yieldFor(waitMillis);
