@@ -2,7 +2,7 @@
 """The browser edition in headless Chromium, driven through its DevTools
 protocol.
 
-    run_web.py parity|game|no-storage|input --build BUILD --web WEB_BUILD
+    run_web.py parity|game|no-storage|input|conformance --build BUILD --web WEB_BUILD
 
 parity      the scripted game of game.steps on the headless machine, built
             natively and for the browser: the same pictures at the same
@@ -18,6 +18,8 @@ no-storage  a browser without IndexedDB: the game runs on the default files
 input       keys as the browser reports them against the bytes the game must
             get, and the pointer's mapping onto the picture at the edges of
             its pixels and in the black bands beside it
+conformance the backend conformance cases (tests/conformance/cases.txt) on
+            the web backend, with this run as their driver
 
 Pictures and page screenshots go into BUILD/e2e/web-<run>/.  Run with
 /usr/bin/python3 (Debian's python3-websocket).
@@ -595,14 +597,97 @@ def run_input(r):
     c.expect(True, "letters from the on-screen keyboard reach the game")
 
 
+# ------------------------------------------------------------- conformance
+
+CASES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tests", "conformance", "cases.txt")
+
+STORED = """new Promise(function(resolve, reject) {
+  var open = indexedDB.open('/ploxter');
+  open.onerror = function() { reject(String(open.error)); };
+  open.onsuccess = function() {
+    var db = open.result, tx = db.transaction('FILE_DATA', 'readonly');
+    var get = tx.objectStore('FILE_DATA').get('/ploxter/' + NAME);
+    tx.oncomplete = function() {
+      db.close();
+      resolve(get.result && get.result.contents ? get.result.contents.length : -1);
+    };
+  };
+})"""
+
+
+def conformance_picture(p, colour):
+    """The picture case's picture (tests/conformance/conformance.cpp)."""
+    want = lambda x, y: 14 if x in (0, 639) or y in (0, 349) else 15 if y == 175 else colour  # noqa: E731
+    return all(p.pixel(x, y) == want(x, y) for x in range(0, 640, 7) for y in (0, 1, 100, 174, 175, 176, 348, 349))
+
+
+def run_conformance(r):
+    """The backend conformance cases (tests/conformance/cases.txt) on the web
+    backend, this run its driver: each case's input given the way a browser
+    reports it, once the program says it waits."""
+    c = r.checks
+    with open(os.path.join(r.build, "keys", "keys.json"), encoding="utf-8") as f:
+        number_block = {k["code"]: k for k in json.load(f)["numberBlock"]}
+    cases = [line.split("#", 1)[0].split() for line in open(CASES, encoding="utf-8")]
+    cases = [case for case in cases if case]
+    server = r.serve(os.path.join(r.web, "tests"))
+    b = r.open_browser()
+    tab = b.tab
+    tab.navigate(server.origin + "/conformance.html?vp_conformance")
+    page = Page(r, tab)
+    tab.wait(lambda: tab.evaluate("!!window.vpTest"), "the web backend's page")
+    page.area = browser.Area(tab)
+    lines = lambda: tab.evaluate("vpRun.lines")  # noqa: E731
+    sound_cases = []
+    for case in cases:
+        line = " ".join(case)
+        tab.wait(lambda: "ready " + line in lines() or tab.evaluate("vpRun.error"), "the case '%s'" % line)
+        kind, words = case[0], case[1:]
+        if kind == "picture":
+            colour = int(words[0])
+            try:
+                p = page.wait(lambda p: conformance_picture(p, colour), "picture %d" % colour, timeout=10)
+                page.save(p, "picture-%d" % colour)
+                shown = True
+            except Failure:
+                shown = False
+            c.expect(shown, "the page shows the picture of colour %d" % colour)
+            tab.key(" ")
+        elif kind == "key":
+            tab.key(words[0])
+        elif kind == "numpad":
+            k = number_block[words[0]]
+            tab.key(k["withNumLock"] if words[1] == "on" else k["withoutNumLock"], words[0])
+        elif kind == "click":
+            page.click(int(words[0]), int(words[1]), right=words[2] == "right")
+        elif kind == "sound":
+            sound_cases.append(case)
+        tab.wait(lambda: any(out.split(":")[0] in ("ok " + line, "FAIL " + line) for out in lines()),
+                 "the end of the case '%s'" % line)
+    tab.wait(lambda: any(out.startswith("done ") for out in lines()), "the program's last line")
+    for out in lines():
+        if out.startswith(("ok ", "FAIL ")):
+            c.expect(out.startswith("ok "), "the web backend: " + out)
+    c.equal(tab.evaluate("vpRun.error"), None, "the program ran to its end")
+    sounds = tab.evaluate("vpTest.sounds()")
+    for case in sound_cases:
+        c.expect([float(case[1]), int(case[2]) * 1000, 1] in sounds, "the page handed Web Audio the tone '%s'"
+                 % " ".join(case))
+    for case in cases:
+        if case[0] == "file":
+            c.expect(tab.evaluate(STORED.replace("NAME", repr(case[1])), await_promise=True) == 13 + 256,
+                     "%s is kept in the browser's storage" % case[1])
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["parity", "game", "no-storage", "input"])
+    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "conformance"])
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
     r = Run(args.run, args)
-    body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input}[args.run]
+    body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
+            "conformance": run_conformance}[args.run]
     return vpe2e.run_body(args.run, r, body)
 
 

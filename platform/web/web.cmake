@@ -88,5 +88,17 @@ target_link_options(vp_parity PRIVATE
 set_property(TARGET vp_parity APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/web/game.steps)
 # The timing pays what the game pays for being able to unwind.
 target_link_options(vp_screens_timing PRIVATE ${VP_ASYNCIFY})
+# The backend conformance cases on the web backend, on a page with its
+# canvas (e2e/web/run_web.py conformance drives it).
+add_executable(vp_conformance tests/conformance/web_main.cpp tests/conformance/conformance.cpp)
+target_link_libraries(vp_conformance PRIVATE vp_web)
+set_target_properties(vp_conformance PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_WEB_TESTS})
+target_link_options(vp_conformance PRIVATE
+  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 ${VP_ASYNCIFY} -lidbfs.js
+  "SHELL:--js-library ${VP_KEYS_LIBRARY}" "SHELL:--js-library ${VP_WEB_LIBRARY}"
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/tests/conformance/cases.txt@/conformance.cases")
+set_property(TARGET vp_conformance APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARY} ${VP_KEYS_LIBRARY}
+  ${CMAKE_SOURCE_DIR}/tests/conformance/cases.txt)
+configure_file(e2e/web/conformance.html ${VP_WEB_TESTS}/conformance.html COPYONLY)
 configure_file(e2e/web/runner.html ${VP_WEB_TESTS}/runner.html COPYONLY)
 configure_file(e2e/web/runner.js ${VP_WEB_TESTS}/runner.js COPYONLY)

@@ -6,6 +6,7 @@
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,10 @@ bool seedMissingFiles() {
 }  // namespace
 
 void start() {
+    // The page's machine starts with a mask that grants nothing, so that a
+    // file the game makes could never be read back: files get what they
+    // get on a desktop.
+    ::umask(022);
     const bool kept = vp_open_storage() != 0;
     const bool seeded = seedMissingFiles();
     if (::chdir(kFolder) != 0) std::perror("VIREZI-PLOXTER: chdir");
