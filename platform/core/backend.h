@@ -1,6 +1,41 @@
-// What a backend (the SDL window, the headless test machine) provides to
-// the portable core, and what the core offers the backend in return.  Only
-// the core and the backends include this; game code sees platform.h alone.
+// What a backend provides to the portable core, and what the core offers
+// the backend in return.  Only the core and the backends include this;
+// game code sees platform.h alone.
+//
+// A backend is a folder of platform/ (sdl/ the desktop window, web/ the
+// browser page, headless/ the tests' machine) and a program entry that
+// installs it.  Its duties, each checked by the conformance cases of
+// tests/conformance/cases.txt, which every backend must pass:
+//
+//   picture   show the 640x350 colour indexes the core presents, whole and
+//             exactly (on a screen at 4:3, letterboxed), with the pointer
+//             drawn over them only while it is visible (present); never
+//             present on its own account (a window that needs the picture
+//             again asks requestPresent)
+//   presents  the core presents where a frame is whole: before an input
+//             call waits, at waitFrame, in pauses; a backend shows what it
+//             is handed then, and waits for its display's refresh at
+//             waitFrame
+//   keys      name each key it sees and hand the name to the core
+//             (pushNamedKey, pushNumberBlockKey, pushCharacter,
+//             pushTypedText): the key table of keys.h turns names into the
+//             game's bytes, a backend never does
+//   pointer   map its pointer onto picture pixels at their centres, clamped
+//             to the picture (movePointer), and hand every change of the
+//             two buttons with where it happened (pushMouseButtons), in
+//             order; a touch or a pen is the left button
+//   sound     play the square waves it is handed (playSound): music
+//             segments one after the other, a tone at once over them; a
+//             machine without sound drops them, the core keeps the time
+//   files     the game's files are those of the current directory, read
+//             and written by the core; a backend whose files live apart
+//             (a browser's storage) makes them current before the game
+//             starts and keeps them safe in persistFiles
+//   clock     a monotonic clock in microseconds and the wall clock's
+//             seconds since midnight at the start (nowMicros,
+//             startSecondsSinceMidnight); waits (pumpEvents, sleepUntil,
+//             waitFrame) end at their time or, for pumpEvents, at the
+//             first event
 #pragma once
 
 #include <cstdint>
