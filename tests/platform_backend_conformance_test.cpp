@@ -49,27 +49,31 @@ TEST(BackendConformance, TheHeadlessMachineDoesWhatEveryBackendMust) {
     for (const cf::Case& c : cases) script(c);
 
     std::vector<std::string> lines;
-    // A picture case's picture must have been presented, whole, by the
-    // time the program waits for the driver.
+    // A picture case's picture must be presented whole while the program
+    // waits for the driver: a present that comes after the last wait at
+    // which the picture was not yet all drawn.
     int pictureColour = -1;
-    size_t presentsAtReady = 0;
+    size_t presentsBefore = 0;
     std::vector<int> picturesSeen;
     hl::onWait([&] {
-        if (pictureColour < 0 || hl::presents().size() == presentsAtReady) return;
-        int wrong = 0;
-        for (int y = 0; y < platform::kScreenHeight; ++y)
-            for (int x = 0; x < platform::kScreenWidth; ++x)
-                wrong += platform::getPixel(x, y) != cf::expectedPixel(pictureColour, x, y);
-        EXPECT_EQ(wrong, 0) << "picture " << pictureColour;
-        EXPECT_FALSE(hl::presents().back().pointer) << "the hidden pointer shown";
-        picturesSeen.push_back(pictureColour);
-        pictureColour = -1;
+        if (pictureColour < 0) return;
+        bool whole = true;
+        for (int y = 0; y < platform::kScreenHeight && whole; ++y)
+            for (int x = 0; x < platform::kScreenWidth && whole; ++x)
+                whole = platform::getPixel(x, y) == cf::expectedPixel(pictureColour, x, y);
+        if (!whole) {
+            presentsBefore = hl::presents().size();
+        } else if (hl::presents().size() > presentsBefore) {
+            EXPECT_FALSE(hl::presents().back().pointer) << "the hidden pointer shown";
+            picturesSeen.push_back(pictureColour);
+            pictureColour = -1;
+        }
     });
     const int failed = cf::run(cases, [&](const std::string& line) {
         lines.push_back(line);
         if (line.rfind("ready picture ", 0) == 0) {
             pictureColour = std::stoi(line.substr(14));
-            presentsAtReady = hl::presents().size();
+            presentsBefore = hl::presents().size();
         }
     });
     hl::onWait({});

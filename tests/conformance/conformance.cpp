@@ -37,9 +37,13 @@ Text bytesOf(const std::vector<std::string>& words, size_t from) {
     return out;
 }
 
+// The fill and the frame are presented first; the middle row, written
+// through the pixel writer alone, must then be presented by the writer's
+// own mark.
 void drawPicture(int colour) {
     platform::fillBox(0, 0, platform::kScreenWidth - 1, platform::kScreenHeight - 1, colour);
     platform::drawBox(0, 0, platform::kScreenWidth - 1, platform::kScreenHeight - 1, 14);
+    platform::waitFrame();
     const platform::PixelWriter writer;
     for (int x = 1; x < platform::kScreenWidth - 1; ++x) writer.pixels()[175 * platform::kScreenWidth + x] = 15;
 }
