@@ -105,10 +105,11 @@ void BM_PlainTileFullScreen(benchmark::State& state) {
     int rows = 0;
     const std::vector<std::uint8_t> lines = tileLines(vp::buildBackgroundTile(backgroundFive()), rows);
     for (auto _ : state) {
-        std::uint8_t* fb = framebuffer();
-        for (int y = 0; y < kScreenHeight; ++y)
-            std::memcpy(fb + y * kScreenWidth, lines.data() + (y % rows) * kScreenWidth, kScreenWidth);
-        markDrawn();
+        {
+            const PixelWriter writer;
+            for (int y = 0; y < kScreenHeight; ++y)
+                std::memcpy(writer.pixels() + y * kScreenWidth, lines.data() + (y % rows) * kScreenWidth, kScreenWidth);
+        }
         benchmark::DoNotOptimize(framebuffer()[0]);
     }
     state.SetItemsProcessed(state.iterations() * kScreenWidth * kScreenHeight);
@@ -164,11 +165,10 @@ std::vector<Run> regionRuns(const std::vector<std::uint8_t>& picture) {
 }
 
 void copyRuns(const std::vector<Run>& runs, const std::vector<std::uint8_t>& lines, int rows) {
-    std::uint8_t* fb = framebuffer();
+    const PixelWriter writer;
     for (const Run& r : runs)
-        std::memcpy(fb + r.y * kScreenWidth + r.x1, lines.data() + (r.y % rows) * kScreenWidth + r.x1,
+        std::memcpy(writer.pixels() + r.y * kScreenWidth + r.x1, lines.data() + (r.y % rows) * kScreenWidth + r.x1,
                     static_cast<size_t>(r.x2 - r.x1 + 1));
-    markDrawn();
 }
 
 // The field's own call; its panels and boxes are put back before each
@@ -182,7 +182,7 @@ void BM_FloodFillTileFieldWithHoles(benchmark::State& state) {
     const std::vector<Run> runs = regionRuns(picture);
     copyRuns(runs, lines, rows);
     const std::vector<std::uint8_t> plain(framebuffer(), framebuffer() + kScreenBytes);
-    std::memcpy(framebuffer(), picture.data(), kScreenBytes);
+    std::memcpy(PixelWriter().pixels(), picture.data(), kScreenBytes);
     vp::fillBackground(g, 100, 100, 7);
     if (!std::equal(plain.begin(), plain.end(), framebuffer())) {
         state.SkipWithError("the plain copy does not paint the pixels of the fill");
@@ -192,11 +192,7 @@ void BM_FloodFillTileFieldWithHoles(benchmark::State& state) {
     for (const Run& r : runs) pixels += static_cast<size_t>(r.x2 - r.x1 + 1);
 
     timeFillAlone(
-        state,
-        [&] {
-            std::memcpy(framebuffer(), picture.data(), kScreenBytes);
-            markDrawn();
-        },
+        state, [&] { std::memcpy(PixelWriter().pixels(), picture.data(), kScreenBytes); },
         [&] { vp::fillBackground(g, 100, 100, 7); });
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pixels));
 }

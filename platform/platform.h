@@ -4,9 +4,12 @@
 // below; nothing else of the operating system or of SDL is visible to game
 // code.  The portable core behind this header owns the 640x350 indexed
 // framebuffer and every raster operation, the 80x25 text screen, the music
-// player, the random generator, the key queue and the pointer counter.  A
-// backend (the SDL window, or the headless machine of the tests) only moves
-// pixels out and events and time in.
+// player, the random generator, the key table and queue, the pointer
+// counter and the game's files.  A backend (the SDL window, the browser
+// page, or the headless machine of the tests; platform/core/backend.h says
+// what each must do) shows the pictures and plays the sounds the core
+// hands it, reports the keys, pointer and time it sees, and keeps the
+// files where its machine keeps them.
 //
 // Conventions: coordinates are pixels of the 640x350 screen, origin top
 // left, rectangles inclusive of both corners and accepted in any corner
@@ -72,10 +75,23 @@ struct SavedBlock {
 SavedBlock saveBlock(int x1, int y1, int x2, int y2);
 void restoreBlock(int x, int y, const SavedBlock& block);
 
-// Raw access for the text renderer: one byte per pixel, row after row.
-// Writers must call markDrawn() so the picture is presented.
-std::uint8_t* framebuffer();
-void markDrawn();
+// The screen's pixels for code that paints them itself (the text
+// renderer): one byte per pixel, row after row, while the writer lives.
+// When it ends the picture counts as changed, to be presented at the next
+// moment a frame is whole, so a write can never go unshown; the calls
+// above mark the picture by themselves.
+class PixelWriter {
+public:
+    PixelWriter();
+    ~PixelWriter();
+    PixelWriter(const PixelWriter&) = delete;
+    PixelWriter& operator=(const PixelWriter&) = delete;
+
+    std::uint8_t* pixels() const { return pixels_; }
+
+private:
+    std::uint8_t* pixels_;
+};
 
 // ------------------------------------------------------------ text screen
 
@@ -144,8 +160,10 @@ struct MouseState {
     int x = 0;
     int y = 0;
 };
-// Every press and release is reported once, in order, even if both came
-// between two calls.
+// Every press and release made while the game runs is reported once, in
+// order, even if both came between two calls.  A press made during a timed
+// wait (a pause, a foreground melody) is swallowed with its release: an
+// impatient click must not answer the screen that follows.
 MouseState mouseState();
 
 // ----------------------------------------------------------------- files

@@ -1,6 +1,6 @@
 // What tests and tools look into or set on the machine, beyond what the
-// game itself uses: the generator's state, the pointer counter, the text
-// screen's cells and single pixels.  Game code includes platform.h only.
+// game itself uses: the picture, the generator's state, the pointer
+// counter, the text screen's cells.  Game code includes platform.h only.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,9 @@
 namespace platform {
 
 bool inGraphicsMode();
+// The picture as drawn, one byte per pixel, row after row (to write it,
+// platform::PixelWriter).
+const std::uint8_t* framebuffer();
 int getPixel(int x, int y);  // 0 outside the screen
 // The character of one text cell (row, column 1-based).
 std::uint8_t textCellChar(int row, int column);
@@ -18,6 +21,11 @@ std::uint32_t randomState();
 void setRandomState(std::uint32_t state);
 // seedRandom as if the clock read `seconds`.
 void seedRandomWith(double seconds);
+
+// The events being taken are for readKey: the headless machine then holds
+// back those that fall due while it waits, for the pointer poll that
+// follows in the same pass.
+bool readingKeys();
 
 int pointerCounter();
 bool pointerVisible();  // the counter is 0

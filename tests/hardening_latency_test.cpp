@@ -26,9 +26,9 @@ public:
     double startSecondsSinceMidnight() override { return inner_->startSecondsSinceMidnight(); }
     void present(const std::uint8_t* p, bool v, int x, int y) override { inner_->present(p, v, x, y); }
     void playSound(const SoundSegment& s) override { inner_->playSound(s); }
-    void pumpEvents(int waitMillis, PumpFor purpose) override {
+    void pumpEvents(int waitMillis) override {
         look();
-        inner_->pumpEvents(waitMillis, purpose);
+        inner_->pumpEvents(waitMillis);
         look();
     }
     void sleepUntil(std::uint64_t micros) override {

@@ -88,7 +88,7 @@ public:
     void present(const std::uint8_t* p, bool v, int x, int y) override { inner_->present(p, v, x, y); }
     void playSound(const SoundSegment&) override { ++sounds_; }
 
-    void pumpEvents(int waitMillis, PumpFor purpose) override {
+    void pumpEvents(int waitMillis) override {
         watch();
         // An idle wait is a screen waiting for input: the pointer must be
         // on show, every hide of its drawing undone.
@@ -100,7 +100,7 @@ public:
                 hl::writeScreenPng(std::string(VP_BINARY_DIR) + "/soak-hidden-pointer.png");
             }
         }
-        inner_->pumpEvents(waitMillis, purpose);
+        inner_->pumpEvents(waitMillis);
     }
     void sleepUntil(std::uint64_t micros) override {
         watch();

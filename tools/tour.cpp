@@ -20,6 +20,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "program/program.h"
 #include "screens/dialogs/confirmation.h"
 #include "screens/dialogs/help.h"

@@ -62,7 +62,10 @@ std::uint16_t doubleBits(std::uint16_t value) {
 void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, const void* block, const Text& text,
                   std::int16_t& x, std::int16_t& y, int dx, int dy, int colour) {
     const auto c = static_cast<std::uint8_t>(colour & 15);
-    std::uint8_t* fb = platform::framebuffer();
+    // Even a blank glyph counts as drawing when the writer ends: a loop
+    // that draws between its polls must not be taken for an idle one.
+    const platform::PixelWriter writer;
+    std::uint8_t* fb = writer.pixels();
     const bool wide = treatment != Treatment::Plain && treatment != Treatment::Tall;
     int rows = 8;
     if (source == GlyphSource::Adapter8x14) rows = 14;
@@ -123,9 +126,6 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
     }
     x = static_cast<std::int16_t>(cx);
     y = static_cast<std::int16_t>(cy);
-    // Even a blank glyph counts as drawing: a loop that draws between its
-    // polls must not be taken for an idle one.
-    platform::markDrawn();
 }
 
 #define VP_TEXT_DEFINITION(name, source, treatment, advance)                                                   \

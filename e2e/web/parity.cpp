@@ -15,39 +15,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/core/keys.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "program/program.h"
 
 namespace hl = platform::headless;
-using platform::Text;
 
 namespace {
-
-// The bytes the game must get for a key as the browser reports it, written
-// out from the desktop's keys rather than taken from the web backend.
-Text gameBytes(const std::string& key) {
-    // clang-format off
-    static const std::map<std::string, Text> named = {
-        {"Enter", "\r"}, {"Escape", "\x1b"}, {"Backspace", "\b"}, {"Tab", "\t"},
-        {"ArrowUp", Text{'\0', 72}}, {"ArrowDown", Text{'\0', 80}}, {"ArrowLeft", Text{'\0', 75}},
-        {"ArrowRight", Text{'\0', 77}}, {"Home", Text{'\0', 71}}, {"End", Text{'\0', 79}},
-        {"PageUp", Text{'\0', 73}}, {"PageDown", Text{'\0', 81}}, {"Insert", Text{'\0', 82}},
-        {"Delete", Text{'\0', 83}},
-        {"\u00e4", "\x84"}, {"\u00f6", "\x94"}, {"\u00fc", "\x81"}, {"\u00c4", "\x8e"},
-        {"\u00d6", "\x99"}, {"\u00dc", "\x9a"}, {"\u00df", "\xe1"},
-    };
-    // clang-format on
-    if (auto it = named.find(key); it != named.end()) return it->second;
-    if (key.size() == 1 && key[0] >= 0x20 && key[0] < 0x7f) return key;
-    std::fprintf(stderr, "vp_parity: no game key for '%s'\n", key.c_str());
-    std::exit(2);
-}
 
 // The characters of a UTF-8 text, each as its own string.
 std::vector<std::string> characters(const std::string& text) {
@@ -64,6 +44,17 @@ std::vector<std::string> characters(const std::string& text) {
 // Strips the quotes of a quoted key (" " is the space bar).
 std::string unquote(const std::string& s) {
     return s.size() >= 2 && s.front() == '"' && s.back() == '"' ? s.substr(1, s.size() - 2) : s;
+}
+
+// A key as the browser names it, handed to the machine by that name, as
+// the web backend does.
+bool pressKey(const std::string& name, int gap) {
+    if (platform::keys::bytesOfKey(name).empty()) {
+        std::fprintf(stderr, "vp_parity: no game key for '%s'\n", name.c_str());
+        return false;
+    }
+    hl::pressKey(name, gap);
+    return true;
 }
 
 bool scriptSteps(const char* path) {
@@ -85,10 +76,11 @@ bool scriptSteps(const char* path) {
         }
         if (verb == "key") {
             const std::string rest = line.substr(4);
-            hl::key(gameBytes(unquote(rest.substr(0, rest[0] == '"' ? rest.find('"', 1) + 1 : rest.find(' ')))), gap);
+            if (!pressKey(unquote(rest.substr(0, rest[0] == '"' ? rest.find('"', 1) + 1 : rest.find(' '))), gap))
+                return false;
         } else if (verb == "type") {
             for (const std::string& c : characters(line.substr(5))) {
-                hl::key(gameBytes(c), gap);
+                if (!pressKey(c, gap)) return false;
                 gap = kDefaultGap;
             }
         } else if (verb == "click" || verb == "tap") {

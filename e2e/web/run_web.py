@@ -2,7 +2,7 @@
 """The browser edition in headless Chromium, driven through its DevTools
 protocol.
 
-    run_web.py parity|game|no-storage|input --build BUILD --web WEB_BUILD
+    run_web.py parity|game|no-storage|input|conformance --build BUILD --web WEB_BUILD
 
 parity      the scripted game of game.steps on the headless machine, built
             natively and for the browser: the same pictures at the same
@@ -18,12 +18,15 @@ no-storage  a browser without IndexedDB: the game runs on the default files
 input       keys as the browser reports them against the bytes the game must
             get, and the pointer's mapping onto the picture at the edges of
             its pixels and in the black bands beside it
+conformance the backend conformance cases (tests/conformance/cases.txt) on
+            the web backend, with this run as their driver
 
 Pictures and page screenshots go into BUILD/e2e/web-<run>/.  Run with
 /usr/bin/python3 (Debian's python3-websocket).
 """
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -461,33 +464,40 @@ def run_no_storage(r):
 # ------------------------------------------------------------------- input
 
 # A key as the browser reports it (key, code, modifiers) -> the bytes the
-# game must get, or None for a key the game has no use for.
-EXT = lambda scan: [0, scan]  # noqa: E731
+# game must get, or None for a key the game has no use for.  The named keys
+# and the number block come from the game's key table (build/keys/keys.json,
+# written by tools/mkkeys), whose codes the platform's key test pins; these
+# are the characters and the keys that are nothing of the game's.
 KEYS = [
     (("a", None, 0), [97]), (("Z", None, 8), [90]), (("7", None, 0), [55]), ((" ", None, 0), [32]),
     (("ä", None, 0), [0x84]), (("ö", None, 0), [0x94]), (("ü", None, 0), [0x81]), (("Ä", None, 8), [0x8E]),
     (("Ö", None, 8), [0x99]), (("Ü", None, 8), [0x9A]), (("ß", None, 0), [0xE1]), (("é", None, 0), [0x82]),
-    (("Enter", None, 0), [13]), (("Enter", "NumpadEnter", 0), [13]), (("Escape", None, 0), [27]),
-    (("Backspace", None, 0), [8]), (("Tab", None, 0), [9]),
-    (("ArrowUp", None, 0), EXT(72)), (("ArrowDown", None, 0), EXT(80)), (("ArrowLeft", None, 0), EXT(75)),
-    (("ArrowRight", None, 0), EXT(77)), (("Home", None, 0), EXT(71)), (("End", None, 0), EXT(79)),
-    (("PageUp", None, 0), EXT(73)), (("PageDown", None, 0), EXT(81)), (("Insert", None, 0), EXT(82)),
-    (("Delete", None, 0), EXT(83)), (("F1", None, 0), EXT(59)), (("F5", None, 0), EXT(63)),
-    (("F10", None, 0), EXT(68)),
-    # The keypad with NumLock off is the cursor block, with NumLock on digits and signs.
-    (("ArrowUp", "Numpad8", 0), EXT(72)), (("ArrowDown", "Numpad2", 0), EXT(80)),
-    (("ArrowLeft", "Numpad4", 0), EXT(75)), (("ArrowRight", "Numpad6", 0), EXT(77)),
-    (("Home", "Numpad7", 0), EXT(71)), (("End", "Numpad1", 0), EXT(79)), (("PageUp", "Numpad9", 0), EXT(73)),
-    (("PageDown", "Numpad3", 0), EXT(81)), (("Insert", "Numpad0", 0), EXT(82)),
-    (("Delete", "NumpadDecimal", 0), EXT(83)), (("Clear", "Numpad5", 0), None),
-    (("5", "Numpad5", 0), [53]), (("0", "Numpad0", 0), [48]), (("/", "NumpadDivide", 0), [47]),
-    (("*", "NumpadMultiply", 0), [42]), (("-", "NumpadSubtract", 0), [45]), (("+", "NumpadAdd", 0), [43]),
+    (("Enter", "NumpadEnter", 0), [13]), (("Clear", "Numpad5", 0), None),
+    (("/", "NumpadDivide", 0), [47]), (("*", "NumpadMultiply", 0), [42]), (("-", "NumpadSubtract", 0), [45]),
+    (("+", "NumpadAdd", 0), [43]),
     # Not the game's: modifiers, dead keys, the browser's own keys and
     # shortcuts, and characters the code page lacks.
     (("Shift", None, 8), None), (("Control", None, 2), None), (("Dead", None, 0), None),
     (("F11", None, 0), None), (("F12", None, 0), None), (("a", None, 2), None), (("x", None, 1), None),
     (("€", None, 0), None), (("Unidentified", None, 0), None),
 ]
+
+
+def table_keys(build):
+    """The key table's keys as the browser reports them: each named key, and
+    each key of the number block with NumLock off (the key it stands for) and
+    on (the character it types)."""
+    with open(os.path.join(build, "keys", "keys.json"), encoding="utf-8") as f:
+        table = json.load(f)
+    rows = [((k["name"], None, 0), k["bytes"]) for k in table["named"]]
+    for k in table["numberBlock"]:
+        if k["withoutNumLock"]:
+            rows.append(((k["withoutNumLock"], k["code"], 0), k["bytesWithoutNumLock"]))
+        if k["withNumLock"]:
+            rows.append(((k["withNumLock"], k["code"], 0), k["bytesWithNumLock"]))
+    return rows
+
+
 # Not even prevented: the browser keeps its own meaning for these (and
 # keys that name nothing have none).
 NOT_PREVENTED = {("F11", None, 0), ("F12", None, 0), ("a", None, 2), ("Shift", None, 8), ("Control", None, 2),
@@ -545,20 +555,22 @@ def run_input(r):
     # know when the game has taken them all.
     tab.evaluate("window.vpPrevented = []; window.addEventListener('keydown', function(e) {"
                  " vpPrevented.push(e.defaultPrevented); });")
+    keys = table_keys(r.build) + KEYS
+    c.expect(len(keys) > 60, "the key table's %d keys and the characters" % len(keys))
     before = len(tab.evaluate("vpTest.keys()"))
-    for (key, code, mods), _ in KEYS:
+    for (key, code, mods), _ in keys:
         tab.key(key, code, mods)
     tab.key("q")
     tab.wait(lambda: tab.evaluate("vpTest.keys()")[-1:] == [[113]], "the game to take the keys")
     taken = tab.evaluate("vpTest.keys()")[before:-1]
-    want = [bytes_ for _, bytes_ in KEYS if bytes_ is not None]
+    want = [bytes_ for _, bytes_ in keys if bytes_ is not None]
     c.equal(taken, want, "the bytes the game got for the table's keys")
-    prevented = tab.evaluate("vpPrevented")[:len(KEYS)]
-    for ((key, code, mods), bytes_), was in zip(KEYS, prevented):
+    prevented = tab.evaluate("vpPrevented")[:len(keys)]
+    for ((key, code, mods), bytes_), was in zip(keys, prevented):
         should = (key, code, mods) not in NOT_PREVENTED
         if was != should:
             c.expect(False, "%r %s the browser's own meaning" % ((key, code, mods), "kept" if was else "lost"))
-    c.expect(len(prevented) == len(KEYS), "every key reached the page")
+    c.expect(len(prevented) == len(keys), "every key reached the page")
 
     # Full screen by Alt+Enter and back, and by the button beside the picture;
     # neither is a key of the game's.
@@ -585,14 +597,97 @@ def run_input(r):
     c.expect(True, "letters from the on-screen keyboard reach the game")
 
 
+# ------------------------------------------------------------- conformance
+
+CASES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tests", "conformance", "cases.txt")
+
+STORED = """new Promise(function(resolve, reject) {
+  var open = indexedDB.open('/ploxter');
+  open.onerror = function() { reject(String(open.error)); };
+  open.onsuccess = function() {
+    var db = open.result, tx = db.transaction('FILE_DATA', 'readonly');
+    var get = tx.objectStore('FILE_DATA').get('/ploxter/' + NAME);
+    tx.oncomplete = function() {
+      db.close();
+      resolve(get.result && get.result.contents ? get.result.contents.length : -1);
+    };
+  };
+})"""
+
+
+def conformance_picture(p, colour):
+    """The picture case's picture (tests/conformance/conformance.cpp)."""
+    want = lambda x, y: 14 if x in (0, 639) or y in (0, 349) else 15 if y == 175 else colour  # noqa: E731
+    return all(p.pixel(x, y) == want(x, y) for x in range(0, 640, 7) for y in (0, 1, 100, 174, 175, 176, 348, 349))
+
+
+def run_conformance(r):
+    """The backend conformance cases (tests/conformance/cases.txt) on the web
+    backend, this run its driver: each case's input given the way a browser
+    reports it, once the program says it waits."""
+    c = r.checks
+    with open(os.path.join(r.build, "keys", "keys.json"), encoding="utf-8") as f:
+        number_block = {k["code"]: k for k in json.load(f)["numberBlock"]}
+    cases = [line.split("#", 1)[0].split() for line in open(CASES, encoding="utf-8")]
+    cases = [case for case in cases if case]
+    server = r.serve(os.path.join(r.web, "tests"))
+    b = r.open_browser()
+    tab = b.tab
+    tab.navigate(server.origin + "/conformance.html?vp_conformance")
+    page = Page(r, tab)
+    tab.wait(lambda: tab.evaluate("!!window.vpTest"), "the web backend's page")
+    page.area = browser.Area(tab)
+    lines = lambda: tab.evaluate("vpRun.lines")  # noqa: E731
+    sound_cases = []
+    for case in cases:
+        line = " ".join(case)
+        tab.wait(lambda: "ready " + line in lines() or tab.evaluate("vpRun.error"), "the case '%s'" % line)
+        kind, words = case[0], case[1:]
+        if kind == "picture":
+            colour = int(words[0])
+            try:
+                p = page.wait(lambda p: conformance_picture(p, colour), "picture %d" % colour, timeout=10)
+                page.save(p, "picture-%d" % colour)
+                shown = True
+            except Failure:
+                shown = False
+            c.expect(shown, "the page shows the picture of colour %d" % colour)
+            tab.key(" ")
+        elif kind == "key":
+            tab.key(words[0])
+        elif kind == "numpad":
+            k = number_block[words[0]]
+            tab.key(k["withNumLock"] if words[1] == "on" else k["withoutNumLock"], words[0])
+        elif kind == "click":
+            page.click(int(words[0]), int(words[1]), right=words[2] == "right")
+        elif kind == "sound":
+            sound_cases.append(case)
+        tab.wait(lambda: any(out.split(":")[0] in ("ok " + line, "FAIL " + line) for out in lines()),
+                 "the end of the case '%s'" % line)
+    tab.wait(lambda: any(out.startswith("done ") for out in lines()), "the program's last line")
+    for out in lines():
+        if out.startswith(("ok ", "FAIL ")):
+            c.expect(out.startswith("ok "), "the web backend: " + out)
+    c.equal(tab.evaluate("vpRun.error"), None, "the program ran to its end")
+    sounds = tab.evaluate("vpTest.sounds()")
+    for case in sound_cases:
+        c.expect([float(case[1]), int(case[2]) * 1000, 1] in sounds, "the page handed Web Audio the tone '%s'"
+                 % " ".join(case))
+    for case in cases:
+        if case[0] == "file":
+            c.expect(tab.evaluate(STORED.replace("NAME", repr(case[1])), await_promise=True) == 13 + 256,
+                     "%s is kept in the browser's storage" % case[1])
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["parity", "game", "no-storage", "input"])
+    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "conformance"])
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
     r = Run(args.run, args)
-    body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input}[args.run]
+    body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
+            "conformance": run_conformance}[args.run]
     return vpe2e.run_body(args.run, r, body)
 
 

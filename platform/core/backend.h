@@ -1,10 +1,46 @@
-// What a backend (the SDL window, the headless test machine) provides to
-// the portable core, and what the core offers the backend in return.  Only
-// the core and the backends include this; game code sees platform.h alone.
+// What a backend provides to the portable core, and what the core offers
+// the backend in return.  Only the core and the backends include this;
+// game code sees platform.h alone.
+//
+// A backend is a folder of platform/ (sdl/ the desktop window, web/ the
+// browser page, headless/ the tests' machine) and a program entry that
+// installs it.  Its duties, each checked by the conformance cases of
+// tests/conformance/cases.txt, which every backend must pass:
+//
+//   picture   show the 640x350 colour indexes the core presents, whole and
+//             exactly (on a screen at 4:3, letterboxed), with the pointer
+//             drawn over them only while it is visible (present); never
+//             present on its own account (a window that needs the picture
+//             again asks requestPresent)
+//   presents  the core presents where a frame is whole: before an input
+//             call waits, at waitFrame, in pauses; a backend shows what it
+//             is handed then, and waits for its display's refresh at
+//             waitFrame
+//   keys      name each key it sees and hand the name to the core
+//             (pushNamedKey, pushNumberBlockKey, pushCharacter,
+//             pushTypedText): the key table of keys.h turns names into the
+//             game's bytes, a backend never does
+//   pointer   map its pointer onto picture pixels at their centres, clamped
+//             to the picture (movePointer), and hand every change of the
+//             two buttons with where it happened (pushMouseButtons), in
+//             order; a touch or a pen is the left button
+//   sound     play the square waves it is handed (playSound): music
+//             segments one after the other, a tone at once over them; a
+//             machine without sound drops them, the core keeps the time
+//   files     the game's files are those of the current directory, read
+//             and written by the core; a backend whose files live apart
+//             (a browser's storage) makes them current before the game
+//             starts and keeps them safe in persistFiles
+//   clock     a monotonic clock in microseconds and the wall clock's
+//             seconds since midnight at the start (nowMicros,
+//             startSecondsSinceMidnight); waits (pumpEvents, sleepUntil,
+//             waitFrame) end at their time or, for pumpEvents, at the
+//             first event
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -22,10 +58,6 @@ struct SoundSegment {
     bool tone = false;        // from playTone rather than playMusic
 };
 
-// What an input call is after: a backend may use it to keep events that
-// arrive together in one polling pass.
-enum class PumpFor { Anything, Keys, Pointer };
-
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -39,7 +71,7 @@ public:
     // (pushKey, pushMouseButtons, movePointer).  If none arrived, waits up
     // to waitMillis for one; an event ends the wait at once.  Never shows
     // the picture: the core decides when a frame is whole.
-    virtual void pumpEvents(int waitMillis, PumpFor purpose = PumpFor::Anything) = 0;
+    virtual void pumpEvents(int waitMillis) = 0;
     // Waits until the clock reads `micros`, taking events meanwhile.  The
     // game draws nothing while it sleeps, so the backend may show pointer
     // moves with core::presentIfChanged().
@@ -68,6 +100,15 @@ Backend* currentBackend();
 
 namespace core {
 
+// A key the backend saw, named as the key table (keys.h) names it, queued
+// as the game's bytes; one the game has no use for is dropped.  Each
+// returns the bytes it queued.
+Text pushNamedKey(std::string_view name);
+Text pushNumberBlockKey(std::string_view name, bool numLock);
+Text pushCharacter(char32_t character);
+// Typed text, each character a key of its own.
+void pushTypedText(std::string_view utf8);
+// The game's bytes of one key as they are (a script's).
 void pushKey(const Text& key);
 // A change of the button bits at a position; queued so no press is lost.
 void pushMouseButtons(int buttons, int x, int y);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/core_state.h"
+#include "platform/core/keys.h"
 #include "platform/fonts/font_data.h"
 #include "platform/testing.h"
 
@@ -59,21 +60,35 @@ private:
     bool outer_;
 };
 
+// Whether the input call that pumps reads keys, for its scope.
+class ReadingKeys {
+public:
+    explicit ReadingKeys(bool keys) : outer_(state().readingKeys) { state().readingKeys = keys; }
+    ~ReadingKeys() { state().readingKeys = outer_; }
+    ReadingKeys(const ReadingKeys&) = delete;
+    ReadingKeys& operator=(const ReadingKeys&) = delete;
+
+private:
+    bool outer_;
+};
+
 }  // namespace
+
+bool readingKeys() { return state().readingKeys; }
 
 void pumpForInput(bool forKeys) {
     auto& s = state();
-    const PumpFor purpose = forKeys ? PumpFor::Keys : PumpFor::Pointer;
+    const ReadingKeys reading(forKeys);
     const std::uint64_t keysBefore = s.keyPresses;
     const size_t pressesBefore = s.mouseEvents.size();
-    backend().pumpEvents(0, purpose);
+    backend().pumpEvents(0);
     // Input of either kind that has just come is taken by this pass.
     const bool arrived = s.keyPresses != keysBefore || s.mouseEvents.size() > pressesBefore;
     const bool pending = arrived || (forKeys ? !s.keys.empty() : !s.mouseEvents.empty());
     if (!pending && s.inputCallsSinceDraw >= 2) {
         // The loop has nothing to draw: its picture is whole.
         core::presentIfChanged();
-        backend().pumpEvents(millisToNextTick(), purpose);
+        backend().pumpEvents(millisToNextTick());
     } else if (s.dirty && backend().nowMicros() - s.lastPresentMicros > kLongestUnshownMicros) {
         core::presentIfChanged();
     }
@@ -90,6 +105,28 @@ void pushKey(const Text& key) {
     // A keyboard buffer of its day held 15 keys; more are dropped.
     if (s.keys.size() < 15) s.keys.push_back(key);
     ++s.keyPresses;
+}
+
+Text pushNamedKey(std::string_view name) {
+    Text k = keys::bytesOfKey(name);
+    pushKey(k);
+    return k;
+}
+
+Text pushNumberBlockKey(std::string_view name, bool numLock) {
+    Text k = keys::bytesOfNumberBlock(name, numLock);
+    pushKey(k);
+    return k;
+}
+
+Text pushCharacter(char32_t character) {
+    Text k = keys::bytesOfCharacter(character);
+    pushKey(k);
+    return k;
+}
+
+void pushTypedText(std::string_view utf8) {
+    for (char c : keys::bytesOfText(utf8)) pushKey(Text(1, c));
 }
 
 void pushMouseButtons(int buttons, int x, int y) {

@@ -49,6 +49,8 @@ struct CoreState {
     int swallowedButtons = 0;
     // A pause or a foreground melody is running: nothing polls.
     bool timedWait = false;
+    // readKey is taking events (rather than mouseState or a wait).
+    bool readingKeys = false;
 
     // music
     MusicSettings music;
@@ -62,6 +64,10 @@ struct CoreState {
 
 CoreState& state();
 Backend& backend();
+
+// The picture has changed: it is presented at the next moment a frame is
+// whole, and the loop that drew it is not idle.
+void markDrawn();
 
 // Takes pending events; when nothing is pending for the caller (keys, or
 // pointer events) and nothing was drawn during the last two input calls (a

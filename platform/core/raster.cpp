@@ -24,7 +24,11 @@ inline void plot(int x, int y, int colour) {
 
 }  // namespace
 
-std::uint8_t* framebuffer() { return state().fb.data(); }
+const std::uint8_t* framebuffer() { return state().fb.data(); }
+
+PixelWriter::PixelWriter() : pixels_(state().fb.data()) {}
+
+PixelWriter::~PixelWriter() { markDrawn(); }
 
 void markDrawn() {
     state().dirty = true;

@@ -5,13 +5,16 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/testing.h"
+
 namespace platform::headless {
 
 namespace {
 
 struct Event {
-    enum Kind { Key, Move, Buttons, Gap } kind = Gap;
-    Text key;
+    enum Kind { Key, Named, NumberBlock, Move, Buttons, Gap } kind = Gap;
+    Text key;  // the bytes, or the name of a named key
+    bool numLock = false;
     int x = 0, y = 0, bits = 0;
     std::uint64_t gapMicros = 0;
     std::uint64_t scriptedAt = 0;
@@ -29,10 +32,10 @@ public:
     // while a key poll waits are handed over at the next poll instead, so
     // that a press and a key scripted together reach a loop that polls the
     // pointer first in one pass.
-    void pumpEvents(int waitMillis, PumpFor purpose) override {
+    void pumpEvents(int waitMillis) override {
         presentWasLast_ = false;
         deliverDue();
-        const bool deliver = purpose != PumpFor::Keys;
+        const bool deliver = !readingKeys();
         if (waitMillis <= 0) {
             if (now_ != lastPollTime_) {
                 lastPollTime_ = now_;
@@ -103,6 +106,8 @@ private:
         pollsSinceEvent_ = 0;
         switch (e.kind) {
         case Event::Key: core::pushKey(e.key); break;
+        case Event::Named: core::pushNamedKey(e.key); break;
+        case Event::NumberBlock: core::pushNumberBlockKey(e.key, e.numLock); break;
         case Event::Move: core::movePointer(e.x, e.y); break;
         case Event::Buttons: core::pushMouseButtons(e.bits, core::pointerX(), core::pointerY()); break;
         case Event::Gap: break;
@@ -151,6 +156,21 @@ void key(const Text& k, int gap) {
     Event e;
     e.kind = Event::Key;
     e.key = k;
+    m().add(e, gap);
+}
+
+void pressKey(const std::string& name, int gap) {
+    Event e;
+    e.kind = Event::Named;
+    e.key = name;
+    m().add(e, gap);
+}
+
+void pressNumberBlock(const std::string& name, bool numLock, int gap) {
+    Event e;
+    e.kind = Event::NumberBlock;
+    e.key = name;
+    e.numLock = numLock;
     m().add(e, gap);
 }
 

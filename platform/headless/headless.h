@@ -39,9 +39,15 @@ void start(const Config& config = {});
 // one was delivered, or after the moment it was scripted if that is later
 // (-1: the configured default), once the game looks.
 
+// The game's bytes of a key, as they are.
 void key(const Text& key, int gapMillis = -1);
 void typeText(const Text& text, int gapMillis = -1);  // one key per byte
 void extendedKey(int scanCode, int gapMillis = -1);
+// A key by its name in the key table (platform/core/keys.h), as a
+// keyboard's backend names it: a named key ("Enter", "F1") or a typed
+// character in UTF-8; or a key of the number block with NumLock off or on.
+void pressKey(const std::string& name, int gapMillis = -1);
+void pressNumberBlock(const std::string& name, bool numLock, int gapMillis = -1);
 void move(int x, int y, int gapMillis = -1);
 void buttons(int bits, int gapMillis = -1);                    // bit 0 left, bit 1 right
 void click(int x, int y, int button = 1, int gapMillis = -1);  // move, press, release

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "platform/core/backend.h"
-#include "platform/core/cp437.h"
 #include "platform/core/picture.h"
 #include "platform/core/square_wave.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace platform::sdl {
 
@@ -79,7 +79,7 @@ public:
     }
     double startSecondsSinceMidnight() override { return startSeconds_; }
 
-    void pumpEvents(int waitMillis, PumpFor) override {
+    void pumpEvents(int waitMillis) override {
         SDL_Event e;
         bool any = false;
         while (SDL_PollEvent(&e)) {
@@ -94,7 +94,7 @@ public:
 
     void sleepUntil(std::uint64_t micros) override {
         for (;;) {
-            pumpEvents(0, PumpFor::Anything);
+            pumpEvents(0);
             core::presentIfChanged();  // the pointer moves while the game sleeps
             std::uint64_t now = nowMicros();
             if (now >= micros) return;
@@ -209,27 +209,9 @@ private:
             core::pushMouseButtons(buttons_, x, y);
             break;
         }
-        case SDL_TEXTINPUT: textInput(e.text.text); break;
+        case SDL_TEXTINPUT: core::pushTypedText(e.text.text); break;
         case SDL_KEYDOWN: keyDown(e.key.keysym); break;
         default: break;
-        }
-    }
-
-    void textInput(const char* utf8) {
-        // Decode UTF-8; characters without a code-page-437 form are dropped.
-        const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-        while (*p) {
-            char32_t u = *p;
-            int extra = u < 0x80 ? 0 : (u >> 5) == 6 ? 1 : (u >> 4) == 14 ? 2 : (u >> 3) == 30 ? 3 : -1;
-            if (extra < 0) {
-                ++p;
-                continue;
-            }
-            if (extra) u &= 0x3Fu >> extra;
-            ++p;
-            for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) u = (u << 6) | (*p & 0x3Fu);
-            int c = unicodeToCp437(u);
-            if (c > 0) core::pushKey(Text(1, static_cast<char>(c)));
         }
     }
 
@@ -239,45 +221,7 @@ private:
             toggleFullscreen();
             return;
         }
-        auto ext = [](int scan) { core::pushKey(Text{'\0', static_cast<char>(scan)}); };
-        // With NumLock off the number block is a second cursor block; with
-        // it on, its digits and signs arrive as text.
-        if ((k.mod & KMOD_NUM) == 0) {
-            switch (k.sym) {
-            case SDLK_KP_8: ext(scan::kUp); return;
-            case SDLK_KP_2: ext(scan::kDown); return;
-            case SDLK_KP_4: ext(scan::kLeft); return;
-            case SDLK_KP_6: ext(scan::kRight); return;
-            case SDLK_KP_7: ext(scan::kHome); return;
-            case SDLK_KP_1: ext(scan::kEnd); return;
-            case SDLK_KP_9: ext(scan::kPageUp); return;
-            case SDLK_KP_3: ext(scan::kPageDown); return;
-            case SDLK_KP_0: ext(scan::kInsert); return;
-            case SDLK_KP_PERIOD:
-            case SDLK_KP_COMMA: ext(scan::kDelete); return;
-            default: break;
-            }
-        }
-        switch (k.sym) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: core::pushKey("\r"); break;
-        case SDLK_ESCAPE: core::pushKey("\x1b"); break;
-        case SDLK_BACKSPACE: core::pushKey("\b"); break;
-        case SDLK_TAB: core::pushKey("\t"); break;
-        case SDLK_UP: ext(scan::kUp); break;
-        case SDLK_DOWN: ext(scan::kDown); break;
-        case SDLK_LEFT: ext(scan::kLeft); break;
-        case SDLK_RIGHT: ext(scan::kRight); break;
-        case SDLK_HOME: ext(scan::kHome); break;
-        case SDLK_END: ext(scan::kEnd); break;
-        case SDLK_PAGEUP: ext(scan::kPageUp); break;
-        case SDLK_PAGEDOWN: ext(scan::kPageDown); break;
-        case SDLK_INSERT: ext(scan::kInsert); break;
-        case SDLK_DELETE: ext(scan::kDelete); break;
-        default:
-            if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) ext(scan::kF1 + (k.sym - SDLK_F1));
-            break;
-        }
+        pressKey(k.sym, k.mod);
     }
 
     void toggleFullscreen() {

@@ -6,11 +6,9 @@
 
 var LibraryPloxter = {
   $VP__postset: 'VP.init();',
+  // The key table's names (library_keys.js, written by tools/mkkeys).
+  $VP__deps: ['$VP_KEYS'],
   $VP: {
-    // Named keys, in the order web_backend.cpp numbers them (1-based).
-    NAMED_KEYS: ['Enter', 'Escape', 'Backspace', 'Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
-                 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete',
-                 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10'],
     KEY: 1, MOVE: 2, BUTTONS: 3, EXPOSE: 4,
     WIDTH: 640, HEIGHT: 350,
     // The last sounds and keys handed on, for tests that look at the page
@@ -63,6 +61,11 @@ var LibraryPloxter = {
       return p && p[name] ? p[name] : function() {};
     },
 
+    // A named key's place in the key table, 1-based; 0 if it has none.
+    named: function(key) {
+      return VP_KEYS.named.indexOf(key) + 1;
+    },
+
     push: function(event) {
       if (VP.ended) return;
       var last = VP.queue[VP.queue.length - 1];
@@ -95,7 +98,7 @@ var LibraryPloxter = {
         return;
       }
       if ((e.ctrlKey || e.metaKey) && !altGraph) return;  // the browser's own shortcuts
-      var named = VP.NAMED_KEYS.indexOf(e.key) + 1;
+      var named = VP.named(e.key);
       var codePoint = 0;
       if (!named) {
         var chars = Array.from(e.key);
@@ -118,13 +121,13 @@ var LibraryPloxter = {
           VP.gesture();
           var type = e.inputType || '';
           if (type.indexOf('delete') === 0) {
-            VP.push([VP.KEY, 3, 0, 0]);
+            VP.push([VP.KEY, VP.named('Backspace'), 0, 0]);
           } else if (type === 'insertLineBreak' || type === 'insertParagraph') {
-            VP.push([VP.KEY, 1, 0, 0]);
+            VP.push([VP.KEY, VP.named('Enter'), 0, 0]);
           } else {
             var text = e.data != null ? e.data : input.value.replace(keep, '');
             Array.from(text).forEach(function(ch) {
-              if (ch === '\n') VP.push([VP.KEY, 1, 0, 0]);
+              if (ch === '\n') VP.push([VP.KEY, VP.named('Enter'), 0, 0]);
               else VP.push([VP.KEY, 0, ch.codePointAt(0), 0]);
             });
           }

@@ -12,10 +12,10 @@
 set(VP_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "A native build of this tree whose tools wrote data/ (the default files) and icons/")
 get_filename_component(VP_NATIVE_BUILD "${VP_NATIVE_BUILD}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
-foreach(f data/PLOXTER.SET data/PLOXTER.MAX data/ploxter.fnt icons/virezi-ploxter-192.png)
+foreach(f data/PLOXTER.SET data/PLOXTER.MAX data/ploxter.fnt icons/virezi-ploxter-192.png keys/library_keys.js)
   if(NOT EXISTS "${VP_NATIVE_BUILD}/${f}")
     message(FATAL_ERROR "${VP_NATIVE_BUILD}/${f} is missing: build the native tree first "
-                        "(cmake --build ${VP_NATIVE_BUILD} --target default_data icon)")
+                        "(cmake --build ${VP_NATIVE_BUILD} --target default_data icon key_table)")
   endif()
 endforeach()
 
@@ -25,6 +25,9 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 
 set(VP_SITE ${CMAKE_BINARY_DIR}/site)
 set(VP_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library_ploxter.js)
+# The key table's names for the page's script, from the native tree's
+# tools/mkkeys.
+set(VP_KEYS_LIBRARY ${VP_NATIVE_BUILD}/keys/library_keys.js)
 
 # Bulk memory operations make memset and memcpy single instructions: the
 # fills and copies of the raster code would otherwise run as byte loops.
@@ -42,11 +45,11 @@ add_executable(ploxter program/main_web.cpp)
 target_link_libraries(ploxter PRIVATE vp_game vp_web)
 set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
 target_link_options(ploxter PRIVATE
-  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} -lidbfs.js --js-library ${VP_WEB_LIBRARY}
+  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} -lidbfs.js "SHELL:--js-library ${VP_KEYS_LIBRARY}" "SHELL:--js-library ${VP_WEB_LIBRARY}"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.SET@/defaults/PLOXTER.SET"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.MAX@/defaults/PLOXTER.MAX"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/ploxter.fnt@/defaults/ploxter.fnt")
-set_property(TARGET ploxter APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARY}
+set_property(TARGET ploxter APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARY} ${VP_KEYS_LIBRARY}
   ${VP_NATIVE_BUILD}/data/PLOXTER.SET ${VP_NATIVE_BUILD}/data/PLOXTER.MAX ${VP_NATIVE_BUILD}/data/ploxter.fnt)
 
 # The page's static files and icons, and last the service worker, whose
@@ -85,5 +88,17 @@ target_link_options(vp_parity PRIVATE
 set_property(TARGET vp_parity APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/web/game.steps)
 # The timing pays what the game pays for being able to unwind.
 target_link_options(vp_screens_timing PRIVATE ${VP_ASYNCIFY})
+# The backend conformance cases on the web backend, on a page with its
+# canvas (e2e/web/run_web.py conformance drives it).
+add_executable(vp_conformance tests/conformance/web_main.cpp tests/conformance/conformance.cpp)
+target_link_libraries(vp_conformance PRIVATE vp_web)
+set_target_properties(vp_conformance PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_WEB_TESTS})
+target_link_options(vp_conformance PRIVATE
+  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 ${VP_ASYNCIFY} -lidbfs.js
+  "SHELL:--js-library ${VP_KEYS_LIBRARY}" "SHELL:--js-library ${VP_WEB_LIBRARY}"
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/tests/conformance/cases.txt@/conformance.cases")
+set_property(TARGET vp_conformance APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARY} ${VP_KEYS_LIBRARY}
+  ${CMAKE_SOURCE_DIR}/tests/conformance/cases.txt)
+configure_file(e2e/web/conformance.html ${VP_WEB_TESTS}/conformance.html COPYONLY)
 configure_file(e2e/web/runner.html ${VP_WEB_TESTS}/runner.html COPYONLY)
 configure_file(e2e/web/runner.js ${VP_WEB_TESTS}/runner.js COPYONLY)

@@ -6,6 +6,7 @@
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@
 #include <memory>
 
 #include "platform/core/backend.h"
-#include "platform/core/cp437.h"
+#include "platform/core/keys.h"
 #include "platform/core/picture.h"
 
 extern "C" {
@@ -41,17 +42,6 @@ namespace {
 // The event records of library_ploxter.js.
 enum EventKind { kKey = 1, kMove = 2, kButtons = 3, kExpose = 4 };
 
-// Keys the page names rather than types, in the order of the library's
-// NAMED_KEYS table (1-based).
-constexpr int kNamedEnter = 1, kNamedEscape = 2, kNamedBackspace = 3, kNamedTab = 4;
-constexpr std::array<int, 10> kNamedScanCodes = {
-    // ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, PageUp, PageDown, Insert, Delete
-    scan::kUp,  scan::kDown,   scan::kLeft,     scan::kRight,  scan::kHome,
-    scan::kEnd, scan::kPageUp, scan::kPageDown, scan::kInsert, scan::kDelete,
-};
-constexpr int kNamedFirstScan = 5;  // ArrowUp
-constexpr int kNamedF1 = 15;        // F1-F10 are 15-24
-
 const char* const kFolder = "/ploxter";
 const char* const kDefaults = "/defaults";
 
@@ -60,24 +50,14 @@ const char* const kDefaults = "/defaults";
 // may run.
 constexpr double kLongestBusyMillis = 100;
 
-// The game's bytes for a key the page reported: a named key, or a typed
-// character as its code point.  Empty for anything the game cannot take.
-Text gameKey(int named, int codePoint) {
-    switch (named) {
-    case 0: break;
-    case kNamedEnter: return "\r";
-    case kNamedEscape: return "\x1b";
-    case kNamedBackspace: return "\b";
-    case kNamedTab: return "\t";
-    default:
-        if (named >= kNamedFirstScan && named < kNamedFirstScan + static_cast<int>(kNamedScanCodes.size()))
-            return Text{'\0', static_cast<char>(kNamedScanCodes[named - kNamedFirstScan])};
-        if (named >= kNamedF1 && named < kNamedF1 + 10)
-            return Text{'\0', static_cast<char>(scan::kF1 + named - kNamedF1)};
-        return {};
-    }
-    const int c = unicodeToCp437(static_cast<char32_t>(codePoint));
-    return c > 0 ? Text(1, static_cast<char>(c)) : Text();
+// Hands a key the page reported to the core: a named key by its place in
+// the key table (1-based, as the page's script has the table), or a typed
+// character as its code point.  The bytes the game got, empty if none.
+Text pressKey(int named, int codePoint) {
+    const auto table = keys::named();
+    if (named > 0 && named <= static_cast<int>(table.size())) return core::pushNamedKey(table[named - 1].name);
+    if (named != 0) return {};
+    return core::pushCharacter(static_cast<char32_t>(codePoint));
 }
 
 class Page final : public Backend {
@@ -92,7 +72,7 @@ public:
     }
     double startSecondsSinceMidnight() override { return startSeconds_; }
 
-    void pumpEvents(int waitMillis, PumpFor) override {
+    void pumpEvents(int waitMillis) override {
         if (drain()) return;
         if (waitMillis > 0) {
             yieldFor(waitMillis);
@@ -149,10 +129,8 @@ private:
             any = true;
             switch (kind) {
             case kKey: {
-                const Text k = gameKey(r[0], r[1]);
-                if (k.empty()) break;
-                vp_key_taken(k.data(), static_cast<int>(k.size()));
-                core::pushKey(k);
+                const Text k = pressKey(r[0], r[1]);
+                if (!k.empty()) vp_key_taken(k.data(), static_cast<int>(k.size()));
                 break;
             }
             case kMove: core::movePointer(r[0], r[1]); break;
@@ -191,6 +169,10 @@ bool seedMissingFiles() {
 }  // namespace
 
 void start() {
+    // The page's machine starts with a mask that grants nothing, so that a
+    // file the game makes could never be read back: files get what they
+    // get on a desktop.
+    ::umask(022);
     const bool kept = vp_open_storage() != 0;
     const bool seeded = seedMissingFiles();
     if (::chdir(kFolder) != 0) std::perror("VIREZI-PLOXTER: chdir");
