@@ -1,5 +1,6 @@
 // The machine's view of the world outside the game: the wall clock, the
 // operating system's random source, messages beside the picture.
+#include <stddef.h>  // before sys/random.h, which needs size_t in the page
 #include <sys/random.h>
 
 #include <cstdio>
