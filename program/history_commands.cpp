@@ -203,8 +203,11 @@ int runHistoryCommand(const ProgramOptions& o) {
         files.push_back(e ? f : p.string());
     }
     if (!o.dataFolder.empty()) {
+        // Made for what writes; a command that only reads or removes
+        // finds no history in a folder that is not there.
         std::error_code e;
-        std::filesystem::create_directories(o.dataFolder, e);
+        if (o.command == Command::Import || o.command == Command::HistoryOff)
+            std::filesystem::create_directories(o.dataFolder, e);
         if (::chdir(o.dataFolder.c_str()) != 0) {
             std::cerr << "virezi-ploxter: Ordner " << o.dataFolder << ": " << std::strerror(errno) << "\n";
             return 2;

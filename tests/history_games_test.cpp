@@ -6,7 +6,10 @@
 // a tick an event falls.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "history/history.h"
 #include "program/program.h"
@@ -158,9 +161,18 @@ TEST_F(HistoryGames, OnePlayerModeL2AllRightWithABoxOpenedTwice) {
                              id + "1;4;Anna;;1;L2;*;1;1;1;1;1;10,0;gewonnen\r\n");
 }
 
+// " SETUP ", " SPIELER/MAXIMALZAHLEN " and " BEENDEN ", each confirmed.
 TEST_F(HistoryGames, LeavingTheFieldWritesNothing) {
     writeFiles(dir, {});
     scriptPastTheDialogs(1);
+    press(30, 120, 40);
+    hl::typeText("2\x1b");
+    press(190, 303, 1000);  // " SETUP "
+    press(100, 138, 40);
+    hl::key("\r");
+    press(350, 303, 1000);  // " SPIELER/MAXIMALZAHLEN "
+    press(100, 138, 40);
+    hl::typeText("\r\r\r");
     press(30, 120, 40);
     hl::typeText("2\x1b");
     press(98, 303, 1000);  // " BEENDEN "
@@ -234,23 +246,37 @@ TEST_F(HistoryGames, TheHistoryChangesNothingElse) {
     EXPECT_EQ(rows, 16);
 }
 
+// A folder, a FIFO or a device in the history's place: never a hang, the
+// trouble said once (not on the picture), and both games are played.
 TEST_F(HistoryGames, AHistoryThatCannotBeWrittenIsSaidOnceAndTheGameGoesOn) {
-    writeFiles(dir, {});
-    std::filesystem::create_directory(dir.path() / history::kHistoryFile);  // a folder in its place
-    scriptPastTheDialogs(1);
-    for (int game = 0; game < 2; ++game) {
-        press(530, 303, 1000);
-        hl::key(" ", 60000);
-        hl::key(" ", 1000);
+    const auto path = dir.path() / history::kHistoryFile;
+    const std::function<void()> makeInItsPlace[] = {
+        [&] { std::filesystem::create_directory(path); },
+        [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink("/dev/null", path); },
+    };
+    for (const auto& make : makeInItsPlace) {
+        hl::start();
+        mouseButtonLatch = 0;
+        std::filesystem::remove_all(path);
+        make();
+        writeFiles(dir, {});
+        scriptPastTheDialogs(1);
+        for (int game = 0; game < 2; ++game) {
+            press(530, 303, 1000);
+            hl::key(" ", 60000);
+            hl::key(" ", 1000);
+        }
+        press(98, 303, 1000);
+        press(100, 138, 40);
+        GameState g;
+        EXPECT_EQ(runProgram(g), 0);
+        EXPECT_EQ(g.statistics[0].games, 2);
+        ASSERT_EQ(hl::asides().size(), 1u);
+        EXPECT_NE(hl::asides()[0].find("Verlauf"), std::string::npos) << hl::asides()[0];
+        EXPECT_NE(hl::asides()[0].find("verlauf.csv"), std::string::npos) << hl::asides()[0];
     }
-    press(98, 303, 1000);
-    press(100, 138, 40);
-    GameState g;
-    EXPECT_EQ(runProgram(g), 0);
-    EXPECT_EQ(g.statistics[0].games, 2);
-    ASSERT_EQ(hl::asides().size(), 1u);
-    EXPECT_NE(hl::asides()[0].find("Verlauf"), std::string::npos) << hl::asides()[0];
-    EXPECT_NE(hl::asides()[0].find("verlauf.csv"), std::string::npos) << hl::asides()[0];
+    std::filesystem::remove(path);
 }
 
 }  // namespace
