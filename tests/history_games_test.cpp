@@ -161,6 +161,22 @@ TEST_F(HistoryGames, OnePlayerModeL2AllRightWithABoxOpenedTwice) {
                              id + "1;4;Anna;;1;L2;*;1;1;1;1;1;10,0;gewonnen\r\n");
 }
 
+TEST_F(HistoryGames, ABoxOpenOverMidnightCountsItsTime) {
+    hl::Config c;
+    c.startSecondsSinceMidnight = 86395;  // 23:59:55 on the game's clock
+    hl::start(c);
+    writeFiles(dir, {});
+    scriptPastTheDialogs(1);
+    press(30, 120, 40);  // box 1 at 0.200, 4.8 s before midnight
+    hl::key("2", 2000);
+    hl::key("\x1b", 7990);  // 10.200
+    scriptAllOkAndLeave(4800);
+    EXPECT_EQ(run(), 0);
+    std::vector<int> tenths;
+    history::readHistory(history(), [&](const history::Row& r) { tenths.push_back(r.tenths); });
+    EXPECT_EQ(tenths, (std::vector<int>{100, 0, 0, 0}));
+}
+
 // " SETUP ", " SPIELER/MAXIMALZAHLEN " and " BEENDEN ", each confirmed.
 TEST_F(HistoryGames, LeavingTheFieldWritesNothing) {
     writeFiles(dir, {});
