@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -191,6 +192,32 @@ TEST_F(HistoryCommands, SwitchingOffAndOnKeepsTheLines) {
     EXPECT_EQ(switchHistory(true, out, err), 0);
     EXPECT_FALSE(history::switchedOff());
     EXPECT_EQ(history(), line("S-a", 1, 1, "Mia", ""));
+}
+
+// The desktop program's command line: the commands in the data folder,
+// files named relative to where it was started, exit code 2 for what a
+// command does not know.
+TEST_F(HistoryCommands, TheProgramRunsTheCommandsInItsDataFolder) {
+    dir.write("tablet.csv", line("S-a", 1, 1, "Mia", ""));
+    const std::string program = std::string(VP_BINARY_DIR) + "/virezi-ploxter";
+    auto run = [&](const std::string& args) {
+        const int status =
+            std::system((program + " --data-folder data " + args + " >/dev/null 2>&1 </dev/null").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("--forget Mia --yes"), 2);  // no history yet
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
+    EXPECT_EQ(run("--import tablet.csv"), 0);
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + line("S-a", 1, 1, "Mia", ""));
+    EXPECT_EQ(run("--import missing.csv"), 2);
+    EXPECT_EQ(run("--forget Mio --yes"), 2);
+    EXPECT_EQ(run("--forget Mia"), 1);  // no one at the terminal said yes
+    EXPECT_EQ(run("--history off"), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data/verlauf.aus"));
+    EXPECT_EQ(run("--history on"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data/verlauf.aus"));
+    EXPECT_EQ(run("--forget Mia --yes"), 0);
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine());
 }
 
 // ------------------------------------------------------ several writers
