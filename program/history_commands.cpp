@@ -107,6 +107,10 @@ int importHistories(const std::vector<std::string>& files, std::ostream& out, st
 }
 
 int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (name.empty()) {
+        err << "virezi-ploxter: --forget braucht den Namen eines Kindes\n";
+        return 2;
+    }
     Text bytes;
     std::string why;
     const platform::ReadResult read = platform::readGrowingFile(history::kHistoryFile, bytes, why);

@@ -178,6 +178,7 @@ TEST_F(HistoryCommands, ForgetLeavesTheOtherChildrenByteForByte) {
     // child, and "'=Mia" the file's way of writing "=Mia".
     EXPECT_EQ(history(), kBom + kHead + "\r\n" + line("S-a", 2, 1, "Leo", "") + lf + damagedOther +
                              line("S-e", 1, 1, "mia", "") + line("S-f", 1, 1, "'=Mia", ""));
+    EXPECT_EQ(forget("", true), 2);  // not every empty field
     EXPECT_EQ(forget("Mia", true), 2);
     EXPECT_NE(err.str().find("kein Kind namens \"Mia\""), std::string::npos) << err.str();
     EXPECT_EQ(forget("=Mia", true), 0);
