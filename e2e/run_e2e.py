@@ -312,9 +312,25 @@ def run_game(r):
     c.equal(g.exit_code(), 0, "exit code after a confirmed BEENDEN")
     c.equal(r.file("PLOXTER.SET"), b"+-:*\r\n1\r\nan\r\nan\r\nan\r\n+-\r\n4\r\nN\r\n1\r\n", "PLOXTER.SET at the end")
     c.equal(r.file("PLOXTER.MAX"), b" 1 \r\n 1 \r\n 2 \r\nLea\r\nTom\r\n", "PLOXTER.MAX at the end")
-    c.equal(sorted(os.listdir(r.folder)), sorted(DATA_FILES), "the game folder holds only its three files")
+    c.equal(sorted(os.listdir(r.folder)), sorted(DATA_FILES + ("verlauf.csv",)),
+            "the game folder holds its three files and the history")
+    check_history(c, r.file("verlauf.csv"))
 
     check_sound(r, before_click, after_click, at_winner, before_leaving)
+
+
+def check_history(c, data):
+    """The one counted game in the history: a line per task, agreeing with
+    the statistics shown (3 right for Lea, 2 for Tom)."""
+    c.expect(data.startswith(b"\xef\xbb\xbfSpiel;Datum;") and data.endswith(b"\r\n") and b"\n" not in
+             data.replace(b"\r\n", b""), "verlauf.csv: byte-order mark, header, CR LF")
+    rows = [line.split(";") for line in data[3:].decode("utf-8").split("\r\n")[1:-1]]
+    c.equal(len(rows), 8, "verlauf.csv: eight lines")
+    c.equal(len({row[0] for row in rows}), 1, "verlauf.csv: one game id")
+    c.equal(sorted((row[2], row[4], row[5]) for row in rows)[::4],
+            [("1", "Lea", "Tom"), ("2", "Tom", "Lea")], "verlauf.csv: players and opponents")
+    right = {name: sum(int(row[13]) for row in rows if row[4] == name) for name in ("Lea", "Tom")}
+    c.equal(right, {"Lea": 3, "Tom": 2}, "verlauf.csv: Richtig agrees with the statistics")
 
 
 def check_sound(r, before_click, after_click, at_winner, before_leaving):

@@ -168,43 +168,115 @@ std::string encodeRow(const Row& r) {
     return line + "\r\n";
 }
 
-ReadCounts readHistory(std::string_view bytes, const std::function<void(const Row&)>& row,
-                       const std::function<void(std::string_view)>& damaged) {
-    ReadCounts counts;
+void forEachLine(std::string_view bytes, const std::function<void(LineKind, const Row*, std::string_view)>& line) {
     size_t columns = kColumnCount;  // until a header says otherwise
     std::vector<std::string> fields;
     Row r;
     size_t pos = 0;
     while (pos < bytes.size()) {
+        const size_t from = pos;
         if (bytes.compare(pos, kByteOrderMark.size(), kByteOrderMark) == 0) pos += kByteOrderMark.size();
         const size_t lineEnd = bytes.find('\n', pos);
         const size_t physicalEnd = lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1;
         size_t end = physicalEnd;
-        const bool split = splitRecord(bytes, pos, fields, end);
-        std::string_view physical = bytes.substr(pos, physicalEnd - pos);
-        while (!physical.empty() && (physical.back() == '\n' || physical.back() == '\r')) physical.remove_suffix(1);
-        if (split && fields.size() == 1 && fields[0].empty()) {  // a blank line
-            pos = end;
+        const bool split = pos < bytes.size() && splitRecord(bytes, pos, fields, end);
+        if (pos >= bytes.size() || (split && fields.size() == 1 && fields[0].empty())) {
+            line(LineKind::Blank, nullptr, bytes.substr(from, (pos >= bytes.size() ? pos : end) - from));
+            pos = pos >= bytes.size() ? pos : end;
             continue;
         }
-        if (split && !fields.empty() && fields[0] == kColumns[0] && fields.size() >= kColumnCount) {
+        if (split && fields[0] == kColumns[0] && fields.size() >= kColumnCount) {
             columns = fields.size();
+            line(LineKind::Header, nullptr, bytes.substr(from, end - from));
             pos = end;
             continue;
         }
-        if (split && fields.size() == columns && toRow(fields, r)) {
-            ++counts.rows;
-            row(r);
+        // A later version's header may name more columns; its lines and
+        // those of this version both count.
+        if (split && (fields.size() == columns || fields.size() == kColumnCount) && toRow(fields, r)) {
+            line(LineKind::Row, &r, bytes.substr(from, end - from));
             pos = end;
             continue;
         }
         // A damaged line costs only itself: a stray quote must not swallow
         // the good lines after it.
-        ++counts.damaged;
-        if (damaged) damaged(physical);
+        line(LineKind::Damaged, nullptr, bytes.substr(from, physicalEnd - from));
         pos = physicalEnd;
     }
+}
+
+ReadCounts readHistory(std::string_view bytes, const std::function<void(const Row&)>& row,
+                       const std::function<void(std::string_view)>& damaged) {
+    ReadCounts counts;
+    forEachLine(bytes, [&](LineKind kind, const Row* r, std::string_view raw) {
+        if (kind == LineKind::Row) {
+            ++counts.rows;
+            row(*r);
+        } else if (kind == LineKind::Damaged) {
+            ++counts.damaged;
+            if (!damaged) return;
+            if (raw.substr(0, kByteOrderMark.size()) == kByteOrderMark) raw.remove_prefix(kByteOrderMark.size());
+            while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.remove_suffix(1);
+            damaged(raw);
+        }
+    });
     return counts;
+}
+
+namespace {
+
+// The fields of a line, also a damaged one: where each starts and ends
+// and what it says.  An unclosed quote runs to the end of the line.
+struct Span {
+    size_t begin = 0, end = 0;
+    std::string value;
+};
+
+std::vector<Span> looseFields(std::string_view line) {
+    std::vector<Span> spans;
+    size_t i = line.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    size_t n = line.size();
+    while (n > i && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
+    for (;;) {
+        Span f;
+        f.begin = i;
+        if (i < n && line[i] == '"') {
+            ++i;
+            while (i < n) {
+                if (line[i] == '"' && i + 1 < n && line[i + 1] == '"') {
+                    f.value += '"';
+                    i += 2;
+                } else if (line[i] == '"') {
+                    ++i;
+                    break;
+                } else {
+                    f.value += line[i++];
+                }
+            }
+        }
+        while (i < n && line[i] != ';') f.value += line[i++];
+        f.end = i;
+        spans.push_back(std::move(f));
+        if (i >= n) return spans;
+        ++i;
+    }
+}
+
+constexpr size_t kOpponentField = 5;
+
+}  // namespace
+
+bool lineHoldsName(std::string_view line, std::string_view name) {
+    for (const Span& f : looseFields(line))
+        if (f.value == name || unformula(f.value) == name) return true;
+    return false;
+}
+
+std::string withoutOpponent(std::string_view line) {
+    const std::vector<Span> fields = looseFields(line);
+    if (fields.size() <= kOpponentField) return std::string(line);
+    const Span& f = fields[kOpponentField];
+    return std::string(line.substr(0, f.begin)) + std::string(line.substr(f.end));
 }
 
 }  // namespace vp::history

@@ -62,4 +62,18 @@ struct ReadCounts {
 ReadCounts readHistory(std::string_view bytes, const std::function<void(const Row&)>& row,
                        const std::function<void(std::string_view line)>& damaged = {});
 
+// What readHistory makes of each record, for a rewrite that must keep what
+// it does not change byte for byte.
+enum class LineKind { Blank, Header, Row, Damaged };
+// Every record in file order with its bytes as they stand, its line end
+// and a byte-order mark before it included, so that the pieces put
+// together give the file back; `row` is set for a good line only.
+void forEachLine(std::string_view bytes,
+                 const std::function<void(LineKind kind, const Row* row, std::string_view raw)>& line);
+
+// Whether any field of a line, also a damaged one, is exactly `name`.
+bool lineHoldsName(std::string_view line, std::string_view name);
+// The line with its Gegner field empty, the rest of its bytes unchanged.
+std::string withoutOpponent(std::string_view line);
+
 }  // namespace vp::history

@@ -203,6 +203,35 @@ ReadResult readGrowingFile(const char* name, Text& bytes, std::string& reason);
 // the reason; on a failure the file stays as it was.
 std::string editGrowingFile(const char* name, const std::function<Text(const Text&)>& edit);
 
+// As appendToFile, with `header` first when the file is new or empty (as
+// seen under the lock), and without the caller waiting for the disk: the
+// machine may hand the append to a worker of its own.  Appends still
+// happen one after another in the order handed over, and the end of the
+// program (also by closing the window) waits for them.
+void appendToFileSoon(const char* name, const Text& bytes, const Text& header = {});
+// The reasons of the appends handed over that have failed since the last
+// call, one line each; empty if none.  With `wait`, once all are done.
+std::string appendFailures(bool wait);
+
+// ------------------------------------------------------------- the world
+
+// The wall clock as the person at the machine reads it: local time and its
+// distance from UTC.  For dates kept in files, never for timing the game.
+struct WallClock {
+    int year = 1970, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+    int utcOffsetMinutes = 0;
+};
+WallClock wallClock();
+// Bits from the operating system's random source, never from random():
+// for names of things that must not change what the game deals next.
+std::uint64_t systemRandomBits();
+// A code-page-437 text in UTF-8, for files that are not the game's own.
+std::string utf8FromCp437(const Text& text);
+// A message (UTF-8) for the person at the machine, never on the picture:
+// stderr on the desktop; a page may show it beside the picture.
+void sayAside(const std::string& message);
+
 // The exit code of the process if the player closes the window now; 0
 // unless set.
 void setCloseExitCode(int code);

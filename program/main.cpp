@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/sdl/sdl_backend.h"
+#include "program/history_commands.h"
 #include "program/options.h"
 #include "program/program.h"
 
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
     case Command::Help: std::fputs(vp::helpText().c_str(), stdout); return EXIT_SUCCESS;
     case Command::Version: std::puts("virezi-ploxter " VP_VERSION); return EXIT_SUCCESS;
     case Command::Play: break;
+    case Command::Import:
+    case Command::Forget:
+    case Command::HistoryOn:
+    case Command::HistoryOff: return vp::runHistoryCommand(options);
     default: std::fprintf(stderr, "virezi-ploxter: dieser Befehl ist noch nicht verfuegbar\n"); return 2;
     }
     if (!options.dataFolder.empty() && ::chdir(options.dataFolder.c_str()) != 0) {

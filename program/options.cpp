@@ -100,11 +100,17 @@ std::string helpText() {
            "                         Bericht über den Verlauf schreiben\n"
            "  --sheet NAME [DATEI.html]\n"
            "                         Übungsblatt mit den Fehlern eines Kindes schreiben\n"
-           "  --import DATEI...      Verläufe anderer Geräte hinzufügen\n"
-           "  --forget NAME [--yes]  alle Zeilen eines Kindes löschen\n"
-           "  --history on|off       Verlauf ein- oder ausschalten\n"
+           "  --import DATEI...      Verläufe anderer Geräte hinzufügen; was schon da ist,\n"
+           "                         zählt nur einmal\n"
+           "  --forget NAME [--yes]  alle Zeilen eines Kindes löschen (--yes: ohne Rückfrage)\n"
+           "  --history on|off       den Verlauf ein- oder ausschalten\n"
+
            "  --help                 diese Hilfe\n"
-           "  --version              Version zeigen\n";
+           "  --version              Version zeigen\n"
+           "\n"
+           "Der Verlauf, verlauf.csv im Ordner der Spieldateien, hält jede Aufgabe jedes\n"
+           "mit \"Alles OK\" beendeten Spiels; ausgeschaltet ist er, solange dort\n"
+           "verlauf.aus liegt.\n";
 }
 
 }  // namespace vp

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "history/record.h"
 #include "platform/platform.h"
 #include "screens/dialogs/player_dialogs.h"
 #include "screens/evaluation/backdrop.h"
@@ -68,6 +69,8 @@ void clearSheetNumbers(GameState& g) {
             t.secondOperand = 0;
             t.answer = 0;
         }
+    g.openSeconds = {};
+    g.shownAnswers = {};
 }
 
 }  // namespace
@@ -75,8 +78,12 @@ void clearSheetNumbers(GameState& g) {
 bool displayUnsuitable(int port, int height) { return port == 948 || (port == 980 && height != 16 && height != 14); }
 
 void evaluateGame(GameState& g) {
-    const bool melodies = g.settings.melodiesOn == "an";
     computeScores(g);
+    announceGame(g);
+}
+
+void announceGame(GameState& g) {
+    const bool melodies = g.settings.melodiesOn == "an";
     if (g.playerCount == 2 && g.score[0] != g.score[1]) {
         drawEvaluationBackdrop(g, 1);
         showWinner(g);
@@ -150,7 +157,11 @@ int runProgram(GameState& g) {
             showButtonAtRest(" SETUP ", 155, 300);  // the field's button, pressed since the confirmation
         }
         if (g.nextAction == next_action::kLeave) break;
-        if (g.nextAction == next_action::kEvaluate) evaluateGame(g);
+        if (g.nextAction == next_action::kEvaluate) {
+            computeScores(g);
+            history::recordGame(g);
+            announceGame(g);
+        }
         flushKeyboard();
         clearSheetNumbers(g);
         g.nextAction = next_action::kEvaluate;
@@ -160,6 +171,7 @@ int runProgram(GameState& g) {
     showFarewell();
     setTextMode();
     setTextColour(7, 0);
+    history::sayTrouble(g, true);
     return 0;
 }
 

@@ -10,8 +10,11 @@ namespace vp {
 int runProgram(GameState& g);
 
 // The evaluation of a finished game: scores, result screens with their
-// melodies or pauses, correction, the games counters, statistics.
+// melodies or pauses, correction, the games counters, statistics.  The
+// main loop writes the game's history between the scores and the screens.
 void evaluateGame(GameState& g);
+// The evaluation after the scores: everything the players see and hear.
+void announceGame(GameState& g);
 
 // True when the display cannot show the game properly.
 bool displayUnsuitable(int controllerPort, int characterHeight);

@@ -69,6 +69,11 @@ struct GameState {
     std::array<std::int16_t, 2> maxNumbers{};
 
     std::array<TaskSheet, 2> sheets;
+    // Beside the sheets, for the history and cleared with them: how long
+    // each task's answer box was open in all, in seconds of the clock, and
+    // the text each box shows (empty: nothing; boxes 1-4 player 1's).
+    std::array<std::array<double, 4>, 2> openSeconds{};
+    std::array<Text, 8> shownAnswers;
     std::array<std::int16_t, 2> score{};
     std::int16_t nextAction = 0;
     std::int16_t confirmResult = 0;  // 1 yes, -1 no, 0 unanswered
@@ -82,6 +87,9 @@ struct GameState {
 
     Settings settings;
     std::vector<std::uint16_t> fontBlock;  // from "ploxter.fnt"
+
+    // The history could not be written, and it has been said (once a run).
+    bool historyTroubleSaid = false;
 };
 
 // Clears both scores and both players' statistics: a new pair of players.

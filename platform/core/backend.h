@@ -91,6 +91,18 @@ public:
     // written back apart (a browser's) persists them here and returns only
     // once they are safe; false if they could not be kept.
     virtual bool persistFiles() { return true; }
+
+    // The wall clock and the operating system's random bits.  The defaults
+    // ask the operating system; the tests' machine fixes them.
+    virtual WallClock wallClock();
+    virtual std::uint64_t systemRandomBits();
+    // Whether the core may run slow file work (an append made durable) on
+    // a thread of its own; a page has none, and the tests' machine keeps
+    // every step in one order.
+    virtual bool workerThreads() { return false; }
+    // A message outside the picture (platform::sayAside); the default
+    // writes it to stderr.
+    virtual void sayAside(const std::string& message);
 };
 
 // Installs the backend the core talks to and resets the whole machine:

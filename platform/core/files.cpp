@@ -8,9 +8,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/backend.h"
 #include "platform/platform.h"
@@ -196,18 +200,118 @@ std::string writeFile(const char* name, const Text& bytes) {
     return {};
 }
 
-std::string appendToFile(const char* name, const Text& bytes) {
+namespace {
+
+std::string appendLocked(const std::string& target, const Text& bytes, const Text& header) {
     std::string why;
-    Fd fd(openGrowingLocked(writeTarget(name), why));
+    Fd fd(openGrowingLocked(target, why));
     if (fd.get() < 0) return why;
-    Text lineEnd;
+    Text first;
     const off_t size = ::lseek(fd.get(), 0, SEEK_END);
     char last = '\n';
     if (size > 0 && ::pread(fd.get(), &last, 1, size - 1) != 1) return reason(errno);
-    if (last != '\n') lineEnd = "\r\n";
-    if (!writeAll(fd.get(), lineEnd + bytes) || ::fsync(fd.get()) != 0) return reason(errno);
+    if (size == 0) first = header;
+    else if (last != '\n') first = "\r\n";
+    if (!writeAll(fd.get(), first + bytes) || ::fsync(fd.get()) != 0) return reason(errno);
     return {};
 }
+
+// The appends handed over and not yet done, worked off by one thread in
+// the order given.  A static of the process: its end (also std::exit when
+// the window is closed) waits for the queue to run dry.
+class AppendWorker {
+public:
+    ~AppendWorker() {
+        {
+            std::unique_lock lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void add(std::string label, std::string target, Text bytes, Text header) {
+        std::unique_lock lock(mutex_);
+        jobs_.push_back({std::move(label), std::move(target), std::move(bytes), std::move(header)});
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        wake_.notify_all();
+    }
+
+    void failed(const std::string& label, const std::string& why) {
+        std::unique_lock lock(mutex_);
+        failures_ += label + ": " + why + "\n";
+    }
+
+    std::string takeFailures(bool wait) {
+        std::unique_lock lock(mutex_);
+        if (wait) idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+        std::string f;
+        f.swap(failures_);
+        if (!f.empty()) f.pop_back();
+        return f;
+    }
+
+private:
+    struct Job {
+        std::string label, target;
+        Text bytes, header;
+    };
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            const std::string why = appendLocked(job.target, job.bytes, job.header);
+            lock.lock();
+            busy_ = false;
+            if (!why.empty()) failures_ += job.label + ": " + why + "\n";
+            if (jobs_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::string failures_;
+    std::thread thread_;
+};
+
+AppendWorker& appendWorker() {
+    static AppendWorker worker;
+    return worker;
+}
+
+// The worker opens the file later: a name of the current folder is made
+// absolute now.
+std::string absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char here[PATH_MAX];
+    if (!::getcwd(here, sizeof here)) return path;
+    return std::string(here) + "/" + path;
+}
+
+}  // namespace
+
+std::string appendToFile(const char* name, const Text& bytes) { return appendLocked(writeTarget(name), bytes, {}); }
+
+void appendToFileSoon(const char* name, const Text& bytes, const Text& header) {
+    Backend* b = currentBackend();
+    const std::string target = absolute(writeTarget(name));
+    if (b && b->workerThreads()) {
+        appendWorker().add(name, target, bytes, header);
+        return;
+    }
+    if (const std::string why = appendLocked(target, bytes, header); !why.empty()) appendWorker().failed(name, why);
+}
+
+std::string appendFailures(bool wait) { return appendWorker().takeFailures(wait); }
 
 ReadResult readGrowingFile(const char* name, Text& bytes, std::string& why) {
     bytes.clear();

@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <sstream>
@@ -27,6 +28,23 @@ public:
     std::uint64_t nowMicros() override { return now_; }
     double startSecondsSinceMidnight() override { return config_.startSecondsSinceMidnight; }
     DisplayFacts displayFacts() override { return config_.display; }
+
+    WallClock wallClock() override {
+        const std::time_t t = static_cast<std::time_t>(
+            config_.wallClockStartUtc + static_cast<std::int64_t>(now_ / 1000000u) + config_.utcOffsetMinutes * 60);
+        std::tm local{};
+        ::gmtime_r(&t, &local);
+        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,           local.tm_hour,
+                local.tm_min,         local.tm_sec,     config_.utcOffsetMinutes};
+    }
+
+    std::uint64_t systemRandomBits() override {
+        const std::uint64_t bits = randomBits_;
+        randomBits_ = randomBits_ * 6364136223846793005u + 1442695040888963407u;
+        return bits;
+    }
+
+    void sayAside(const std::string& message) override { asides_.push_back(message); }
 
     // Events already due are handed over at once.  Events that fall due
     // while a key poll waits are handed over at the next poll instead, so
@@ -88,6 +106,8 @@ public:
     std::vector<Present> presents_;
     bool presentWasLast_ = false;
     std::function<void()> observer_;
+    std::uint64_t randomBits_ = config_.systemRandomBits;
+    std::vector<std::string> asides_;
 
 private:
     std::uint64_t nextDue() const {
@@ -210,6 +230,7 @@ const std::vector<SoundSegment>& sounds() { return m().sounds_; }
 void clearSounds() { m().sounds_.clear(); }
 int framesWaited() { return m().frames_; }
 const std::vector<Present>& presents() { return m().presents_; }
+const std::vector<std::string>& asides() { return m().asides_; }
 
 void onWait(std::function<void()> observer) { m().observer_ = std::move(observer); }
 

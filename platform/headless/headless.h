@@ -23,6 +23,14 @@ struct Config {
     double idleLimitSeconds = 900.0;
     // Gap before each scripted event unless one is given.
     int defaultGapMillis = 40;
+    // The wall clock at the start, in seconds since 1970 UTC, and the
+    // local time's distance from UTC; it runs on with the virtual clock.
+    // The default is noon of 2026-12-25 in Central Europe.
+    std::int64_t wallClockStartUtc = 1798196400;
+    int utcOffsetMinutes = 60;
+    // The operating system's random bits: this value first, then the next
+    // values of a generator of the machine's own (never the game's).
+    std::uint64_t systemRandomBits = 0x3fa9c2d1u;
 };
 
 // Thrown out of the game when it waits for input that the script never
@@ -70,6 +78,8 @@ struct Present {
     bool pointer = false;
 };
 const std::vector<Present>& presents();
+// Every message said beside the picture (platform::sayAside), in order.
+const std::vector<std::string>& asides();
 // Called whenever the game waits (a pause, a melody, an idle poll, a
 // frame): lets a test look at a screen that is gone when the run ends.
 void onWait(std::function<void()> observer);

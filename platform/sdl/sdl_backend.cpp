@@ -78,6 +78,8 @@ public:
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count());
     }
     double startSecondsSinceMidnight() override { return startSeconds_; }
+    // The history's appends are made durable while the game goes on.
+    bool workerThreads() override { return true; }
 
     void pumpEvents(int waitMillis) override {
         SDL_Event e;

@@ -31,14 +31,17 @@ int roleColour(int player) { return player == 0 ? 12 : 10; }
 
 int scoreSheet(const GameState& g, const TaskSheet& sheet) {
     int score = 0;
-    for (const Task& t : sheet) {
-        std::int16_t expected = 0;
-        if (expectedAnswer(g, t, expected) && t.answer == expected) ++score;
-    }
+    for (const Task& t : sheet)
+        if (answeredRight(g, t)) ++score;
     return score;
 }
 
 }  // namespace
+
+bool answeredRight(const GameState& g, const Task& t) {
+    std::int16_t expected = 0;
+    return expectedAnswer(g, t, expected) && t.answer == expected;
+}
 
 std::int16_t pickOtherThan(int count, std::int16_t last) {
     std::int16_t n = 0;

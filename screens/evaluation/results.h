@@ -6,6 +6,9 @@
 namespace vp {
 
 void computeScores(GameState& g);
+// The verdict computeScores counts: the task's answer is the number its
+// task mode asks for.
+bool answeredRight(const GameState& g, const Task& t);
 // A picture or melody number 1..count, drawn again while it equals the
 // last one, so that the same one never comes twice in a row.
 std::int16_t pickOtherThan(int count, std::int16_t last);

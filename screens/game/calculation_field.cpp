@@ -126,13 +126,17 @@ void drawField(const GameState& g, bool twoPlayers) {
 // Lights the box's own lamp and darkens the others (without their rings,
 // which stay as they are), lets the player type, then darkens the lamp
 // again together with its ring.  Returns the box the chain goes on to.
-int openBox(GameState& g, int box, bool twoPlayers, std::array<Text, 8>& shown) {
+int openBox(GameState& g, int box, bool twoPlayers) {
+    const float opened = platform::secondsSinceMidnight();
     platform::mouseHide();
     for (int other = 1; other <= (twoPlayers ? 8 : 4); ++other)
         drawTaskLamp(lampX(other), lampY(other), other == box ? 0 : 1, 0);
     std::int16_t cancelled = 0;
     enterAnswer(sheetX(box) + 5, 114 + rowOffset(box), g.sheets[playerOf(box)][taskOf(box)].answer, cancelled,
-                shown[box - 1]);
+                g.shownAnswers[box - 1]);
+    double open = platform::secondsSinceMidnight() - opened;
+    if (open < 0) open += 86400;  // past midnight
+    g.openSeconds[playerOf(box)][taskOf(box)] += open;
     const int chain = cancelled ? 0 : nextBox(box, twoPlayers);
     drawTaskLamp(lampX(box), lampY(box), 1, 1);
     platform::mouseShow();
@@ -146,7 +150,7 @@ void runCalculationField(GameState& g) {
     drawField(g, twoPlayers);
 
     // The text last drawn in each answer box; the boxes start empty.
-    std::array<Text, 8> shown;
+    g.shownAnswers = {};
     bool done = false;
     g.nextAction = next_action::kEvaluate;
     int chain = 0;
@@ -205,7 +209,7 @@ void runCalculationField(GameState& g) {
             if (box > 4 && !twoPlayers) break;
             const bool onLamp = clickCode == 1 && lampHit(box).contains(x, y);
             if (chain != box && !onLamp) continue;
-            chain = openBox(g, box, twoPlayers, shown);
+            chain = openBox(g, box, twoPlayers);
             clickCode = 0;
         }
         platform::flushKeyboard();

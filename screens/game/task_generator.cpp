@@ -139,6 +139,12 @@ void generateTaskSheets(GameState& g) {
     }
 }
 
+char taskOperator(const GameState& g, int player, int task) {
+    const OperationSet* set =
+        findOperationSet(player == 0 ? g.settings.operationsPlayer1 : g.settings.operationsPlayer2);
+    return set && task >= 0 && task < 4 ? set->operators[task] : 0;
+}
+
 bool expectedAnswer(const GameState& g, const Task& t, std::int16_t& expected) {
     const Text& mode = g.settings.taskMode;
     if (mode == "N") {

@@ -16,6 +16,11 @@ void pickSubtraction(std::int16_t& a, std::int16_t& b, std::int16_t max);
 void pickDivision(std::int16_t& a, std::int16_t& b, std::int16_t max);
 void pickMultiplication(std::int16_t& a, std::int16_t& b, std::int16_t max);
 
+// The operator ('+', '-', ':' or '*') of a player's task i (0-3) as the
+// player's operation set deals it; 0 for a set the game does not know,
+// which deals no tasks.
+char taskOperator(const GameState& g, int player, int task);
+
 // The number the player must supply in the current task mode: the result
 // ("N"), the first ("L1") or the second operand ("L2"); false for any other
 // mode, in which no answer is right.

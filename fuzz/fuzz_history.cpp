@@ -1,0 +1,59 @@
+// "verlauf.csv" as any bytes: the reader never stops, its pieces put
+// together give the file back, every good line written again reads back
+// the same, and a line whose opponent is emptied stays a good line with
+// an empty opponent.
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "history/history.h"
+
+using namespace vp;
+
+namespace {
+
+bool sameRow(const history::Row& a, const history::Row& b) {
+    return a.game == b.game && a.date == b.date && a.player == b.player && a.task == b.task && a.name == b.name &&
+           a.opponent == b.opponent && a.maximum == b.maximum && a.mode == b.mode && a.op == b.op &&
+           a.first == b.first && a.second == b.second && a.result == b.result && a.answered == b.answered &&
+           (!a.answered || a.answer == b.answer) && a.right == b.right && a.tenths == b.tenths &&
+           a.outcome == b.outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::string whole;
+    long rows = 0, damaged = 0;
+    history::forEachLine(bytes, [&](history::LineKind kind, const history::Row* row, std::string_view raw) {
+        whole += raw;
+        VP_FUZZ_CHECK(!raw.empty());
+        if (kind == history::LineKind::Damaged) ++damaged;
+        if (kind != history::LineKind::Row) return;
+        ++rows;
+        VP_FUZZ_CHECK(row != nullptr);
+        // Written again as this version writes it, the line reads back the same.
+        const std::string again = history::encodeRow(*row);
+        long back = 0;
+        history::readHistory(again, [&](const history::Row& r) {
+            VP_FUZZ_CHECK(sameRow(r, *row));
+            ++back;
+        });
+        VP_FUZZ_CHECK(back == 1);
+        VP_FUZZ_CHECK(history::lineHoldsName(raw, row->name));
+        // A row whose opponent has been emptied, by bytes, is still a row.
+        const std::string without = history::withoutOpponent(raw);
+        long kept = 0;
+        history::forEachLine(without, [&](history::LineKind k, const history::Row* r, std::string_view) {
+            if (k != history::LineKind::Row) return;
+            VP_FUZZ_CHECK(r->opponent.empty() && r->game == row->game && r->name == row->name);
+            ++kept;
+        });
+        VP_FUZZ_CHECK(kept <= 1);
+    });
+    VP_FUZZ_CHECK(whole == bytes);
+    const history::ReadCounts counts = history::readHistory(bytes, [](const history::Row&) {});
+    VP_FUZZ_CHECK(counts.rows == rows && counts.damaged == damaged);
+    return 0;
+}

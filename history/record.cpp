@@ -1,0 +1,98 @@
+#include "history/record.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "screens/evaluation/results.h"
+#include "screens/game/task_generator.h"
+
+namespace vp::history {
+
+namespace {
+
+// "gewonnen", "verloren" or "unentschieden" as the result screens say it.
+const char* outcomeOf(const GameState& g, int player) {
+    if (g.playerCount != 2) return g.score[0] == 4 ? "gewonnen" : "verloren";
+    const int mine = g.score[player], theirs = g.score[1 - player];
+    return mine > theirs ? "gewonnen" : mine < theirs ? "verloren" : "unentschieden";
+}
+
+}  // namespace
+
+std::string isoDate(const platform::WallClock& c) {
+    char b[40];
+    const int offset = c.utcOffsetMinutes < 0 ? -c.utcOffsetMinutes : c.utcOffsetMinutes;
+    std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                  c.second, c.utcOffsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
+    return b;
+}
+
+std::string gameId(const platform::WallClock& c, std::uint64_t bits) {
+    char b[48];
+    std::snprintf(b, sizeof b, "S-%04d%02d%02d-%02d%02d%02d-%08x", c.year, c.month, c.day, c.hour, c.minute, c.second,
+                  static_cast<unsigned>(bits & 0xFFFFFFFFu));
+    return b;
+}
+
+int tenthsOf(double seconds) { return static_cast<int>(std::floor(seconds * 10 + 0.5)); }
+
+std::vector<Row> rowsOfGame(const GameState& g, const std::string& id, const std::string& date) {
+    std::vector<Row> rows;
+    const Text& mode = g.settings.taskMode;
+    if (mode != "N" && mode != "L1" && mode != "L2") return rows;
+    const int players = g.playerCount == 2 ? 2 : 1;
+    for (int p = 0; p < players; ++p) {
+        for (int i = 0; i < 4; ++i) {
+            const char op = taskOperator(g, p, i);
+            if (op == 0) break;
+            const Task& t = g.sheets[p][i];
+            Row r;
+            r.game = id;
+            r.date = date;
+            r.player = p + 1;
+            r.task = i + 1;
+            r.name = platform::utf8FromCp437(g.playerNames[p]);
+            if (players == 2) r.opponent = platform::utf8FromCp437(g.playerNames[1 - p]);
+            r.maximum = g.maxNumbers[p];
+            r.mode = mode;
+            r.op = op;
+            r.first = t.firstOperand;
+            r.second = t.secondOperand;
+            r.result = t.result;
+            r.answered = !g.shownAnswers[4 * p + i].empty();
+            r.answer = t.answer;
+            r.right = answeredRight(g, t);
+            r.tenths = tenthsOf(g.openSeconds[p][i]);
+            r.outcome = outcomeOf(g, p);
+            rows.push_back(std::move(r));
+        }
+    }
+    return rows;
+}
+
+bool switchedOff() {
+    Text bytes;
+    std::string why;
+    // A marker that is there but cannot be read still says off.
+    return platform::readFile(kHistoryOffMarker, bytes, why) != platform::ReadResult::NotFound;
+}
+
+void recordGame(GameState& g) {
+    sayTrouble(g, false);
+    if (switchedOff()) return;
+    const platform::WallClock now = platform::wallClock();
+    const std::vector<Row> rows = rowsOfGame(g, gameId(now, platform::systemRandomBits()), isoDate(now));
+    if (rows.empty()) return;
+    std::string lines;
+    for (const Row& r : rows) lines += encodeRow(r);
+    platform::appendToFileSoon(kHistoryFile, lines, headerLine());
+}
+
+void sayTrouble(GameState& g, bool wait) {
+    const std::string why = platform::appendFailures(wait);
+    if (why.empty() || g.historyTroubleSaid) return;
+    g.historyTroubleSaid = true;
+    platform::sayAside("Der Verlauf wurde nicht gespeichert (" + why + "); das Spiel geht weiter.");
+}
+
+}  // namespace vp::history
