@@ -34,7 +34,6 @@ SAMPLE_RATE = 44100  # the game opens its audio as S16 mono at this rate
 DEFAULT_TIMEOUT = float(os.environ.get("VP_E2E_TIMEOUT", "30"))
 
 
-
 def end_process(proc):
     """Asks a process to end, and makes it end if it does not."""
     if proc.poll() is None:
@@ -44,6 +43,7 @@ def end_process(proc):
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+
 
 class Failure(Exception):
     pass

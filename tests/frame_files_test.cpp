@@ -96,8 +96,7 @@ TEST(Files, MissingAndShortFilesStopWithTheirMessageAndWriteNothing) {
 
 TEST(Files, FontHeaderNeverOverrunsTheBlock) {
     ScratchDir dir;
-    std::string file = "\xFD\0\xA0\0\0\xFF\xFF";  // claims 65535 bytes
-    file.assign("\xFD\x00\xA0\x00\x00\xFF\xFF", 7);
+    std::string file("\xFD\x00\xA0\x00\x00\xFF\xFF", 7);  // claims 65535 bytes
     file += std::string(20000, '\x11');
     dir.write(kFontFile, file);
     GameState g;

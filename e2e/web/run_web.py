@@ -188,7 +188,7 @@ def run_parity(r):
     run = b.tab.evaluate("vpRun")
     c.equal(run["error"], None, "the browser build ran to its end")
     have = run["lines"]
-    c.expect(len([l for l in want if l.startswith("picture")]) > 100, "the native run presented its pictures")
+    c.expect(len([line for line in want if line.startswith("picture")]) > 100, "the native run presented its pictures")
     c.expect(want[-1] == "exit 0 steps-left 0", "the native run played every step and left the game: " + want[-1])
     first = next((i for i, (a, b_) in enumerate(zip(want, have)) if a != b_), None)
     if first is None and len(want) != len(have):
@@ -376,7 +376,7 @@ def run_game(r):
 
     # The notes handed to Web Audio, against the headless machine's.
     want_sounds = [(float(f), int(d), k == "tone") for _, f, d, k in
-                   (l.split() for l in want if l.startswith("sound "))]
+                   (line.split() for line in want if line.startswith("sound "))]
     have_sounds = [(float(f), int(d), bool(t)) for f, d, t in tab.evaluate("vpTest.sounds()")]
     c.expect(len(want_sounds) > 50, "the headless game played its melodies (%d segments)" % len(want_sounds))
     first = next((i for i, (a, b_) in enumerate(zip(want_sounds, have_sounds)) if a != b_), None)
