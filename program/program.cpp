@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "screens/dialogs/player_dialogs.h"
+#include "screens/dialogs/player_setup.h"
 #include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/correction.h"
 #include "screens/evaluation/melodies.h"

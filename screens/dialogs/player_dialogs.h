@@ -1,5 +1,5 @@
-// The player dialogs: player count, first names, maximum numbers, and the
-// sequence that runs them.  Each dialog is drawn over the one before and
+// The player dialogs: player count, first names, maximum numbers (the
+// sequence that runs them is player_setup.h).  Each dialog is drawn over the one before and
 // never erased, so the finished ones stay behind the current one.  The hit
 // rectangles are fixed to the places the sequence opens them at.
 #pragma once
@@ -19,7 +19,5 @@ void runPlayerCountDialog(GameState& g, int x, int y, int w, int h, int colour);
 void runNameEntry(GameState& g, int x, int y, int w, int h, int colour, Text& name, int player);
 // Digits, up to 5 of them and up to 10000.  The statistics stay.
 void runMaxNumberEntry(GameState& g, int x, int y, int w, int h, int colour, std::int16_t& maximumNumber, int player);
-// The dialogs in turn, then "PLOXTER.MAX" unless the players left.
-void runPlayerSetup(GameState& g);
 
 }  // namespace vp

@@ -1,6 +1,10 @@
-#include "screens/evaluation/picture_tables.h"
+// The pictures of the result screens, drawn over the tiled backdrop with the
+// pointer already hidden by the caller: rows of shapes and loops.
+#include "screens/evaluation/pictures.h"
 
 #include <utility>
+
+#include "screens/evaluation/picture_rows.h"
 
 #include "state/game_state.h"
 
@@ -364,3 +368,17 @@ void drawRows(const Rows& rows) {
 }
 
 }  // namespace vp::pictures
+
+namespace vp {
+
+void drawWinPicture(int n) {
+    const pictures::Picture& p = pictures::winPicture(n);
+    if (p.loop) p.loop();
+    pictures::drawRows(*p.rows);
+}
+
+void drawLosePicture(int n) { pictures::drawRows(pictures::loseRows(n)); }
+
+void drawBalancePicture() { pictures::drawRows(pictures::balanceRows()); }
+
+}  // namespace vp
