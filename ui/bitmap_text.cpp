@@ -180,4 +180,10 @@ void drawText16x24Prop(const std::vector<std::uint16_t>& block, const Text& text
                  colour);
 }
 
+void drawEmbossedText(const Text& text, int x, int y, int colour) {
+    drawText8x8WideTallProp(text, x - 1, y - 1, 20, 0, 15);
+    drawText8x8WideTallProp(text, x + 1, y + 1, 20, 0, 8);
+    drawText8x8WideTallProp(text, x, y, 20, 0, colour);
+}
+
 }  // namespace vp

@@ -66,6 +66,12 @@ void drawText16x24(const std::vector<std::uint16_t>& block, const Text& text, st
 void drawText16x24Prop(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y,
                        int dx, int dy, int colour);
 
+// The big embossed lettering of the field's names and the result
+// announcements: the 8x8 glyphs doubled both ways, 20 pixels apart, in
+// `colour` at (x, y) between a white copy up left and a dark grey one down
+// right.
+void drawEmbossedText(const Text& text, int x, int y, int colour);
+
 // Widens the low eight bits to sixteen by doubling every bit.
 std::uint16_t doubleBits(std::uint16_t value);
 

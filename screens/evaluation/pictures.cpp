@@ -9,6 +9,7 @@
 #include "state/game_state.h"
 
 #include "ui/bitmap_text.h"
+#include "ui/scenery.h"
 
 namespace vp::pictures {
 
@@ -284,18 +285,8 @@ const Rows kNone = {};
 
 using namespace platform;
 
-// 300 stars; the colour runs 0, 1..15, 1..15, ... so only the first is
-// black.  Each star takes two random numbers, x first.
-void drawStarSky() {
-    int colour = 0;
-    for (int s = 1; s <= 300; ++s) {
-        if (colour == 16) colour = 1;
-        const double x = platform::random() * 640;
-        const double y = platform::random() * 250 + 60;
-        setPixel(roundHalfEven(x), roundHalfEven(y), colour);
-        ++colour;
-    }
-}
+// 300 stars over lines 60 to 310; only the first is black.
+void drawStarSky() { scatterStars(300, 0, 60, 640, 250); }
 
 // Fourteen nested rectangles, a white frame with a tiled inside and twelve
 // rings, ring k in colour k.

@@ -9,6 +9,7 @@
 #include "screens/game/answer_box.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"
+#include "ui/scenery.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -71,14 +72,7 @@ int nextBox(int box, bool twoPlayers) {
 
 void drawSpacePicture() {
     drawPanel3D(300, 108, 290, 173, 0, 1, 0);
-    int c = 0;
-    for (int k = 1; k <= 80; ++k) {
-        if (c == 16) c = 1;
-        const double r1 = platform::random();
-        const double r2 = platform::random();
-        platform::setPixel(roundHalfEven(301 + 289 * r1), roundHalfEven(109 + 171 * r2), c);
-        ++c;
-    }
+    scatterStars(80, 301, 109, 289, 171);
     drawText8x8Prop("PLOXTER", 415, 170, 10, 0, 8);
     drawText8x14Prop("PLOXTER", 401, 181, 15, 0, 7);
     drawText8x8TallProp("PLOXTER", 387, 200, 20, 0, 15);
@@ -89,12 +83,6 @@ void drawSpacePicture() {
     platform::drawLine(410, 147, 405, 150, 7);
     platform::drawLine(398, 150, 408, 150, 7);
     platform::drawLine(400, 151, 408, 151, 7);
-}
-
-void drawName(const Text& name, int x, int colour) {
-    drawText8x8WideTallProp(name, x - 1, 72, 20, 0, 15);
-    drawText8x8WideTallProp(name, x + 1, 74, 20, 0, 8);
-    drawText8x8WideTallProp(name, x, 73, 20, 0, colour);
 }
 
 void drawSheet(const GameState& g, int player) {
@@ -115,8 +103,8 @@ void drawField(const GameState& g, bool twoPlayers) {
     // Exactly one player: a count from a hand-edited file that is neither
     // one nor two shows neither the picture nor the second sheet.
     if (g.playerCount == 1) drawSpacePicture();
-    drawName(g.playerNames[0], 50, 12);
-    if (twoPlayers) drawName(g.playerNames[1], 390, 10);
+    drawEmbossedText(g.playerNames[0], 50, 73, 12);
+    if (twoPlayers) drawEmbossedText(g.playerNames[1], 390, 73, 10);
     drawSheet(g, 0);
     if (twoPlayers) drawSheet(g, 1);
     for (const FieldButton* b : {&kHelp, &kLeave, &kSetup, &kPlayers, &kAllOk, &kAbout}) drawAtRest(*b);
