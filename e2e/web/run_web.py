@@ -43,7 +43,8 @@ VIEWPORT = (1280, 900)
 NOTICE = "Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Schließen verloren."
 
 
-lamp, answer_area = vpe2e.lamp, vpe2e.answer_area
+lamp, answer_area, plate, inside = vpe2e.lamp, vpe2e.answer_area, vpe2e.plate, vpe2e.inside
+confirmation_shown = vpe2e.confirmation_shown
 
 
 def native_parity(build):
@@ -201,7 +202,7 @@ def run_parity(r):
 # -------------------------------------------------------------------- game
 
 def field_ready(p):
-    return p.pixel(490, 303) == 4 and p.pixel(*lamp(1, 1)) == 8 and p.pixel(*lamp(2, 1)) == 8
+    return p.pixel(*plate("field.button.all-ok")) == 4 and p.pixel(*lamp(1, 1)) == 8 and p.pixel(*lamp(2, 1)) == 8
 
 
 def setup_title(p):
@@ -221,15 +222,16 @@ def yellow(p, area):
     return p.count(*area, 14)
 
 
-NAME_1, NAME_2 = (100, 163, 224, 174), (84, 148, 209, 159)
-MAX_1, MAX_2 = (69, 133, 149, 144), (54, 118, 134, 129)
+NAME_1, NAME_2 = inside("name.1", 1), inside("name.2", 1)
+MAX_1, MAX_2 = inside("max.1", 1), inside("max.2", 1)
 
 # What each point of game.steps looks like: the browser test waits for it.
 POINTS = {
     "title": lambda p: p.pixel(47, 125) == 3 and p.pixel(42, 12) == 3 and p.count(60, 25, 590, 115, 14) > 500,
-    "player-count": lambda p: p.pixel(113, 165) == 7 and p.pixel(497, 184) == 14 and p.pixel(120, 184) == 3,
-    "one-player": lambda p: p.pixel(120, 184) == 14 and p.pixel(497, 184) == 3,
-    "two-players": lambda p: p.pixel(497, 184) == 14 and p.pixel(120, 184) == 3,
+    "player-count": lambda p: p.pixel(113, 165) == 7 and p.pixel(*plate("count.two")) == 14
+    and p.pixel(*plate("count.one")) == 3,
+    "one-player": lambda p: p.pixel(*plate("count.one")) == 14 and p.pixel(*plate("count.two")) == 3,
+    "two-players": lambda p: p.pixel(*plate("count.two")) == 14 and p.pixel(*plate("count.one")) == 3,
     "name-1": lambda p: yellow(p, NAME_1) > 20,
     "name-1-erased": lambda p: yellow(p, NAME_1) == 0,
     "name-1-typed": lambda p: yellow(p, NAME_1) > 20,
@@ -243,8 +245,8 @@ POINTS = {
     "max-2-erased": lambda p: yellow(p, MAX_2) == 0,
     "max-2-typed": lambda p: yellow(p, MAX_2) > 5,
     "field": field_ready,
-    "confirm-setup": lambda p: p.pixel(83, 138) == 4 and p.pixel(193, 138) == 2 and p.pixel(35, 105) == 12,
-    "setup": lambda p: setup_title(p) and p.pixel(420, 284) == 4,
+    "confirm-setup": lambda p: confirmation_shown(p.pixel) and p.pixel(35, 105) == 12,
+    "setup": lambda p: setup_title(p) and p.pixel(*plate("setup.ok")) == 4,
     "melody-1": lambda p: p.pixel(276, 199) == 14 and p.pixel(336, 199) == 5,
     "background-3": lambda p: p.shows_text("3", 450, 191, 15),
     "background-4": lambda p: p.shows_text("4", 450, 191, 15),
@@ -257,7 +259,7 @@ POINTS = {
     "correction": lambda p: p.pixel(20, 78) == 5 and p.shows_text("EINGABE", 27, 115, 14),
     "statistics": lambda p: p.shows_text("SPIELE", 27, 115, 14) and p.pixel(393, 78) == 5,
     "next-field": field_ready,
-    "confirm-leave": lambda p: p.pixel(83, 138) == 4 and p.pixel(193, 138) == 2 and p.pixel(300, 150) == 12,
+    "confirm-leave": lambda p: confirmation_shown(p.pixel) and p.pixel(300, 150) == 12,
     "farewell": lambda p: p.pixel(150, 170) == 11 and p.count(160, 165, 480, 180, 14) > 50,
 }
 for _p in (1, 2):
