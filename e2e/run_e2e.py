@@ -38,7 +38,8 @@ NUM_LOCK, KP_ENTER, KP_4, KP_6 = "77", "104", "83", "85"
 KP_DIGITS = ["90", "87", "88", "89", "83", "84", "85", "79", "80", "81"]
 
 lamp, answer_area, hit, plate, inside = vpe2e.lamp, vpe2e.answer_area, vpe2e.hit, vpe2e.plate, vpe2e.inside
-confirmation_shown = vpe2e.confirmation_shown
+confirmation_shown, melody_choice_shown = vpe2e.confirmation_shown, vpe2e.melody_choice_shown
+BACKGROUND_NUMBER = vpe2e.LAYOUT["setup.background.value"]
 
 
 class Run:
@@ -181,21 +182,21 @@ def run_game(r):
     g.click(*hit("confirm.yes"))
     setup_title = lambda: g.shows_text(" PLOXTER-SETUP", 115, 52, 0)  # noqa: E731
     g.wait(lambda: setup_title() and g.pixel(*plate("setup.ok")) == 4, "the setup screen")
-    c.expect(g.pixel(336, 199) == 14 and g.pixel(276, 199) == 5, "the setup shows ALLE chosen")
-    c.expect(g.shows_text("2", 450, 191, 15), "the setup shows background 2")
+    c.expect(melody_choice_shown(g.pixel, "all"), "the setup shows ALLE chosen")
+    c.expect(g.shows_text("2", *BACKGROUND_NUMBER, 15), "the setup shows background 2")
     g.shot("08-setup")
-    g.click(270, 199)
-    g.wait(lambda: g.pixel(276, 199) == 14 and g.pixel(336, 199) == 5, "melody choice 1 chosen")
-    g.click(507, 193)
-    g.wait(lambda: g.shows_text("3", 450, 191, 15), "background 3 after the up arrow")
+    g.click(*hit("setup.melody.one"))
+    g.wait(lambda: melody_choice_shown(g.pixel, "one"), "melody choice 1 chosen")
+    g.click(*hit("setup.background.up"))
+    g.wait(lambda: g.shows_text("3", *BACKGROUND_NUMBER, 15), "background 3 after the up arrow")
     g.keys("Right")
-    g.wait(lambda: g.shows_text("4", 450, 191, 15), "background 4 after the Right key")
+    g.wait(lambda: g.shows_text("4", *BACKGROUND_NUMBER, 15), "background 4 after the Right key")
     # The number block's arrows with NumLock off (sent as key codes: xdotool
     # would switch NumLock on itself for the keypad's names).
     g.keys(KP_6)
-    g.wait(lambda: g.shows_text("5", 450, 191, 15), "background 5 after the keypad's 6")
+    g.wait(lambda: g.shows_text("5", *BACKGROUND_NUMBER, 15), "background 5 after the keypad's 6")
     g.keys(KP_4)
-    g.wait(lambda: g.shows_text("4", 450, 191, 15), "background 4 again after the keypad's 4")
+    g.wait(lambda: g.shows_text("4", *BACKGROUND_NUMBER, 15), "background 4 again after the keypad's 4")
     time.sleep(0.2)
     strip_preview = [g.pixel(x, 207) for x in range(400, 408)]
     g.shot("09-setup-changed")

@@ -529,6 +529,13 @@ def plate(name):
     return x1 + 4, y1 + 4
 
 
+def plate_end(name):
+    """A point of a button's plate past the end of its text, just inside
+    the hit rectangle's right end (for texts that start with a glyph)."""
+    x2, y1 = LAYOUT[name][2], LAYOUT[name][1]
+    return x2 - 2, y1 + 5
+
+
 def inside(name, inset):
     """A rectangle of the layout without its outer `inset` pixels."""
     x1, y1, x2, y2 = LAYOUT[name][:4]
@@ -538,6 +545,13 @@ def inside(name, inset):
 def confirmation_shown(pixel):
     """Both plates of the confirmation in their colours (the layout's)."""
     return all(pixel(*plate(name)) == LAYOUT[name][8] for name in ("confirm.yes", "confirm.no"))
+
+
+def melody_choice_shown(pixel, chosen):
+    """The setup's melody choice with `chosen` ("one" or "all") in the
+    pressed look and the other at rest."""
+    other = "all" if chosen == "one" else "one"
+    return pixel(*plate_end("setup.melody." + chosen)) == 14 and pixel(*plate_end("setup.melody." + other)) == 5
 
 
 # Answer boxes of the calculation field: lamp centres and the areas the

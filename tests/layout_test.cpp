@@ -12,6 +12,7 @@
 #include "screens/dialogs/confirmation.h"
 #include "screens/dialogs/player_dialogs.h"
 #include "screens/game/calculation_field.h"
+#include "screens/setup/setup_fields.h"
 #include "screens/setup/setup_screen.h"
 #include "tests/support.h"
 
@@ -82,6 +83,32 @@ TEST(Layout, TheDialogsHitRectangles) {
     EXPECT_EQ(of(kPlayerCountOneHit), rect("count.one"));
     EXPECT_EQ(of(kPlayerCountTwoHit), rect("count.two"));
     EXPECT_EQ(of(kSetupOkHit), rect("setup.ok"));
+    EXPECT_EQ(of(kBackgroundDown), rect("setup.background.down"));
+    EXPECT_EQ(of(kBackgroundUp), rect("setup.background.up"));
+}
+
+// The melody choice's buttons, by what a click does: each corner of the
+// layout's rectangle sets the value, a pixel outside it does not.
+TEST(Layout, TheSetupsMelodyChoice) {
+    for (const auto& [name, value] : {std::pair{"setup.melody.one", "1"}, std::pair{"setup.melody.all", "all"}}) {
+        const std::vector<int> r = rect(name);
+        const std::pair<int, int> corners[] = {{r[0], r[1]}, {r[2], r[1]}, {r[0], r[3]}, {r[2], r[3]}};
+        const std::pair<int, int> outside[] = {{r[0] - 1, r[1]}, {r[2] + 1, r[3]}, {r[0], r[1] - 1}, {r[2], r[3] + 1}};
+        for (const auto& [x, y] : corners) {
+            freshMachine();
+            GameState g = defaultState();
+            g.settings.melodyChoice = "x";
+            runSetupOptionClicks(g, x, y);
+            EXPECT_EQ(g.settings.melodyChoice, value) << name << " at " << x << "," << y;
+        }
+        for (const auto& [x, y] : outside) {
+            freshMachine();
+            GameState g = defaultState();
+            g.settings.melodyChoice = "x";
+            runSetupOptionClicks(g, x, y);
+            EXPECT_EQ(g.settings.melodyChoice, "x") << name << " at " << x << "," << y;
+        }
+    }
 }
 
 // The entry fields are placed relative to their dialogs: drawn where the

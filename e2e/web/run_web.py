@@ -44,7 +44,8 @@ NOTICE = "Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Sc
 
 
 lamp, answer_area, plate, inside = vpe2e.lamp, vpe2e.answer_area, vpe2e.plate, vpe2e.inside
-confirmation_shown = vpe2e.confirmation_shown
+confirmation_shown, melody_choice_shown = vpe2e.confirmation_shown, vpe2e.melody_choice_shown
+BACKGROUND_NUMBER = vpe2e.LAYOUT["setup.background.value"]
 
 
 def native_parity(build):
@@ -247,9 +248,9 @@ POINTS = {
     "field": field_ready,
     "confirm-setup": lambda p: confirmation_shown(p.pixel) and p.pixel(35, 105) == 12,
     "setup": lambda p: setup_title(p) and p.pixel(*plate("setup.ok")) == 4,
-    "melody-1": lambda p: p.pixel(276, 199) == 14 and p.pixel(336, 199) == 5,
-    "background-3": lambda p: p.shows_text("3", 450, 191, 15),
-    "background-4": lambda p: p.shows_text("4", 450, 191, 15),
+    "melody-1": lambda p: melody_choice_shown(p.pixel, "one"),
+    "background-3": lambda p: p.shows_text("3", *BACKGROUND_NUMBER, 15),
+    "background-4": lambda p: p.shows_text("4", *BACKGROUND_NUMBER, 15),
     "setup-closed": lambda p: not setup_title(p) and field_ready(p),
     "keys-dropped": field_ready,
     "typed-39": lambda p: p.count(415, 162, 435, 178, 9) > 0,
@@ -275,8 +276,8 @@ def check_point(r, page, point, p):
     """What the desktop test checks at the same points."""
     c = r.checks
     if point == "setup":
-        c.expect(p.pixel(336, 199) == 14 and p.pixel(276, 199) == 5, "the setup shows ALLE chosen")
-        c.expect(p.shows_text("2", 450, 191, 15), "the setup shows background 2")
+        c.expect(melody_choice_shown(p.pixel, "all"), "the setup shows ALLE chosen")
+        c.expect(p.shows_text("2", *BACKGROUND_NUMBER, 15), "the setup shows background 2")
     elif point == "keys-dropped":
         # The two keys were taken by the game, and opened no box.
         page.tab.wait(lambda: len(page.tab.evaluate("vpTest.keys()")) >= page.keys_before + 2, "the keys taken")
