@@ -1,5 +1,7 @@
 // The one program-wide record.  Every screen reads its inputs from it and
-// leaves its results in it; there is no other channel between screens.
+// leaves its results in it; the only other thing screens share is the
+// screen kit's mouse-button latch (ui/widgets.h), so that a press one
+// screen has seen is no new press for the next.
 // Every number is a 16-bit signed integer, as the files and screens have it.
 #pragma once
 
