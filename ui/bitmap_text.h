@@ -33,7 +33,8 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
                   std::int16_t& x, std::int16_t& y, int dx, int dy, int colour);
 
 // One coordinate of a text's place: the caller's own 16-bit variable,
-// which the operation advances, or a plain number.
+// which the operation advances, or a plain number.  Both convert
+// implicitly, so that one declaration serves either kind of caller.
 class TextCoord {
 public:
     TextCoord(std::int16_t& variable) : variable_(&variable), value_(variable) {}
@@ -61,6 +62,8 @@ void drawText8x8WideTallProp(const Text& text, TextCoord x, TextCoord y, int dx,
 void drawText8x14WideStep3Prop(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
 
 // The 16x24 glyphs of "ploxter.fnt", with side bearings from the block.
+// No screen draws with them; they are what the game reads that file for,
+// kept with their tests and the font file's fuzz target.
 void drawText16x24(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y, int dx,
                    int dy, int colour);
 void drawText16x24Prop(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y,
