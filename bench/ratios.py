@@ -3,7 +3,10 @@
 flood fills against the plain fill of the same pixels (goal <= 3), each
 screen against one 60 Hz frame (goal <= 5 %), the synthesiser against the
 second it renders (goal <= 0.5 %).   usage: bench/ratios.py [build folder]"""
-import json, os, subprocess, sys
+import json
+import os
+import subprocess
+import sys
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build")
 out = subprocess.run([os.path.join(build, "vp_bench"), "--benchmark_format=json",
@@ -18,14 +21,13 @@ for b in data["benchmarks"]:
         # a fill that times itself apart from its preparation reports manual time
         t[b["run_name"].replace("/manual_time", "")] = b["real_time"] * unit
 ctx = data["context"]
-model = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
+model = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo") if line.startswith("model name")), "?")
 print("machine: %d cores (nproc %d), %s, %.0f MHz" % (ctx["num_cpus"], os.cpu_count(), model, ctx["mhz_per_cpu"]))
 print("\nflood fills against the plain fill of the same pixels (goal <= 3x); a screen that must be put")
 print("back before each fill (a clear, the field's panels) is put back outside the time:")
 for fill, base in [("BM_FloodFillFullScreen", "BM_PlainFillFullScreen"),
                    ("BM_FloodFillTileFullScreen", "BM_PlainTileFullScreen"),
-                   ("BM_FloodFillTileFieldWithHoles", "BM_PlainTileFieldWithHoles"),
-]:
+                   ("BM_FloodFillTileFieldWithHoles", "BM_PlainTileFieldWithHoles")]:
     if fill in t and base in t:
         print("  %-38s %8.1f us  %6.2fx  (%s %.1f us)" % (fill, t[fill] * 1e6, t[fill] / t[base], base, t[base] * 1e6))
 frame = 1 / 60

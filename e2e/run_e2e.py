@@ -37,7 +37,9 @@ LOSE_MELODY_1 = "mft200o1l6 b p5agfedc"
 NUM_LOCK, KP_ENTER, KP_4, KP_6 = "77", "104", "83", "85"
 KP_DIGITS = ["90", "87", "88", "89", "83", "84", "85", "79", "80", "81"]
 
-lamp, answer_area = vpe2e.lamp, vpe2e.answer_area
+lamp, answer_area, hit, plate, inside = vpe2e.lamp, vpe2e.answer_area, vpe2e.hit, vpe2e.plate, vpe2e.inside
+confirmation_shown, melody_choice_shown = vpe2e.confirmation_shown, vpe2e.melody_choice_shown
+BACKGROUND_NUMBER = vpe2e.LAYOUT["setup.background.value"]
 
 
 class Run:
@@ -118,23 +120,23 @@ def run_game(r):
     g.keys("space")
 
     # Player count: the file says two; a click on " 1 ", then the key 2.
-    g.wait(lambda: g.pixel(113, 165) == 7 and g.pixel(497, 184) == 14 and g.pixel(120, 184) == 3,
+    g.wait(lambda: g.pixel(113, 165) == 7 and g.pixel(*plate("count.two")) == 14 and g.pixel(*plate("count.one")) == 3,
            "the player-count dialog with 2 chosen")
     c.expect(g.pixel(47, 125) != 3, "the title is gone when the dialogs open")
     # Left alone, the ring turns 484 frames, about 8 s.
     c.expect(time.monotonic() - key_pressed < 5, "the key ended the title (%.1f s)" % (time.monotonic() - key_pressed))
     g.shot("02-player-count")
-    g.click(130, 183)
-    g.wait(lambda: g.pixel(120, 184) == 14 and g.pixel(497, 184) == 3, "1 chosen by a click")
+    g.click(*hit("count.one"))
+    g.wait(lambda: g.pixel(*plate("count.one")) == 14 and g.pixel(*plate("count.two")) == 3, "1 chosen by a click")
     g.keys("2")
-    g.wait(lambda: g.pixel(497, 184) == 14 and g.pixel(120, 184) == 3, "2 chosen by the key")
+    g.wait(lambda: g.pixel(*plate("count.two")) == 14 and g.pixel(*plate("count.one")) == 3, "2 chosen by the key")
     g.keys("Return")
 
     # Names: the stored names are shown, erased with Backspace and typed new;
     # the umlaut is no letter of a name and is dropped.
     def yellow(x1, y1, x2, y2):
         return g.screen.count(x1, y1, x2, y2, 14)
-    name1, name2 = (100, 163, 224, 174), (84, 148, 209, 159)
+    name1, name2 = inside("name.1", 1), inside("name.2", 1)
     g.wait(lambda: yellow(*name1) > 20, "name entry of player 1 showing Anna")
     g.shot("03-name-player1")
     g.keys(*["BackSpace"] * 4)
@@ -152,7 +154,7 @@ def run_game(r):
     g.keys("Return")
 
     # Maximum numbers: 1 for both, so every task is fixed.
-    max1, max2 = (69, 133, 149, 144), (54, 118, 134, 129)
+    max1, max2 = inside("max.1", 1), inside("max.2", 1)
     for area, who in ((max1, "player 1"), (max2, "player 2")):
         g.wait(lambda: yellow(*area) > 10, "maximum-number entry of %s showing 20" % who)
         g.keys("BackSpace", "BackSpace")
@@ -165,7 +167,7 @@ def run_game(r):
 
     # The calculation field.
     def field_ready():
-        return g.pixel(490, 303) == 4 and g.pixel(*lamp(1, 1)) == 8 and g.pixel(*lamp(2, 1)) == 8
+        return g.pixel(*plate("field.button.all-ok")) == 4 and g.pixel(*lamp(1, 1)) == 8 and g.pixel(*lamp(2, 1)) == 8
     g.wait(field_ready, "the calculation field")
     g.shot("06-field")
     r.wait_file("PLOXTER.MAX", b" 1 \r\n 1 \r\n 2 \r\nLea\r\nTom\r\n", "PLOXTER.MAX after the player dialogs")
@@ -173,38 +175,38 @@ def run_game(r):
     # The setup from the field: " SETUP ", JA, then the melody choice, the
     # background by a click and by the Right arrow key, and Alles OK.
     strip_before = [g.pixel(x, 207) for x in range(8, 16)]
-    g.click(190, 303)
-    g.wait(lambda: g.pixel(83, 138) == 4 and g.pixel(193, 138) == 2 and g.pixel(35, 105) == 12,
+    g.click(*hit("field.button.setup"))
+    g.wait(lambda: confirmation_shown(g.pixel) and g.pixel(35, 105) == 12,
            "the confirmation for the setup")
     g.shot("07-confirm-setup")
-    g.click(100, 138)
+    g.click(*hit("confirm.yes"))
     setup_title = lambda: g.shows_text(" PLOXTER-SETUP", 115, 52, 0)  # noqa: E731
-    g.wait(lambda: setup_title() and g.pixel(420, 284) == 4, "the setup screen")
-    c.expect(g.pixel(336, 199) == 14 and g.pixel(276, 199) == 5, "the setup shows ALLE chosen")
-    c.expect(g.shows_text("2", 450, 191, 15), "the setup shows background 2")
+    g.wait(lambda: setup_title() and g.pixel(*plate("setup.ok")) == 4, "the setup screen")
+    c.expect(melody_choice_shown(g.pixel, "all"), "the setup shows ALLE chosen")
+    c.expect(g.shows_text("2", *BACKGROUND_NUMBER, 15), "the setup shows background 2")
     g.shot("08-setup")
-    g.click(270, 199)
-    g.wait(lambda: g.pixel(276, 199) == 14 and g.pixel(336, 199) == 5, "melody choice 1 chosen")
-    g.click(507, 193)
-    g.wait(lambda: g.shows_text("3", 450, 191, 15), "background 3 after the up arrow")
+    g.click(*hit("setup.melody.one"))
+    g.wait(lambda: melody_choice_shown(g.pixel, "one"), "melody choice 1 chosen")
+    g.click(*hit("setup.background.up"))
+    g.wait(lambda: g.shows_text("3", *BACKGROUND_NUMBER, 15), "background 3 after the up arrow")
     g.keys("Right")
-    g.wait(lambda: g.shows_text("4", 450, 191, 15), "background 4 after the Right key")
+    g.wait(lambda: g.shows_text("4", *BACKGROUND_NUMBER, 15), "background 4 after the Right key")
     # The number block's arrows with NumLock off (sent as key codes: xdotool
     # would switch NumLock on itself for the keypad's names).
     g.keys(KP_6)
-    g.wait(lambda: g.shows_text("5", 450, 191, 15), "background 5 after the keypad's 6")
+    g.wait(lambda: g.shows_text("5", *BACKGROUND_NUMBER, 15), "background 5 after the keypad's 6")
     g.keys(KP_4)
-    g.wait(lambda: g.shows_text("4", 450, 191, 15), "background 4 again after the keypad's 4")
+    g.wait(lambda: g.shows_text("4", *BACKGROUND_NUMBER, 15), "background 4 again after the keypad's 4")
     time.sleep(0.2)
     strip_preview = [g.pixel(x, 207) for x in range(400, 408)]
     g.shot("09-setup-changed")
-    g.click(470, 284)
+    g.click(*hit("setup.ok"))
     g.wait(lambda: not setup_title(), "the setup closed")
     r.wait_file("PLOXTER.SET", b"+-:*\r\n1\r\nan\r\nan\r\nan\r\n+-\r\n4\r\nN\r\n1\r\n", "PLOXTER.SET after the setup")
     c.expect(strip_preview != strip_before, "background 4 looks different from background 2")
     g.wait(lambda: field_ready() and [g.pixel(x, 207) for x in range(8, 16)] == strip_preview,
            "the field redrawn in background 4")
-    c.expect(g.pixel(159, 303) == 3, "SETUP is back at rest")
+    c.expect(g.pixel(*plate("field.button.setup")) == 3, "SETUP is back at rest")
     g.shot("10-field-background-4")
 
     # A whole game along the Enter chain.  Tasks with maximum 1: player 1
@@ -247,7 +249,7 @@ def run_game(r):
     g.shot("12-field-answered")
 
     # " Alles OK ": player 1 has 3 right, player 2 has 2.
-    g.click(530, 303)
+    g.click(*hit("field.button.all-ok"))
 
     # The first letters of the announcement, in the role colour; a picture
     # with a star sky may put a star or two of any colour there.
@@ -302,11 +304,11 @@ def run_game(r):
     # The next game's field, then " BEENDEN " and JA.
     g.wait(field_ready, "the field of the next game")
     before_leaving = g.audio_position()
-    g.click(100, 303)
-    g.wait(lambda: g.pixel(83, 138) == 4 and g.pixel(193, 138) == 2 and g.pixel(300, 150) == 12,
+    g.click(*hit("field.button.leave"))
+    g.wait(lambda: confirmation_shown(g.pixel) and g.pixel(300, 150) == 12,
            "the confirmation for leaving")
     g.shot("17-confirm-leave")
-    g.click(100, 138)
+    g.click(*hit("confirm.yes"))
     g.wait(lambda: g.pixel(150, 170) == 11 and g.screen.count(160, 165, 480, 180, 14) > 50, "the farewell")
     g.shot("18-farewell")
     c.equal(g.exit_code(), 0, "exit code after a confirmed BEENDEN")

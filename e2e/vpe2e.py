@@ -34,7 +34,6 @@ SAMPLE_RATE = 44100  # the game opens its audio as S16 mono at this rate
 DEFAULT_TIMEOUT = float(os.environ.get("VP_E2E_TIMEOUT", "30"))
 
 
-
 def end_process(proc):
     """Asks a process to end, and makes it end if it does not."""
     if proc.poll() is None:
@@ -44,6 +43,7 @@ def end_process(proc):
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+
 
 class Failure(Exception):
     pass
@@ -501,15 +501,67 @@ class Checks:
         return self.expect(have == want, "%s (have %r, want %r)" % (message, have, want))
 
 
-# Answer boxes of the calculation field: lamp centres and answer areas.
+def _read_layout():
+    """The places both runners aim at and look at (e2e/layout.txt): each
+    name with its numbers."""
+    table = {}
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout.txt")) as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if words:
+                table[words[0]] = tuple(int(w) for w in words[1:])
+    return table
+
+
+LAYOUT = _read_layout()
+
+
+def hit(name):
+    """The centre of a button's hit rectangle, where a click goes."""
+    x1, y1, x2, y2 = LAYOUT[name][:4]
+    return (x1 + x2) // 2, (y1 + y2) // 2
+
+
+def plate(name):
+    """A point of a button's plate within the blank its text starts with,
+    just inside the hit rectangle: the plate's colour shows there."""
+    x1, y1 = LAYOUT[name][:2]
+    return x1 + 4, y1 + 4
+
+
+def plate_end(name):
+    """A point of a button's plate past the end of its text, just inside
+    the hit rectangle's right end (for texts that start with a glyph)."""
+    x2, y1 = LAYOUT[name][2], LAYOUT[name][1]
+    return x2 - 2, y1 + 5
+
+
+def inside(name, inset):
+    """A rectangle of the layout without its outer `inset` pixels."""
+    x1, y1, x2, y2 = LAYOUT[name][:4]
+    return x1 + inset, y1 + inset, x2 - inset, y2 - inset
+
+
+def confirmation_shown(pixel):
+    """Both plates of the confirmation in their colours (the layout's)."""
+    return all(pixel(*plate(name)) == LAYOUT[name][8] for name in ("confirm.yes", "confirm.no"))
+
+
+def melody_choice_shown(pixel, chosen):
+    """The setup's melody choice with `chosen` ("one" or "all") in the
+    pressed look and the other at rest."""
+    other = "all" if chosen == "one" else "one"
+    return pixel(*plate_end("setup.melody." + chosen)) == 14 and pixel(*plate_end("setup.melody." + other)) == 5
+
+
+# Answer boxes of the calculation field: lamp centres and the areas the
+# answers are typed into, within the boxes' bevels.
 def lamp(player, task):
-    return (30 if player == 1 else 370, 120 + 50 * (task - 1))
+    return LAYOUT["field.lamp.%d.%d" % (player, task)]
 
 
 def answer_area(player, task):
-    x = 52 if player == 1 else 392
-    y = 112 + 50 * (task - 1)
-    return x, y, x + 196, y + 16
+    return inside("field.box.%d.%d" % (player, task), 2)
 
 
 # The game both end-to-end runs play (maximum 1 for both; player 1 three

@@ -2,7 +2,7 @@
 // gives five values that the screens using them survive, and numbers come
 // back from a round trip unchanged.
 #include "fuzz/fuzz_support.h"
-#include "screens/dialogs/player_dialogs.h"
+#include "screens/dialogs/player_setup.h"
 #include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/results.h"
 #include "screens/evaluation/statistics_screen.h"

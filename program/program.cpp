@@ -4,7 +4,7 @@
 
 #include "history/record.h"
 #include "platform/platform.h"
-#include "screens/dialogs/player_dialogs.h"
+#include "screens/dialogs/player_setup.h"
 #include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/correction.h"
 #include "screens/evaluation/melodies.h"

@@ -9,18 +9,15 @@ namespace vp {
 
 Text& Settings::line(int i) { return const_cast<Text&>(static_cast<const Settings*>(this)->line(i)); }
 
-const Text& Settings::line(int i) const {
-    switch (i) {
-    case 0: return operationsPlayer1;
-    case 1: return melodyChoice;
-    case 2: return melodiesOn;
-    case 3: return correctionOn;
-    case 4: return statisticsOn;
-    case 5: return operationsPlayer2;
-    case 6: return background;
-    case 7: return taskMode;
-    default: return lettering;
-    }
+const Text& Settings::line(int i) const { return this->*kSettingLines.at(static_cast<size_t>(i)).field; }
+
+GameState freshState() {
+    GameState g;
+    for (const SettingLine& l : kSettingLines) g.settings.*l.field = l.fresh;
+    g.playerCount = kFreshPlayers.playerCount;
+    g.playerNames = {kFreshPlayers.names[0], kFreshPlayers.names[1]};
+    g.maxNumbers = kFreshPlayers.maxNumbers;
+    return g;
 }
 
 void resetScoresAndStatistics(GameState& g) {

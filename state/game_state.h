@@ -1,7 +1,7 @@
 // The one program-wide record.  Every screen reads its inputs from it and
-// leaves its results in it; the only other thing the screens share is the
-// mouse poll's button latch (ui/widgets.h), so that a press reported on
-// one screen and released on the next is not reported again.
+// leaves its results in it; the only other thing screens share is the
+// screen kit's mouse-button latch (ui/widgets.h), so that a press one
+// screen has seen is no new press for the next.
 // Every number is a 16-bit signed integer, as the files and screens have it.
 #pragma once
 
@@ -30,6 +30,36 @@ struct Settings {
     Text& line(int i);  // 0-based, in file order
     const Text& line(int i) const;
 };
+
+// The lines of "PLOXTER.SET" in their order: which setting each holds and
+// what a fresh installation writes there.
+struct SettingLine {
+    Text Settings::*field;
+    const char* fresh;
+};
+inline constexpr std::array<SettingLine, Settings::kCount> kSettingLines{{
+    {&Settings::operationsPlayer1, "+-:*"},
+    {&Settings::melodyChoice, "all"},
+    {&Settings::melodiesOn, "an"},
+    {&Settings::correctionOn, "an"},
+    {&Settings::statisticsOn, "an"},
+    {&Settings::operationsPlayer2, "+-"},
+    {&Settings::background, "2"},
+    {&Settings::taskMode, "N"},
+    {&Settings::lettering, "1"},
+}};
+
+namespace detail {
+constexpr bool eachSettingOnce() {
+    for (size_t i = 0; i < kSettingLines.size(); ++i)
+        for (size_t j = i + 1; j < kSettingLines.size(); ++j)
+            if (kSettingLines[i].field == kSettingLines[j].field) return false;
+    return true;
+}
+}  // namespace detail
+// A setting added to the record without a line, or one line twice, stops here.
+static_assert(sizeof(Settings) == Settings::kCount * sizeof(Text) && detail::eachSettingOnce(),
+              "kSettingLines must name every setting once");
 
 struct Task {
     std::int16_t firstOperand = 0;
@@ -91,6 +121,18 @@ struct GameState {
     // The history could not be written, and it has been said (once a run).
     bool historyTroubleSaid = false;
 };
+
+// The players of a fresh installation, as its "PLOXTER.MAX" has them.
+struct FreshPlayers {
+    std::int16_t playerCount;
+    std::array<const char*, 2> names;
+    std::array<std::int16_t, 2> maxNumbers;
+};
+inline constexpr FreshPlayers kFreshPlayers{2, {"Anna", "Ben"}, {20, 20}};
+
+// A GameState as the files of a fresh installation give it, all else as at
+// start; the font block stays empty.
+GameState freshState();
 
 // Clears both scores and both players' statistics: a new pair of players.
 void resetScoresAndStatistics(GameState& g);

@@ -7,6 +7,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screens/dialogs/player_dialogs.h"
+#include "screens/dialogs/player_setup.h"
 #include "state/files.h"
 #include "tests/support.h"
 #include "ui/scenery.h"

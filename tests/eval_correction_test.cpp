@@ -24,7 +24,7 @@ std::vector<std::uint8_t> screen() {
 
 // Task i (0-based) of both sheets is (10 + i) + 7; `wrong` lists the tasks
 // answered wrongly (with 0), the others are answered right in mode N.
-GameState correctionState(int players, std::vector<int> wrong1, std::vector<int> wrong2) {
+GameState correctionState(int players, const std::vector<int>& wrong1, const std::vector<int>& wrong2) {
     GameState g = defaultState();
     g.playerCount = static_cast<std::int16_t>(players);
     for (int p = 0; p < 2; ++p)

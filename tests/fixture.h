@@ -1,7 +1,7 @@
 // The starting points shared by tests, benchmarks and fuzz targets: a fresh
-// headless machine as the game has it after start-up, and a GameState as
-// the default files give it.  No test framework here, so that every kind of
-// program can use it.
+// headless machine as the game has it after start-up, and a GameState of
+// a fresh installation's settings with the players the tests were written
+// for.  No test framework here, so that every kind of program can use it.
 #pragma once
 
 #include "platform/headless/headless.h"
@@ -24,10 +24,11 @@ inline void freshMachine(const platform::headless::Config& config = {}) {
     platform::mouseShow();
 }
 
+// What differs from a fresh installation: the second player is Otto, and
+// the maxima are 100 and 50 (unequal, so that a test sees whose is used);
+// the font block is there but blank.
 inline GameState defaultState() {
-    GameState g;
-    g.settings = {"+-:*", "all", "an", "an", "an", "+-", "2", "N", "1"};
-    g.playerCount = 2;
+    GameState g = freshState();
     g.playerNames = {"Anna", "Otto"};
     g.maxNumbers = {100, 50};
     g.fontBlock.assign(kFontBlockWords, 0);

@@ -25,6 +25,13 @@ TEST(Files, PlayersRoundTripByteForByte) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// The default files, as tools/mkdata writes them from the game's one table
+// of what a fresh installation starts with.
+TEST(Files, DefaultFilesOfAFreshInstallation) {
+    EXPECT_EQ(defaultDataFile(kSettingsFile), "+-:*\r\nall\r\nan\r\nan\r\nan\r\n+-\r\n2\r\nN\r\n1\r\n");
+    EXPECT_EQ(defaultDataFile(kPlayersFile), " 20 \r\n 20 \r\n 2 \r\nAnna\r\nBen\r\n");
+}
+
 TEST(Files, ReadingRules) {
     struct Case {
         const char* file;
@@ -89,8 +96,7 @@ TEST(Files, MissingAndShortFilesStopWithTheirMessageAndWriteNothing) {
 
 TEST(Files, FontHeaderNeverOverrunsTheBlock) {
     ScratchDir dir;
-    std::string file = "\xFD\0\xA0\0\0\xFF\xFF";  // claims 65535 bytes
-    file.assign("\xFD\x00\xA0\x00\x00\xFF\xFF", 7);
+    std::string file("\xFD\x00\xA0\x00\x00\xFF\xFF", 7);  // claims 65535 bytes
     file += std::string(20000, '\x11');
     dir.write(kFontFile, file);
     GameState g;

@@ -62,7 +62,7 @@ public:
         }
         return true;
     }
-    bool kill() {
+    bool kill() const {
         int status = 0;
         return ::kill(pid_, SIGKILL) == 0 && waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status);
     }

@@ -36,6 +36,8 @@ const char* const kWinMelodies[14] = {
     "mfo3t245l4cl8ffl4afl2gl8b-agfl4el8gel4cel2fal4cl8ffl4afl2gl8b-agfl4el8gel4cel2f.",
     "mfo3t235p4l4al8aal4aal4b-.b-.l8b-al4gl8ggl4gl8gfl4efgp4l4al8aal4aal2b-l4b-l8aal4ggfel2f.p4",
     "mfo3t125l8dggddeel4dl16eeeel8f+f+l4g p4l8dggddeel4dl16eeeel8f+f+l4gp8",
+    // One melody, split to fit the line.
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
     "mfo3t180l8ba.l16bl8agf+a>d<f+a.l16bl8agf+el4dg.l16gl8gga.l16al4al16f+f+f+f+l8ef+gbl4>d<l8g.l16gl8gga.l16al4al9f+"
     "f+f+l7ef+g",
     "mfo3t240l4c.l8el4g>c<al8>c<al2gl4f.l8gl4ecl2dl4cp4l4ggffel8gel2dl4ggffel8gel2d",

@@ -1,7 +1,5 @@
 #include "tests/support.h"
 
-#include "tests/fixture.h"
-
 #include <unistd.h>
 #include <cstdlib>
 #include <fstream>
@@ -14,10 +12,6 @@
 #include "ui/widgets.h"
 
 namespace vp::test {
-
-void freshMachine(const platform::headless::Config& config) { fixture::freshMachine(config); }
-
-GameState defaultState() { return fixture::defaultState(); }
 
 ScratchDir::ScratchDir() {
     old_ = std::filesystem::current_path();

@@ -12,15 +12,14 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "state/game_state.h"
+#include "tests/fixture.h"
 
 namespace vp::test {
 
-// A fresh machine in graphics mode with the pointer shown, and the mouse
-// latch of the previous test forgotten.
-void freshMachine(const platform::headless::Config& config = {});
-
-// A GameState as the default files give it.
-GameState defaultState();
+// The starting points every test shares with the benchmarks and fuzz
+// targets (tests/fixture.h).
+using fixture::defaultState;
+using fixture::freshMachine;
 
 // Makes a scratch folder the current directory for the test's life.
 class ScratchDir {

@@ -111,21 +111,6 @@ TEST_F(Kit, FontFileGlyphsAndBearingsComeFromTheBlock) {
     EXPECT_EQ(x, 50 + 14 + 20 - 3);
 }
 
-TEST_F(Kit, UserBlockGlyphsWithRowsTwoLinesApart) {
-    std::vector<std::uint8_t> block(4096, 0);
-    for (int r = 0; r < 16; ++r) block[16 * 'Q' + r] = 0x81;  // leftmost and rightmost column
-    std::int16_t x = 40, y = 30;
-    drawTextWith(GlyphSource::User8x16, Treatment::WideStep2, Advance::Fixed, block.data(), "QQ", x, y, 16, 0, 9);
-    EXPECT_EQ(x, 72);
-    for (int line = 30; line < 62; ++line) {
-        const int want = (line - 30) % 2 == 0 ? 2 : 0;  // the doubled bits 0xC003, on every second line
-        EXPECT_EQ(countColour(40, line, 41, line, 9), want) << line;
-        EXPECT_EQ(countColour(54, line, 55, line, 9), want) << line;
-        EXPECT_EQ(countColour(42, line, 53, line, 9), 0) << line;
-    }
-    EXPECT_EQ(countColour(40, 62, 71, 70, 9), 0);
-}
-
 TEST_F(Kit, PanelsAndButtons) {
     drawPanel3D(10, 20, 100, 30, 7, 1, 1);
     EXPECT_EQ(countColour(11, 21, 109, 49, 7), 99 * 29);

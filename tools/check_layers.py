@@ -111,7 +111,8 @@ def main():
     for e in errors:
         print(e)
     print("layers: %d includes point up" % len(errors) if errors else
-          "layers: every include points down (backends %s; entries %s)" % (", ".join(backends), ", ".join(sorted(entries))))
+          "layers: every include points down (backends %s; entries %s)"
+          % (", ".join(backends), ", ".join(sorted(entries))))
     return 1 if errors else 0
 
 

@@ -137,7 +137,8 @@ def font_from_sheet(path):
             counts[v] = counts.get(v, 0) + 1
     background = max(counts, key=counts.get)
     if palette:
-        lum = lambda i: sum(palette[i])
+        def lum(i):
+            return sum(palette[i])
         for v in counts:
             if v != background and lum(v) <= lum(background):
                 raise ValueError(f"{path}: ink {v} not brighter than "
@@ -239,7 +240,6 @@ def read_pcf(path):
 
     t = Table(blob, toc[PCF_BDF_ENCODINGS][2])
     min2, max2, min1, max1, default_char = t.read("5h")
-    cols = max2 - min2 + 1
     encoding = {}
     for b1 in range(min1, max1 + 1):
         for b2 in range(min2, max2 + 1):
@@ -348,7 +348,7 @@ def write_cpp(path, header, array, count, height, glyphs, labels):
 
 
 def comment(text):
-    return "\n".join(("// " + l).rstrip() for l in text.strip("\n").split("\n"))
+    return "\n".join(("// " + line).rstrip() for line in text.strip("\n").split("\n"))
 
 
 HEADER_8X8 = """\

@@ -18,11 +18,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
 
-    vp::GameState g;
-    g.settings = {"+-:*", "all", "an", "an", "an", "+-", "2", "N", "1"};
-    g.maxNumbers = {20, 20};
-    g.playerCount = 2;
-    g.playerNames = {"Anna", "Ben"};
+    const vp::GameState g = vp::freshState();
 
     vp::Text font;
     font += static_cast<char>(253);                         // the marker of such memory images

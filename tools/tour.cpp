@@ -125,11 +125,7 @@ void freshScreen() {
 }
 
 vp::GameState startState() {
-    vp::GameState g;
-    g.settings = {"+-:*", "all", "an", "an", "an", "+-", "2", "N", "1"};
-    g.playerCount = 2;
-    g.playerNames = {"Anna", "Ben"};
-    g.maxNumbers = {20, 20};
+    vp::GameState g = vp::freshState();
     g.fontBlock.assign(vp::kFontBlockWords, 0);
     return g;
 }

@@ -69,10 +69,8 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
     const bool wide = treatment != Treatment::Plain && treatment != Treatment::Tall;
     int rows = 8;
     if (source == GlyphSource::Adapter8x14) rows = 14;
-    if (source == GlyphSource::User8x16) rows = 16;
     if (source == GlyphSource::FontFile16x24) rows = 24;
     const auto* words = static_cast<const std::uint16_t*>(block);
-    const auto* bytes = static_cast<const std::uint8_t*>(block);
     int cx = x, cy = y;
 
     for (size_t i = 0; i < text.size(); ++i) {
@@ -87,7 +85,6 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
                 break;
             }
             case GlyphSource::Adapter8x14: p = g_adapterFont8x14 ? g_adapterFont8x14[14 * k + r] : 0; break;
-            case GlyphSource::User8x16: p = bytes ? bytes[16 * k + r] : 0; break;
             case GlyphSource::FontFile16x24:
                 p = words ? words[24 * k + r] : 0;
                 w = 16;
@@ -106,7 +103,6 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
                 paintRow(fb, p, w, cx, cy + 2 * r, c);
                 paintRow(fb, p, w, cx, cy + 2 * r + 1, c);
                 break;
-            case Treatment::WideStep2: paintRow(fb, p, w, cx, cy + 2 * r, c); break;
             case Treatment::WideStep3: paintRow(fb, p, w, cx, cy + 3 * r, c); break;
             }
         }
@@ -128,24 +124,47 @@ void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, cons
     y = static_cast<std::int16_t>(cy);
 }
 
-#define VP_TEXT_DEFINITION(name, source, treatment, advance)                                                   \
-    void name(const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int colour) {                \
-        drawTextWith(GlyphSource::source, Treatment::treatment, Advance::advance, nullptr, text, x, y, dx, dy, \
-                     colour);                                                                                  \
-    }
+namespace {
 
-VP_TEXT_DEFINITION(drawText8x8, Rom8x8, Plain, Fixed)
-VP_TEXT_DEFINITION(drawText8x14, Adapter8x14, Plain, Fixed)
-VP_TEXT_DEFINITION(drawText8x8Tall, Rom8x8, Tall, Fixed)
-VP_TEXT_DEFINITION(drawText8x14Wide, Adapter8x14, Wide, Fixed)
-VP_TEXT_DEFINITION(drawText8x14WideStep3, Adapter8x14, WideStep3, Fixed)
-VP_TEXT_DEFINITION(drawText8x8Prop, Rom8x8, Plain, Proportional)
-VP_TEXT_DEFINITION(drawText8x14Prop, Adapter8x14, Plain, Proportional)
-VP_TEXT_DEFINITION(drawText8x8TallProp, Rom8x8, Tall, Proportional)
-VP_TEXT_DEFINITION(drawText8x8WideTallProp, Rom8x8, WideTall, Proportional)
-VP_TEXT_DEFINITION(drawText8x14WideStep3Prop, Adapter8x14, WideStep3, Proportional)
+void drawBuiltIn(GlyphSource source, Treatment treatment, Advance advance, const Text& text, TextCoord& x, TextCoord& y,
+                 int dx, int dy, int colour) {
+    drawTextWith(source, treatment, advance, nullptr, text, x.value(), y.value(), dx, dy, colour);
+    x.writeBack();
+    y.writeBack();
+}
 
-#undef VP_TEXT_DEFINITION
+}  // namespace
+
+void drawText8x8(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour) {
+    drawBuiltIn(GlyphSource::Rom8x8, Treatment::Plain, Advance::Fixed, text, x, y, dx, dy, colour);
+}
+void drawText8x14(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour) {
+    drawBuiltIn(GlyphSource::Adapter8x14, Treatment::Plain, Advance::Fixed, text, x, y, dx, dy, colour);
+}
+void drawText8x8Tall(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour) {
+    drawBuiltIn(GlyphSource::Rom8x8, Treatment::Tall, Advance::Fixed, text, x, y, dx, dy, colour);
+}
+void drawText8x14Wide(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour) {
+    drawBuiltIn(GlyphSource::Adapter8x14, Treatment::Wide, Advance::Fixed, text, x, y, dx, dy, colour);
+}
+void drawText8x14WideStep3(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour) {
+    drawBuiltIn(GlyphSource::Adapter8x14, Treatment::WideStep3, Advance::Fixed, text, x, y, dx, dy, colour);
+}
+void drawText8x8Prop(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour) {
+    drawBuiltIn(GlyphSource::Rom8x8, Treatment::Plain, Advance::Proportional, text, x, y, dx, dy, colour);
+}
+void drawText8x14Prop(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour) {
+    drawBuiltIn(GlyphSource::Adapter8x14, Treatment::Plain, Advance::Proportional, text, x, y, dx, dy, colour);
+}
+void drawText8x8TallProp(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour) {
+    drawBuiltIn(GlyphSource::Rom8x8, Treatment::Tall, Advance::Proportional, text, x, y, dx, dy, colour);
+}
+void drawText8x8WideTallProp(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour) {
+    drawBuiltIn(GlyphSource::Rom8x8, Treatment::WideTall, Advance::Proportional, text, x, y, dx, dy, colour);
+}
+void drawText8x14WideStep3Prop(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour) {
+    drawBuiltIn(GlyphSource::Adapter8x14, Treatment::WideStep3, Advance::Proportional, text, x, y, dx, dy, colour);
+}
 
 void drawText16x24(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y, int dx,
                    int dy, int colour) {
@@ -159,6 +178,12 @@ void drawText16x24Prop(const std::vector<std::uint16_t>& block, const Text& text
     if (block.size() < static_cast<size_t>(kFontBlockWords)) return;
     drawTextWith(GlyphSource::FontFile16x24, Treatment::Plain, Advance::Proportional, block.data(), text, x, y, dx, dy,
                  colour);
+}
+
+void drawEmbossedText(const Text& text, int x, int y, int colour) {
+    drawText8x8WideTallProp(text, x - 1, y - 1, 20, 0, 15);
+    drawText8x8WideTallProp(text, x + 1, y + 1, 20, 0, 8);
+    drawText8x8WideTallProp(text, x, y, 20, 0, colour);
 }
 
 }  // namespace vp

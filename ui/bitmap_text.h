@@ -7,8 +7,8 @@
 // left of the first glyph cell and come back advanced to where a following
 // glyph would go; dx and dy are the step after each glyph (the proportional
 // operations take the side bearings of the glyph and of its neighbour off
-// the x step); only the low four bits of colour count.  Each operation also
-// comes with x and y by value, for callers that set them afresh.
+// the x step); only the low four bits of colour count.  A caller that sets
+// the place afresh hands plain numbers, whose advanced value is dropped.
 #pragma once
 
 #include <array>
@@ -22,41 +22,58 @@ namespace vp {
 // Makes the 8x14 font available to the renderer; once at start-up.
 void queryAdapterFonts();
 
-enum class GlyphSource { Rom8x8, Adapter8x14, User8x16, FontFile16x24 };
-enum class Treatment { Plain, Tall, Wide, WideTall, WideStep2, WideStep3 };
+enum class GlyphSource { Rom8x8, Adapter8x14, FontFile16x24 };
+enum class Treatment { Plain, Tall, Wide, WideTall, WideStep3 };
 enum class Advance { Fixed, Proportional };
 
 // The one string loop and glyph painter behind every operation.  `block`
-// is the caller's font block for the User8x16 (4096 bytes) and
-// FontFile16x24 (6400 words) sources, else unused.
+// is the caller's font block (6400 words) for the FontFile16x24 source,
+// else unused.
 void drawTextWith(GlyphSource source, Treatment treatment, Advance advance, const void* block, const Text& text,
                   std::int16_t& x, std::int16_t& y, int dx, int dy, int colour);
 
-#define VP_TEXT_OPERATION(name)                                                                \
-    void name(const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int colour); \
-    inline void name(const Text& text, int x, int y, int dx, int dy, int colour) {             \
-        std::int16_t x16 = static_cast<std::int16_t>(x), y16 = static_cast<std::int16_t>(y);   \
-        name(text, x16, y16, dx, dy, colour);                                                  \
+// One coordinate of a text's place: the caller's own 16-bit variable,
+// which the operation advances, or a plain number.  Both convert
+// implicitly, so that one declaration serves either kind of caller.
+class TextCoord {
+public:
+    TextCoord(std::int16_t& variable) : variable_(&variable), value_(variable) {}
+    TextCoord(int value) : value_(static_cast<std::int16_t>(value)) {}
+    std::int16_t& value() { return value_; }
+    // Hands the advanced value back to the caller's variable, if any.
+    void writeBack() const {
+        if (variable_) *variable_ = value_;
     }
 
-VP_TEXT_OPERATION(drawText8x8)
-VP_TEXT_OPERATION(drawText8x14)
-VP_TEXT_OPERATION(drawText8x8Tall)
-VP_TEXT_OPERATION(drawText8x14Wide)
-VP_TEXT_OPERATION(drawText8x14WideStep3)
-VP_TEXT_OPERATION(drawText8x8Prop)
-VP_TEXT_OPERATION(drawText8x14Prop)
-VP_TEXT_OPERATION(drawText8x8TallProp)
-VP_TEXT_OPERATION(drawText8x8WideTallProp)
-VP_TEXT_OPERATION(drawText8x14WideStep3Prop)
+private:
+    std::int16_t* variable_ = nullptr;
+    std::int16_t value_;
+};
 
-#undef VP_TEXT_OPERATION
+void drawText8x8(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
+void drawText8x14(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
+void drawText8x8Tall(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
+void drawText8x14Wide(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
+void drawText8x14WideStep3(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
+void drawText8x8Prop(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
+void drawText8x14Prop(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
+void drawText8x8TallProp(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
+void drawText8x8WideTallProp(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
+void drawText8x14WideStep3Prop(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
 
 // The 16x24 glyphs of "ploxter.fnt", with side bearings from the block.
+// No screen draws with them; they are what the game reads that file for,
+// kept with their tests and the font file's fuzz target.
 void drawText16x24(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y, int dx,
                    int dy, int colour);
 void drawText16x24Prop(const std::vector<std::uint16_t>& block, const Text& text, std::int16_t& x, std::int16_t& y,
                        int dx, int dy, int colour);
+
+// The big embossed lettering of the field's names and the result
+// announcements: the 8x8 glyphs doubled both ways, 20 pixels apart, in
+// `colour` at (x, y) between a white copy up left and a dark grey one down
+// right.
+void drawEmbossedText(const Text& text, int x, int y, int colour);
 
 // Widens the low eight bits to sixteen by doubling every bit.
 std::uint16_t doubleBits(std::uint16_t value);

@@ -32,16 +32,18 @@ void drawStatusBar(const GameState& g) {
     mouseShow();
 }
 
-void drawStarfield(int n) {
+void scatterStars(int n, int x, int y, int w, int h) {
     int c = 0;
     for (int k = 1; k <= n; ++k) {
         if (c == 16) c = 1;
-        const double x = 640 * platform::random();
-        const double y = 60 + 269 * platform::random();
-        setPixel(roundHalfEven(x), roundHalfEven(y), c);
+        const double sx = x + w * platform::random();
+        const double sy = y + h * platform::random();
+        setPixel(roundHalfEven(sx), roundHalfEven(sy), c);
         ++c;
     }
 }
+
+void drawStarfield(int n) { scatterStars(n, 0, 60, 640, 269); }
 
 void showFarewell() {
     clearScreen();

@@ -1,5 +1,6 @@
 // The frame around the screens: the status bar along the bottom edge, the
-// starfield, and the farewell.
+// stars of the starfield, the field's space picture and the star sky
+// picture, and the farewell.
 #pragma once
 
 #include "state/game_state.h"
@@ -7,7 +8,10 @@
 namespace vp {
 
 void drawStatusBar(const GameState& g);
-// n points of the colours 0, 1 ... 15, 1 ... 15 between lines 60 and 329.
+// n points at random in the w x h area from (x, y), each from two random
+// numbers, x first; their colours run 0, 1 ... 15, 1 ... 15.
+void scatterStars(int n, int x, int y, int w, int h);
+// n stars across the screen between lines 60 and 329.
 void drawStarfield(int n);
 void showFarewell();
 

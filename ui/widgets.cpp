@@ -19,28 +19,17 @@ void drawPanel3D(int x, int y, int w, int h, int fillColour, int filled, int rai
     drawLine(x + w, y, x + w, y + h, b);
 }
 
-void drawLabelButton(const Text& text, std::int16_t& x, int y, int dx, int textColour, int fillColour, int raised) {
+void drawLabelButton(const Text& text, TextCoord x, int y, int dx, int textColour, int fillColour, int raised) {
     const int n = static_cast<int>(text.size());
-    drawPanel3D(x - 3, y - 2, n * dx + 4, 11, fillColour, 1, raised);
-    std::int16_t ty = static_cast<std::int16_t>(y);
-    drawText8x8(text, x, ty, dx, 0, textColour);
+    drawPanel3D(x.value() - 3, y - 2, n * dx + 4, 11, fillColour, 1, raised);
+    drawText8x8(text, x, y, dx, 0, textColour);
 }
 
-void drawLabelButton(const Text& text, int x, int y, int dx, int textColour, int fillColour, int raised) {
-    std::int16_t x16 = static_cast<std::int16_t>(x);
-    drawLabelButton(text, x16, y, dx, textColour, fillColour, raised);
-}
-
-void drawButton(const Text& text, std::int16_t& x, int y, int dx, int textColour, int fillColour, int raised) {
+void drawButton(const Text& text, TextCoord x, int y, int dx, int textColour, int fillColour, int raised) {
     // The plate of a label button two pixels further right, in a well.
-    drawPanel3D(x - 3, y - 4, static_cast<int>(text.size()) * dx + 8, 15, 7, 1, 0);
-    x = static_cast<std::int16_t>(x + 2);
+    drawPanel3D(x.value() - 3, y - 4, static_cast<int>(text.size()) * dx + 8, 15, 7, 1, 0);
+    x.value() = static_cast<std::int16_t>(x.value() + 2);
     drawLabelButton(text, x, y, dx, textColour, fillColour, raised);
-}
-
-void drawButton(const Text& text, int x, int y, int dx, int textColour, int fillColour, int raised) {
-    std::int16_t x16 = static_cast<std::int16_t>(x);
-    drawButton(text, x16, y, dx, textColour, fillColour, raised);
 }
 
 void drawButtonAtRest(const Text& text, int x, int y, int fillColour) { drawButton(text, x, y, 10, 0, fillColour, 1); }

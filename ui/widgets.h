@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "state/game_state.h"
+#include "ui/bitmap_text.h"
 
 namespace vp {
 
@@ -16,11 +17,9 @@ namespace vp {
 void drawPanel3D(int x, int y, int w, int h, int fillColour, int filled, int raised);
 
 // A plate sized to the text with the text on it; x comes back as x + n*dx.
-void drawLabelButton(const Text& text, std::int16_t& x, int y, int dx, int textColour, int fillColour, int raised);
-void drawLabelButton(const Text& text, int x, int y, int dx, int textColour, int fillColour, int raised);
+void drawLabelButton(const Text& text, TextCoord x, int y, int dx, int textColour, int fillColour, int raised);
 // A plate in a sunken light-grey well; x comes back as x + 2 + n*dx.
-void drawButton(const Text& text, std::int16_t& x, int y, int dx, int textColour, int fillColour, int raised);
-void drawButton(const Text& text, int x, int y, int dx, int textColour, int fillColour, int raised);
+void drawButton(const Text& text, TextCoord x, int y, int dx, int textColour, int fillColour, int raised);
 
 // The looks of the dialogs' buttons.
 constexpr int kButtonRest = 3;      // cyan, raised

@@ -30,7 +30,7 @@ FRAME_US = 1e6 / 60
 
 
 def timing_lines(lines):
-    return {name: float(us) for _, name, us in (l.split() for l in lines if l.startswith("screen "))}
+    return {name: float(us) for _, name, us in (line.split() for line in lines if line.startswith("screen "))}
 
 
 def screens(build, web):
@@ -126,7 +126,7 @@ def page_figures(web):
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     web = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build-web"))
-    model = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
+    model = next((ln.split(":", 1)[1].strip() for ln in open("/proc/cpuinfo") if ln.startswith("model name")), "?")
     print("machine: %d cores, %s; %s" % (os.cpu_count(), model, subprocess.run(
         [browser.shutil.which("chromium") or "chromium", "--version"], stdout=subprocess.PIPE).stdout.decode().strip()))
     screens(build, web)

@@ -46,7 +46,9 @@ VIEWPORT = (1280, 900)
 NOTICE = "Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Schließen verloren."
 
 
-lamp, answer_area = vpe2e.lamp, vpe2e.answer_area
+lamp, answer_area, plate, inside = vpe2e.lamp, vpe2e.answer_area, vpe2e.plate, vpe2e.inside
+confirmation_shown, melody_choice_shown = vpe2e.confirmation_shown, vpe2e.melody_choice_shown
+BACKGROUND_NUMBER = vpe2e.LAYOUT["setup.background.value"]
 
 
 def native_parity(build):
@@ -191,7 +193,7 @@ def run_parity(r):
     run = b.tab.evaluate("vpRun")
     c.equal(run["error"], None, "the browser build ran to its end")
     have = run["lines"]
-    c.expect(len([l for l in want if l.startswith("picture")]) > 100, "the native run presented its pictures")
+    c.expect(len([line for line in want if line.startswith("picture")]) > 100, "the native run presented its pictures")
     c.expect(want[-1] == "exit 0 steps-left 0", "the native run played every step and left the game: " + want[-1])
     first = next((i for i, (a, b_) in enumerate(zip(want, have)) if a != b_), None)
     if first is None and len(want) != len(have):
@@ -204,7 +206,7 @@ def run_parity(r):
 # -------------------------------------------------------------------- game
 
 def field_ready(p):
-    return p.pixel(490, 303) == 4 and p.pixel(*lamp(1, 1)) == 8 and p.pixel(*lamp(2, 1)) == 8
+    return p.pixel(*plate("field.button.all-ok")) == 4 and p.pixel(*lamp(1, 1)) == 8 and p.pixel(*lamp(2, 1)) == 8
 
 
 def setup_title(p):
@@ -224,15 +226,16 @@ def yellow(p, area):
     return p.count(*area, 14)
 
 
-NAME_1, NAME_2 = (100, 163, 224, 174), (84, 148, 209, 159)
-MAX_1, MAX_2 = (69, 133, 149, 144), (54, 118, 134, 129)
+NAME_1, NAME_2 = inside("name.1", 1), inside("name.2", 1)
+MAX_1, MAX_2 = inside("max.1", 1), inside("max.2", 1)
 
 # What each point of game.steps looks like: the browser test waits for it.
 POINTS = {
     "title": lambda p: p.pixel(47, 125) == 3 and p.pixel(42, 12) == 3 and p.count(60, 25, 590, 115, 14) > 500,
-    "player-count": lambda p: p.pixel(113, 165) == 7 and p.pixel(497, 184) == 14 and p.pixel(120, 184) == 3,
-    "one-player": lambda p: p.pixel(120, 184) == 14 and p.pixel(497, 184) == 3,
-    "two-players": lambda p: p.pixel(497, 184) == 14 and p.pixel(120, 184) == 3,
+    "player-count": lambda p: p.pixel(113, 165) == 7 and p.pixel(*plate("count.two")) == 14
+    and p.pixel(*plate("count.one")) == 3,
+    "one-player": lambda p: p.pixel(*plate("count.one")) == 14 and p.pixel(*plate("count.two")) == 3,
+    "two-players": lambda p: p.pixel(*plate("count.two")) == 14 and p.pixel(*plate("count.one")) == 3,
     "name-1": lambda p: yellow(p, NAME_1) > 20,
     "name-1-erased": lambda p: yellow(p, NAME_1) == 0,
     "name-1-typed": lambda p: yellow(p, NAME_1) > 20,
@@ -246,11 +249,11 @@ POINTS = {
     "max-2-erased": lambda p: yellow(p, MAX_2) == 0,
     "max-2-typed": lambda p: yellow(p, MAX_2) > 5,
     "field": field_ready,
-    "confirm-setup": lambda p: p.pixel(83, 138) == 4 and p.pixel(193, 138) == 2 and p.pixel(35, 105) == 12,
-    "setup": lambda p: setup_title(p) and p.pixel(420, 284) == 4,
-    "melody-1": lambda p: p.pixel(276, 199) == 14 and p.pixel(336, 199) == 5,
-    "background-3": lambda p: p.shows_text("3", 450, 191, 15),
-    "background-4": lambda p: p.shows_text("4", 450, 191, 15),
+    "confirm-setup": lambda p: confirmation_shown(p.pixel) and p.pixel(35, 105) == 12,
+    "setup": lambda p: setup_title(p) and p.pixel(*plate("setup.ok")) == 4,
+    "melody-1": lambda p: melody_choice_shown(p.pixel, "one"),
+    "background-3": lambda p: p.shows_text("3", *BACKGROUND_NUMBER, 15),
+    "background-4": lambda p: p.shows_text("4", *BACKGROUND_NUMBER, 15),
     "setup-closed": lambda p: not setup_title(p) and field_ready(p),
     "keys-dropped": field_ready,
     "typed-39": lambda p: p.count(415, 162, 435, 178, 9) > 0,
@@ -260,7 +263,7 @@ POINTS = {
     "correction": lambda p: p.pixel(20, 78) == 5 and p.shows_text("EINGABE", 27, 115, 14),
     "statistics": lambda p: p.shows_text("SPIELE", 27, 115, 14) and p.pixel(393, 78) == 5,
     "next-field": field_ready,
-    "confirm-leave": lambda p: p.pixel(83, 138) == 4 and p.pixel(193, 138) == 2 and p.pixel(300, 150) == 12,
+    "confirm-leave": lambda p: confirmation_shown(p.pixel) and p.pixel(300, 150) == 12,
     "farewell": lambda p: p.pixel(150, 170) == 11 and p.count(160, 165, 480, 180, 14) > 50,
 }
 for _p in (1, 2):
@@ -276,8 +279,8 @@ def check_point(r, page, point, p):
     """What the desktop test checks at the same points."""
     c = r.checks
     if point == "setup":
-        c.expect(p.pixel(336, 199) == 14 and p.pixel(276, 199) == 5, "the setup shows ALLE chosen")
-        c.expect(p.shows_text("2", 450, 191, 15), "the setup shows background 2")
+        c.expect(melody_choice_shown(p.pixel, "all"), "the setup shows ALLE chosen")
+        c.expect(p.shows_text("2", *BACKGROUND_NUMBER, 15), "the setup shows background 2")
     elif point == "keys-dropped":
         # The two keys were taken by the game, and opened no box.
         page.tab.wait(lambda: len(page.tab.evaluate("vpTest.keys()")) >= page.keys_before + 2, "the keys taken")
@@ -379,7 +382,7 @@ def run_game(r):
 
     # The notes handed to Web Audio, against the headless machine's.
     want_sounds = [(float(f), int(d), k == "tone") for _, f, d, k in
-                   (l.split() for l in want if l.startswith("sound "))]
+                   (line.split() for line in want if line.startswith("sound "))]
     have_sounds = [(float(f), int(d), bool(t)) for f, d, t in tab.evaluate("vpTest.sounds()")]
     c.expect(len(want_sounds) > 50, "the headless game played its melodies (%d segments)" % len(want_sounds))
     first = next((i for i, (a, b_) in enumerate(zip(want_sounds, have_sounds)) if a != b_), None)

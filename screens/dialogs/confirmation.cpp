@@ -27,8 +27,6 @@ const Line kStatisticsLines[3] = {
 
 const char* const kYes = " JA   ";
 const char* const kNo = " NEIN ";
-// Fixed to the place every caller opens the box at, (30, 100).
-constexpr Rect kYesHit{79, 134, 140, 143}, kNoHit{189, 134, 250, 143};
 
 void drawQuestion(int x, int y, int w, int kind) {
     if (kind == confirm_kind::kLeave) {
@@ -61,10 +59,10 @@ void askConfirmation(GameState& g, int x, int y, int w, int h, int colour, int k
     std::int16_t px = 0, py = 0, clickCode = 0;
     for (;;) {
         pollMouse(px, py, clickCode);
-        if (clickCode == 1 && kYesHit.contains(px, py)) {
+        if (clickCode == 1 && kConfirmYesHit.contains(px, py)) {
             drawLabelButton(kYes, x + 50, y + 35, 10, 15, kButtonPressed, 0);
             g.confirmResult = 1;
-        } else if (clickCode == 1 && kNoHit.contains(px, py)) {
+        } else if (clickCode == 1 && kConfirmNoHit.contains(px, py)) {
             drawLabelButton(kNo, x + 160, y + 35, 10, 15, kButtonPressed, 0);
             g.confirmResult = -1;
         }

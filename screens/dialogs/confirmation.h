@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state/game_state.h"
+#include "ui/widgets.h"
 
 namespace vp {
 
@@ -17,5 +18,7 @@ constexpr int kPlayers = 3;  // ... and for new players, with the statistics rul
 // colour 12; the plates' hit rectangles are fixed to that place.  Another
 // kind shows the box and the buttons without text.
 void askConfirmation(GameState& g, int x, int y, int w, int h, int colour, int kind);
+// The plates' hit rectangles, fixed to that place.
+constexpr Rect kConfirmYesHit{79, 134, 140, 143}, kConfirmNoHit{189, 134, 250, 143};
 
 }  // namespace vp

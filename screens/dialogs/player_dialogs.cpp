@@ -38,7 +38,6 @@ void runPlayerCountDialog(GameState& g, int x, int y, int w, int h, int colour) 
                                       .quit = {115, 199, 207, 208},
                                       .setup = {220, 199, 292, 208},
                                       .ok = {305, 199, 347, 208}};
-    static constexpr Rect kOneHit{115, 179, 147, 188}, kTwoHit{492, 179, 525, 188};
 
     PlayerDialog d(g, x, y, w, h, colour, kHits);
     flushKeyboard();
@@ -57,7 +56,8 @@ void runPlayerCountDialog(GameState& g, int x, int y, int w, int h, int colour) 
         d.pollMouse();
         d.helpHandler(showHelpPlayerCount, 50, 45, 545, 127, 3);
         for (int choice : {1, 2}) {
-            const bool hit = choice == 1 ? d.keyIs('1') || d.clicked(kOneHit) : d.keyIs('2') || d.clicked(kTwoHit);
+            const bool hit = choice == 1 ? d.keyIs('1') || d.clicked(kPlayerCountOneHit)
+                                         : d.keyIs('2') || d.clicked(kPlayerCountTwoHit);
             if (!hit) continue;
             mouseHide();
             drawChoice(x, y, choice);

@@ -1,3 +1,5 @@
+#include "screens/dialogs/player_setup.h"
+
 #include "screens/dialogs/player_dialogs.h"
 #include "state/files.h"
 #include "ui/hint_box.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "ui/bitmap_text.h"
 #include "ui/scenery.h"
 #include "ui/widgets.h"
 
@@ -29,7 +30,9 @@ void drawEvaluationBackdrop(const GameState& g, int kind) {
     mouseShow();
 }
 
-void drawEvaluationTitle(const Text& title) {
+void openEvaluationPage(const Text& title) {
+    flushKeyboard();
+    mouseHide();
     drawLabelButton(title, 17, 75, 10, 14, 5, 1);
     drawLine(15, 89, 626, 89, 7);
     drawLine(15, 90, 626, 90, 7);
@@ -39,6 +42,12 @@ void drawPlayerBar(const GameState& g, int player, int y) {
     const Text& name = g.playerNames[player == 1 ? 1 : 0];
     const int pad = std::max(0, 60 - static_cast<int>(name.size()));  // a longer name keeps its length
     drawLabelButton(" " + name + Text(static_cast<size_t>(pad), ' '), 17, y, 10, 0, player == 1 ? 10 : 12, 1);
+}
+
+void closeEvaluationPage(const Text& prompt, int x) {
+    drawText8x8(prompt, x, 313, 10, 0, 7);
+    mouseShow();
+    waitForKeyOrClick();
 }
 
 }  // namespace vp

@@ -52,29 +52,23 @@ void drawCorrectionRow(const GameState& g, const Text& displayText, int firstOpe
 }
 
 void showCorrection(const GameState& g) {
-    flushKeyboard();
-    mouseHide();
-    const bool two = g.playerCount == 2;
-    drawEvaluationTitle(" KORREKTUR DER FEHLERHAFTEN AUFGABEN ");
-    drawPlayerBar(g, 0, 100);
-    drawText8x8("EINGABE", 27, 115, 10, 0, 14);
-    drawText8x8("RICHTIG", 297, 115, 10, 0, 14);
-    if (two) {
-        drawPlayerBar(g, 1, 200);
-        drawText8x8("EINGABE", 27, 215, 10, 0, 14);
-        drawText8x8("RICHTIG", 297, 215, 10, 0, 14);
+    openEvaluationPage(" KORREKTUR DER FEHLERHAFTEN AUFGABEN ");
+    const int players = g.playerCount == 2 ? 2 : 1;
+    for (int p = 0; p < players; ++p) {
+        const int top = kPlayerBlockTop[p];
+        drawPlayerBar(g, p, top);
+        drawText8x8("EINGABE", 27, top + 15, 10, 0, 14);
+        drawText8x8("RICHTIG", 297, top + 15, 10, 0, 14);
     }
-    if (g.score[0] == 4) drawBigLettering("ALLES RICHTIG", 40, 145, 25, 0, 15, 7, 0);
-    if (two && g.score[1] == 4) drawBigLettering("ALLES RICHTIG", 40, 245, 25, 0, 15, 7, 0);
-    if (two && g.score[0] == 4 && g.score[1] == 4) {
+    for (int p = 0; p < players; ++p)
+        if (g.score[p] == 4) drawBigLettering("ALLES RICHTIG", 40, kPlayerBlockTop[p] + 45, 25, 0, 15, 7, 0);
+    if (players == 2 && g.score[0] == 4 && g.score[1] == 4) {
         drawBigLettering("SUPER", 400, 225, 30, 25, 11, 7, 0);
         drawBigLettering("NOTE1", 440, 255, 30, 25, 12, 7, 0);
     }
-    drawText8x8("Weiter mit Tastendruck...", 380, 313, 10, 0, 7);
-    if (g.score[0] != 4) listWrongTasks(g, g.sheets[0], 130);
-    if (two && g.score[1] != 4) listWrongTasks(g, g.sheets[1], 230);
-    mouseShow();
-    waitForKeyOrClick();
+    for (int p = 0; p < players; ++p)
+        if (g.score[p] != 4) listWrongTasks(g, g.sheets[p], kPlayerBlockTop[p] + 30);
+    closeEvaluationPage("Weiter mit Tastendruck...", 380);
 }
 
 }  // namespace vp

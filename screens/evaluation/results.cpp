@@ -61,11 +61,7 @@ void computeScores(GameState& g) {
     }
 }
 
-void drawAnnouncement(const Text& text, int roleColour) {
-    drawText8x8WideTallProp(text, 19, 72, 20, 0, 15);
-    drawText8x8WideTallProp(text, 21, 74, 20, 0, 8);
-    drawText8x8WideTallProp(text, 20, 73, 20, 0, roleColour);
-}
+void drawAnnouncement(const Text& text, int roleColour) { drawEmbossedText(text, 20, 73, roleColour); }
 
 namespace {
 

@@ -70,24 +70,21 @@ void drawStatisticsFace(int c) {
 }
 
 void showStatistics(const GameState& g) {
-    flushKeyboard();
-    mouseHide();
-    const bool two = g.playerCount == 2;
-    drawEvaluationTitle(" STATISTIK ALLER GERECHNETEN AUFGABEN ");
-    drawPlayerBlock(g, 0, 100);
-    drawStatisticsFace(150);
-    if (two) {
-        drawPlayerBlock(g, 1, 200);
-        drawStatisticsFace(250);
-        const int won1 = g.statistics[0].won, won2 = g.statistics[1].won;
-        drawMouth(150, compare(won1, won2));
-        drawMouth(250, compare(won2, won1));
-    } else {
-        drawMouth(150, compare(g.statistics[0].won, g.statistics[0].lost));
+    openEvaluationPage(" STATISTIK ALLER GERECHNETEN AUFGABEN ");
+    const int players = g.playerCount == 2 ? 2 : 1;
+    // The face sits beside its block, its centre 50 lines below the top.
+    for (int p = 0; p < players; ++p) {
+        drawPlayerBlock(g, p, kPlayerBlockTop[p]);
+        drawStatisticsFace(kPlayerBlockTop[p] + 50);
     }
-    drawText8x8("Weiter mit Taste...", 440, 313, 10, 0, 7);
-    mouseShow();
-    waitForKeyOrClick();
+    if (players == 2) {
+        const int won1 = g.statistics[0].won, won2 = g.statistics[1].won;
+        drawMouth(kPlayerBlockTop[0] + 50, compare(won1, won2));
+        drawMouth(kPlayerBlockTop[1] + 50, compare(won2, won1));
+    } else {
+        drawMouth(kPlayerBlockTop[0] + 50, compare(g.statistics[0].won, g.statistics[0].lost));
+    }
+    closeEvaluationPage("Weiter mit Taste...", 440);
 }
 
 }  // namespace vp

@@ -9,27 +9,16 @@
 #include "screens/game/answer_box.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"
+#include "ui/scenery.h"
 #include "ui/widgets.h"
 
 namespace vp {
 
 namespace {
 
-struct FieldButton {
-    const char* text;
-    int x;
-    int restFill;
-    Rect hit;
-};
+using namespace field_button;
 
 constexpr int kButtonY = 300;
-
-constexpr FieldButton kHelp{"?", 27, 2, {29, 299, 40, 308}};
-constexpr FieldButton kLeave{" BEENDEN ", 52, 3, {53, 299, 144, 308}};
-constexpr FieldButton kSetup{" SETUP ", 155, 3, {156, 299, 227, 308}};
-constexpr FieldButton kPlayers{" SPIELER/MAXIMALZAHLEN ", 240, 3, {241, 299, 472, 308}};
-constexpr FieldButton kAllOk{" Alles OK ", 485, 4, {486, 299, 587, 308}};
-constexpr FieldButton kAbout{"I", 600, 6, {602, 299, 613, 308}};
 
 // A click there plays the banner's tune.
 constexpr Rect kAboveTheField{0, 0, 639, 57};
@@ -55,12 +44,6 @@ int playerOf(int box) { return (box - 1) / 4; }
 int taskOf(int box) { return (box - 1) % 4; }
 int sheetX(int box) { return playerOf(box) == 0 ? 50 : 390; }
 int rowOffset(int box) { return 50 * taskOf(box); }
-int lampX(int box) { return sheetX(box) - 20; }
-int lampY(int box) { return 120 + rowOffset(box); }
-Rect lampHit(int box) {
-    const int d = rowOffset(box);
-    return playerOf(box) == 0 ? Rect{24, 116 + d, 37, 126 + d} : Rect{364, 116 + d, 377, 126 + d};
-}
 
 // The box that opens by itself after an answer has been confirmed.
 int nextBox(int box, bool twoPlayers) {
@@ -71,14 +54,7 @@ int nextBox(int box, bool twoPlayers) {
 
 void drawSpacePicture() {
     drawPanel3D(300, 108, 290, 173, 0, 1, 0);
-    int c = 0;
-    for (int k = 1; k <= 80; ++k) {
-        if (c == 16) c = 1;
-        const double r1 = platform::random();
-        const double r2 = platform::random();
-        platform::setPixel(roundHalfEven(301 + 289 * r1), roundHalfEven(109 + 171 * r2), c);
-        ++c;
-    }
+    scatterStars(80, 301, 109, 289, 171);
     drawText8x8Prop("PLOXTER", 415, 170, 10, 0, 8);
     drawText8x14Prop("PLOXTER", 401, 181, 15, 0, 7);
     drawText8x8TallProp("PLOXTER", 387, 200, 20, 0, 15);
@@ -91,18 +67,13 @@ void drawSpacePicture() {
     platform::drawLine(400, 151, 408, 151, 7);
 }
 
-void drawName(const Text& name, int x, int colour) {
-    drawText8x8WideTallProp(name, x - 1, 72, 20, 0, 15);
-    drawText8x8WideTallProp(name, x + 1, 74, 20, 0, 8);
-    drawText8x8WideTallProp(name, x, 73, 20, 0, colour);
-}
-
 void drawSheet(const GameState& g, int player) {
     for (int i = 0; i < 4; ++i) {
         const int box = 4 * player + i + 1;
         drawLettering(g, g.sheets[player][i].displayText, sheetX(box), 96 + rowOffset(box), 20, 0, 7);
-        drawTaskLamp(lampX(box), lampY(box), 1, 1);
-        drawPanel3D(sheetX(box), 110 + rowOffset(box), 200, 20, 7, 1, 0);
+        const AnswerBoxPlaces at = answerBoxPlaces(box);
+        drawTaskLamp(at.lampX, at.lampY, 1, 1);
+        drawPanel3D(at.panel.x1, at.panel.y1, at.panel.x2 - at.panel.x1, at.panel.y2 - at.panel.y1, 7, 1, 0);
     }
 }
 
@@ -115,8 +86,8 @@ void drawField(const GameState& g, bool twoPlayers) {
     // Exactly one player: a count from a hand-edited file that is neither
     // one nor two shows neither the picture nor the second sheet.
     if (g.playerCount == 1) drawSpacePicture();
-    drawName(g.playerNames[0], 50, 12);
-    if (twoPlayers) drawName(g.playerNames[1], 390, 10);
+    drawEmbossedText(g.playerNames[0], 50, 73, 12);
+    if (twoPlayers) drawEmbossedText(g.playerNames[1], 390, 73, 10);
     drawSheet(g, 0);
     if (twoPlayers) drawSheet(g, 1);
     for (const FieldButton* b : {&kHelp, &kLeave, &kSetup, &kPlayers, &kAllOk, &kAbout}) drawAtRest(*b);
@@ -130,15 +101,16 @@ int openBox(GameState& g, int box, bool twoPlayers) {
     const float opened = platform::secondsSinceMidnight();
     platform::mouseHide();
     for (int other = 1; other <= (twoPlayers ? 8 : 4); ++other)
-        drawTaskLamp(lampX(other), lampY(other), other == box ? 0 : 1, 0);
+        drawTaskLamp(answerBoxPlaces(other).lampX, answerBoxPlaces(other).lampY, other == box ? 0 : 1, 0);
+    const AnswerBoxPlaces at = answerBoxPlaces(box);
     std::int16_t cancelled = 0;
-    enterAnswer(sheetX(box) + 5, 114 + rowOffset(box), g.sheets[playerOf(box)][taskOf(box)].answer, cancelled,
+    enterAnswer(at.answerX, at.answerY, g.sheets[playerOf(box)][taskOf(box)].answer, cancelled,
                 g.shownAnswers[box - 1]);
     double open = platform::secondsSinceMidnight() - opened;
     if (open < 0) open += 86400;  // past midnight
     g.openSeconds[playerOf(box)][taskOf(box)] += open;
     const int chain = cancelled ? 0 : nextBox(box, twoPlayers);
-    drawTaskLamp(lampX(box), lampY(box), 1, 1);
+    drawTaskLamp(at.lampX, at.lampY, 1, 1);
     platform::mouseShow();
     return chain;
 }
@@ -207,13 +179,23 @@ void runCalculationField(GameState& g) {
         // the next.
         for (int box = 1; box <= 8; ++box) {
             if (box > 4 && !twoPlayers) break;
-            const bool onLamp = clickCode == 1 && lampHit(box).contains(x, y);
+            const bool onLamp = clickCode == 1 && answerBoxPlaces(box).lampHit.contains(x, y);
             if (chain != box && !onLamp) continue;
             chain = openBox(g, box, twoPlayers);
             clickCode = 0;
         }
         platform::flushKeyboard();
     }
+}
+
+AnswerBoxPlaces answerBoxPlaces(int box) {
+    const int x = sheetX(box), d = rowOffset(box);
+    return {.panel = {x, 110 + d, x + 200, 130 + d},
+            .answerX = x + 5,
+            .answerY = 114 + d,
+            .lampX = x - 20,
+            .lampY = 120 + d,
+            .lampHit = {x - 26, 116 + d, x - 13, 126 + d}};
 }
 
 }  // namespace vp

@@ -36,7 +36,6 @@ constexpr Label kLabels[] = {
 
 const char* const kOkText = " Alles OK ";
 constexpr int kOkX = 415, kOkY = 280;
-constexpr Rect kOkHit{415, 279, 517, 288};
 
 const Text kLeftKey{'\0', static_cast<char>(scan::kLeft)};
 const Text kRightKey{'\0', static_cast<char>(scan::kRight)};
@@ -78,7 +77,7 @@ void runSetupScreen(GameState& g) {
         if ((press && kBackgroundUp.contains(x, y)) || key == kRightKey) stepBackground(g, +1);
         if (press && kLetteringDown.contains(x, y)) stepLettering(g, -1);
         if (press && kLetteringUp.contains(x, y)) stepLettering(g, +1);
-        if ((press && kOkHit.contains(x, y)) || key == kEnterKey) {
+        if ((press && kSetupOkHit.contains(x, y)) || key == kEnterKey) {
             mouseHide();
             drawButtonPressed(kOkText, kOkX, kOkY);
             mouseShow();

@@ -1,4 +1,5 @@
-// The result pictures as data: one row per shape, executed top to bottom.
+// The result pictures as data, inside screens/evaluation/pictures.cpp: one
+// row per shape, executed top to bottom.
 // A row draws its outline in the row's colour, then (if it has one) runs its
 // flood fill, so later fills are bounded by earlier outlines and later
 // shapes paint over earlier ones.
