@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end runs of the real game binary in a virtual X server.
 
-    run_e2e.py game|missing-file|launcher --build BUILD_DIR [--source SRC]
+    run_e2e.py game|missing-file|launcher|startup --build BUILD_DIR [--source SRC]
 
 game          title, player dialogs for two players, the setup opened from
               the field, a whole game along the Enter chain, result screens,
@@ -11,6 +11,9 @@ missing-file  start-up without "PLOXTER.SET": the error screen, a non-zero
 launcher      the installed launcher prepares the per-user folder and starts
               the game in a window (installed by cmake --install into a
               temporary prefix, or the installation given by --prefix)
+startup       a data folder that cannot be made (a file in its place, an
+              unwritable folder, no HOME) and a file that may not be read:
+              the German error screen, its reason on stderr, exit code 1
 
 Screenshots (PNG) go into BUILD_DIR/e2e/<run>/.  Exits non-zero on failure.
 """
@@ -18,6 +21,7 @@ Screenshots (PNG) go into BUILD_DIR/e2e/<run>/.  Exits non-zero on failure.
 import argparse
 import filecmp
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -425,17 +429,91 @@ def run_launcher(r):
     c.equal(sorted(os.listdir(folder)), sorted(DATA_FILES), "the player's folder holds the three files")
 
 
+# ---------------------------------------------------------------- startup
+
+def run_startup(r):
+    c = r.checks
+    data = r.data
+
+    def error_screen(case, args, said, env=None):
+        """Starts the game, which must stop on its error screen: the
+        screen's text rows, the reason on stderr, 1 after a key."""
+        g = r.start(args=args, env=env)
+        g.wait(lambda: g.screen.count(0, 0, 320, 13, 7) > 50, case + ": the error screen")
+        g.shot("startup-" + vpe2e.slug(case))
+        c.expect(g.screen.count(0, 28, 639, 69, 7) > 200, case + ": the reason is on the screen, below the title")
+        c.expect(g.proc.poll() is None, case + ": the error stays until a key")
+        g.keys("space")
+        c.equal(g.exit_code(), 1, case + ": exit code after a key")
+        g.out.flush()
+        with open(os.path.join(r.shots, "game-output.txt"), "rb") as f:
+            out = f.read().decode("utf-8", "replace")
+        for text in said:
+            c.expect(text in out, "%s: stderr says %r (%s)" % (case, text, out.strip().splitlines()[-1:]))
+        c.expect("No such file" not in out and "Permission denied" not in out, case + ": stderr is German")
+
+    blocked = os.path.join(r.work, "blocked")
+    with open(blocked, "wb") as f:
+        f.write(b"a file, not a folder")
+    error_screen("a file in its place", [r.binary, "--data-folder", blocked, "--defaults", data],
+                 ["Ordner kann nicht angelegt werden: " + blocked + " (kein Ordner)"])
+    c.expect(os.path.isfile(blocked), "the file in the folder's place is left as it was")
+
+    # Root may write and read everything: the rest runs as an unprivileged
+    # user where there is one.
+    if os.geteuid() == 0:
+        try:
+            user = pwd.getpwnam("nobody")
+        except KeyError:
+            print("skip  no unprivileged user: the permission cases need one")
+            return
+        if not shutil.which("setpriv"):
+            print("skip  no setpriv: the permission cases need it")
+            return
+        as_user = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
+        home = user.pw_dir
+    else:
+        as_user = []
+        home = pwd.getpwuid(os.getuid()).pw_dir
+    os.chmod(r.work, 0o755)
+    os.chmod(r.folder, 0o755)
+    locked = os.path.join(r.work, "locked")
+    os.makedirs(locked)
+    os.chmod(locked, 0o555)
+    error_screen("an unwritable folder", as_user + [r.binary, "--data-folder", locked + "/virezi-ploxter",
+                                                    "--defaults", data],
+                 ["Ordner kann nicht angelegt werden: %s/virezi-ploxter (keine Berechtigung)" % locked])
+    c.equal(os.listdir(locked), [], "nothing made in the unwritable folder")
+
+    # No HOME: the home of the user database.  nobody's is a folder that
+    # does not exist and cannot be made.
+    no_home = ["env", "-u", "HOME", "-u", "XDG_DATA_HOME"] + as_user
+    if home in ("", "/"):
+        said = ["Kein Benutzerordner"]
+    else:
+        said = ["Ordner kann nicht angelegt werden: %s/.local/share/virezi-ploxter (" % home.rstrip("/")]
+    if as_user or not os.path.isdir(home):
+        error_screen("no HOME", no_home + [r.binary, "--defaults", data], said)
+
+    # A file that is there but may not be read.
+    r.copy_defaults()
+    os.chmod(os.path.join(r.folder, "PLOXTER.MAX"), 0)
+    error_screen("a file that may not be read", as_user + [r.binary],
+                 ["Lesefehler in Datei: PLOXTER.MAX (keine Berechtigung)"])
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["game", "missing-file", "launcher"])
+    p.add_argument("run", choices=["game", "missing-file", "launcher", "startup"])
     p.add_argument("--build", required=True)
     p.add_argument("--source", default=os.path.dirname(here))
     p.add_argument("--prefix", help="launcher: an installation to check instead of a fresh one")
     args = p.parse_args()
     r = Run(args.run, args)
     r.prefix = args.prefix
-    body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher}[args.run]
+    body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher,
+            "startup": run_startup}[args.run]
     return vpe2e.run_body(args.run, r, body)
 
 

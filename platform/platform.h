@@ -152,9 +152,10 @@ MouseState mouseState();
 // The game's files, in the current directory, read and written whole.
 
 enum class ReadResult { Ok, NotFound, Failed };
-// Reads the whole file.  Anything that is not a regular file (a folder, a
-// FIFO, a device) counts as not found, so that reading never blocks; only
-// a failure while reading (Failed) comes with a reason.
+// Reads the whole file.  A missing file and anything that is not a regular
+// file (a folder, a FIFO, a device) count as not found, so that reading
+// never blocks; a file that is there but cannot be opened or read to its
+// end (Failed) comes with a reason.
 ReadResult readFile(const char* name, Text& bytes, std::string& reason);
 // Puts `bytes` in place of the file as a whole new file: written beside it,
 // made durable, then renamed over it, so that a crash, a kill or a full
@@ -184,6 +185,14 @@ ReadResult readGrowingFile(const char* name, Text& bytes, std::string& reason);
 // between them.  A missing file reads as empty.  Empty on success, else
 // the reason; on a failure the file stays as it was.
 std::string editGrowingFile(const char* name, const std::function<Text(const Text&)>& edit);
+
+// Why a call on a file failed, in German, for an errno value; the
+// system's own text for the rare ones.
+Text errorReason(int error);
+// Code-page-437 text as UTF-8, for what goes to a terminal (stderr), and
+// UTF-8 (a folder's name) as code-page-437 text, '?' where it has none.
+std::string utf8Text(const Text& text);
+Text cp437Text(const std::string& utf8);
 
 // The exit code of the process if the player closes the window now; 0
 // unless set.

@@ -23,7 +23,7 @@ class Window final : public Backend {
 public:
     bool open() {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "VIREZI-PLOXTER: no display: %s\n", SDL_GetError());
+            std::fprintf(stderr, "VIREZI-PLOXTER: kein Bildschirm: %s\n", SDL_GetError());
             return false;
         }
         // Full screen on the whole desktop.  Without a window manager a
@@ -39,13 +39,13 @@ public:
             "VIREZI-PLOXTER", 0, 0, w, h,
             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
-            std::fprintf(stderr, "VIREZI-PLOXTER: no window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "VIREZI-PLOXTER: kein Fenster: %s\n", SDL_GetError());
             return false;
         }
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
-            std::fprintf(stderr, "VIREZI-PLOXTER: no renderer: %s\n", SDL_GetError());
+            std::fprintf(stderr, "VIREZI-PLOXTER: keine Ausgabe ins Fenster: %s\n", SDL_GetError());
             return false;
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
