@@ -145,8 +145,12 @@ struct MouseState {
     int y = 0;
 };
 // Every press and release is reported once, in order, even if both came
-// between two calls.
+// between two calls.  A press made during a pause or a foreground melody
+// reaches the game only if it is still held when that is over.
 MouseState mouseState();
+// A wait for a fresh press begins: a press made during a pause or a
+// melody and still held is not fresh, and counts only after its release.
+void dropHeldPress();
 
 // ----------------------------------------------------------------- files
 // The game's files, in the current directory, read and written whole.

@@ -44,10 +44,12 @@ int millisToNextTick() {
 }
 
 // A timed wait for the length of its scope: presses made in it are
-// swallowed.
+// swallowed.  What arrived before it is taken first, so that a pause and a
+// melody alike leave those events queued as made before them.
 class TimedWait {
 public:
     TimedWait() : outer_(state().timedWait) {
+        backend().pumpEvents(0);
         core::presentIfChanged();
         state().timedWait = true;
     }
@@ -60,6 +62,14 @@ private:
 };
 
 }  // namespace
+
+void queueShownButtons() {
+    auto& s = state();
+    const int shown = s.deviceButtons & ~(s.swallowedButtons | s.droppedButtons);
+    if (shown == s.queuedButtons) return;
+    s.queuedButtons = shown;
+    s.mouseEvents.push_back({shown, s.pointerX, s.pointerY});
+}
 
 void pumpForInput(bool forKeys) {
     auto& s = state();
@@ -102,11 +112,9 @@ void pushMouseButtons(int buttons, int x, int y) {
     // every press and release made while the game runs is kept.
     if (s.timedWait) s.swallowedButtons |= device & ~s.deviceButtons;
     s.swallowedButtons &= device;
+    s.droppedButtons &= device;
     s.deviceButtons = device;
-    const int shown = device & ~s.swallowedButtons;
-    if (shown == s.queuedButtons) return;
-    s.queuedButtons = shown;
-    s.mouseEvents.push_back({shown, s.pointerX, s.pointerY});
+    queueShownButtons();
 }
 
 void movePointer(int x, int y) {
@@ -162,7 +170,6 @@ void flushKeyboard() {
 
 void pause(int seconds) {
     auto& s = state();
-    backend().pumpEvents(0);
     const TimedWait wait;
     const std::uint64_t pressesAtStart = s.keyPresses;
     const std::uint64_t start = backend().nowMicros();
@@ -231,6 +238,12 @@ bool pointerVisible() { return state().pointerCounter == 0; }
 MouseState mouseState() {
     pumpForInput(false);
     auto& s = state();
+    if (!s.timedWait && s.swallowedButtons) {
+        // Held past the end of a timed wait: the poll sees the button down,
+        // as it would have seen it had it polled then.
+        s.swallowedButtons = 0;
+        queueShownButtons();
+    }
     if (!s.mouseEvents.empty()) {
         const MouseState e = s.mouseEvents.front();
         s.mouseEvents.pop_front();
@@ -239,6 +252,12 @@ MouseState mouseState() {
         return e;
     }
     return {s.reportedButtons, s.pointerX, s.pointerY};
+}
+
+void dropHeldPress() {
+    auto& s = state();
+    s.droppedButtons |= s.swallowedButtons;
+    s.swallowedButtons = 0;
 }
 
 DisplayFacts displayFacts() { return backend().displayFacts(); }
