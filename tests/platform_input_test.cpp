@@ -171,6 +171,26 @@ TEST(HeldPress, EventsJustBeforeAPauseOrAMelodyStayQueuedAndDoNotEndIt) {
     }
 }
 
+// An idle loop that times nothing sleeps until the next event; one that
+// reads the clock wakes at its ticks, the only change it could see.
+TEST(IdleWaits, OnlyALoopThatReadsTheClockWakesAtItsTicks) {
+    freshMachine();
+    GameState g = defaultState();
+    int waits = 0;
+    hl::onWait([&] { ++waits; });
+    hl::key("\r", 10000);  // ten seconds in the player-count dialog
+    runPlayerCountDialog(g, 100, 150, 440, 70, 7);
+    EXPECT_EQ(hl::now(), 10 * kSecond);
+    EXPECT_LE(waits, 4) << "woke " << waits << " times in ten idle seconds";
+
+    waits = 0;
+    hl::key(" ", 10000);  // the error screen times its 15 seconds
+    stopWithError("Datei nicht gefunden: PLOXTER.SET");
+    hl::onWait({});
+    EXPECT_GE(hl::now(), 20 * kSecond);
+    EXPECT_GE(waits, 180) << "a clock tick is 1/18.2 s";
+}
+
 TEST(ImpatientChild, ClicksWhileTheFieldRunsAreNeverLost) {
     // Press and release between two polls of the field's loop still open
     // the lamp's box.

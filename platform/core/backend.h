@@ -26,6 +26,9 @@ struct SoundSegment {
 // arrive together in one polling pass.
 enum class PumpFor { Anything, Keys, Pointer };
 
+// The wait of an idle loop that times nothing: until the next event.
+constexpr int kUntilEventMillis = 3600 * 1000;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -37,8 +40,10 @@ public:
 
     // Takes the events that have arrived and hands them to the core
     // (pushKey, pushMouseButtons, movePointer).  If none arrived, waits up
-    // to waitMillis for one; an event ends the wait at once.  Never shows
-    // the picture: the core decides when a frame is whole.
+    // to waitMillis for one (kUntilEventMillis: as long as nothing comes);
+    // an event ends the wait at once, and a backend may end it earlier for
+    // work of its own.  Never shows the picture: the core decides when a
+    // frame is whole.
     virtual void pumpEvents(int waitMillis, PumpFor purpose = PumpFor::Anything) = 0;
     // Waits until the clock reads `micros`, taking events meanwhile.  The
     // game draws nothing while it sleeps, so the backend may show pointer

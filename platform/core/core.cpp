@@ -81,13 +81,17 @@ void pumpForInput(bool forKeys) {
     const bool arrived = s.keyPresses != keysBefore || s.mouseEvents.size() > pressesBefore;
     const bool pending = arrived || (forKeys ? !s.keys.empty() : !s.mouseEvents.empty());
     if (!pending && s.inputCallsSinceDraw >= 2) {
-        // The loop has nothing to draw: its picture is whole.
+        // The loop has nothing to draw: its picture is whole.  A loop that
+        // reads the clock wakes at its next tick, which is all it can see
+        // change; one that does not sleeps until something happens.
         core::presentIfChanged();
-        backend().pumpEvents(millisToNextTick(), purpose);
+        const int wait = s.inputCallsSinceClock < 2 ? millisToNextTick() : kUntilEventMillis;
+        backend().pumpEvents(wait, purpose);
     } else if (s.dirty && backend().nowMicros() - s.lastPresentMicros > kLongestUnshownMicros) {
         core::presentIfChanged();
     }
     if (s.inputCallsSinceDraw < 1000) ++s.inputCallsSinceDraw;
+    if (s.inputCallsSinceClock < 1000) ++s.inputCallsSinceClock;
 }
 
 // ------------------------------------------------------------ core hooks
@@ -184,6 +188,7 @@ void pause(int seconds) {
 }
 
 float secondsSinceMidnight() {
+    state().inputCallsSinceClock = 0;
     double t = backend().startSecondsSinceMidnight() + backend().nowMicros() / 1e6;
     t = std::fmod(t, 86400.0);
     // The PC timer counts 18.2 ticks a second; the clock moves in ticks.

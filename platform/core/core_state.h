@@ -25,6 +25,10 @@ struct CoreState {
     // polls (two a pass) is never made to wait, and its half-drawn picture
     // is never shown.
     int inputCallsSinceDraw = 0;
+    // Input calls since the clock was last read.  A loop that read it in
+    // its last pass (a key read and a pointer read) times something, and
+    // its idle waits end at the clock's ticks.
+    int inputCallsSinceClock = 0;
     bool graphics = false;
 
     // text screen
