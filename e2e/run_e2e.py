@@ -11,6 +11,9 @@ missing-file  start-up without "PLOXTER.SET": the error screen, a non-zero
 launcher      the installed launcher prepares the per-user folder and starts
               the game in a window (installed by cmake --install into a
               temporary prefix, or the installation given by --prefix)
+quiet         the sound device closed after a silence (its thread gone) and a
+              note after it on time and whole (the device log); the pointer
+              moved during a pause drawn at its new place before it ends
 startup       a data folder that cannot be made (a file in its place, an
               unwritable folder, no HOME) and a file that may not be read:
               the German error screen, its reason on stderr, exit code 1
@@ -502,10 +505,104 @@ def run_startup(r):
                  ["Lesefehler in Datei: PLOXTER.MAX (keine Berechtigung)"])
 
 
+# ------------------------------------------------------------------ quiet
+
+def right_click_samples():
+    """Sounding samples of "t254 l64 o3 c o4 a", worked out from the
+    notation: two 64th notes at 254 quarters a minute, sounding 7/8 of
+    their length, each rounded to whole microseconds and then cut to whole
+    samples at 44100 Hz."""
+    quarter = 60.0 / 254
+    micros = round(quarter / 16 * 7 / 8 * 1e6)
+    return 2 * (micros * SR // 1000000)
+
+
+def run_quiet(r):
+    c = r.checks
+    r.copy_defaults()
+    with open(os.path.join(r.folder, "PLOXTER.SET"), "wb") as f:
+        f.write(b"+-:*\r\nall\r\naus\r\nan\r\nan\r\n+-\r\n2\r\nN\r\n1\r\n")
+    log = os.path.join(r.work, "audio.log")
+    g = r.start(env={"SDL_AUDIODRIVER": "dummy", "VP_AUDIO_LOG": log})
+
+    def lines():
+        try:
+            with open(log) as f:
+                return f.read().split("\n")
+        except OSError:
+            return []
+
+    def closes():
+        return [line.split() for line in lines() if line.startswith("close ")]
+
+    def audio_threads():
+        task = "/proc/%d/task" % g.proc.pid
+        names = []
+        for t in os.listdir(task):
+            try:
+                with open(os.path.join(task, t, "comm")) as f:
+                    names.append(f.read().strip())
+            except OSError:
+                pass
+        return [n for n in names if n.startswith("SDLAudio")]
+
+    g.wait(lambda: g.pixel(47, 125) == 3 and g.pixel(42, 12) == 3, "the title")
+    c.expect(audio_threads() != [], "the sound device's thread runs while the title plays")
+    g.keys("space")
+    # The title's tunes end; three seconds of silence later the device closes.
+    g.wait(lambda: len(closes()) >= 1, "the sound device closed after the title's tunes", timeout=20)
+    time.sleep(0.3)
+    c.equal(audio_threads(), [], "no sound thread left while the game waits in silence")
+    time.sleep(2)
+    g.click(300, 100, button=3)  # a right click: its short tune, after a long silence
+    g.wait(lambda: len(closes()) >= 2, "the device closed again after the right click's tune", timeout=20)
+    close = closes()[1]
+    late, sounding = int(close[3]), int(close[5])
+    c.expect(0 <= late <= 33334, "the first note after the silence is %.1f ms late (at most two frames)" % (late / 1000))
+    c.equal(sounding, right_click_samples(), "the tune after the silence sounds whole (samples)")
+
+    # Into the field and on to the result: a draw, with a second's and two
+    # seconds' pause.
+    for _ in range(5):
+        g.keys("Return")
+        time.sleep(0.3)
+    g.wait(lambda: g.pixel(490, 303) == 4 and g.pixel(*lamp(1, 1)) == 8, "the calculation field")
+    time.sleep(0.5)
+    g.click(530, 303)
+    clicked = time.monotonic()
+    time.sleep(0.6)
+    here, there = (200, 250), (420, 250)
+
+    def around(p):
+        scr = g.screen
+        return [scr.rgb(x, y) for y in range(p[1], p[1] + 12) for x in range(p[0], p[0] + 8)]
+
+    def move(p):
+        sx, sy = g.screen.to_screen(*p)
+        g.x.run(["xdotool", "mousemove", str(sx), str(sy)])
+
+    move(there)
+    time.sleep(0.25)
+    empty_here = around(here)
+    move(here)
+    time.sleep(0.25)
+    with_pointer = around(here)
+    g.shot("quiet-pointer-in-pause")
+    move(there)
+    time.sleep(0.25)
+    again = around(here)
+    during = time.monotonic() - clicked
+    c.expect(during < 2.8, "the pointer was moved within the pauses (%.1f s after the click)" % during)
+    c.expect(with_pointer != empty_here, "the pointer moved during the pause is drawn at its new place")
+    c.expect(again == empty_here, "and taken away again when it moves on")
+    g.close_window()
+    g.exit_code()
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["game", "missing-file", "launcher", "startup"])
+    p.add_argument("run", choices=["game", "missing-file", "launcher", "startup", "quiet"])
     p.add_argument("--build", required=True)
     p.add_argument("--source", default=os.path.dirname(here))
     p.add_argument("--prefix", help="launcher: an installation to check instead of a fresh one")
@@ -513,7 +610,7 @@ def main():
     r = Run(args.run, args)
     r.prefix = args.prefix
     body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher,
-            "startup": run_startup}[args.run]
+            "startup": run_startup, "quiet": run_quiet}[args.run]
     return vpe2e.run_body(args.run, r, body)
 
 
