@@ -558,7 +558,8 @@ def run_quiet(r):
     g.wait(lambda: len(closes()) >= 2, "the device closed again after the right click's tune", timeout=20)
     close = closes()[1]
     late, sounding = int(close[3]), int(close[5])
-    c.expect(0 <= late <= 33334, "the first note after the silence is %.1f ms late (at most two frames)" % (late / 1000))
+    c.expect(0 <= late <= 33334,
+             "the first note after the silence is %.1f ms late (at most two frames)" % (late / 1000))
     c.equal(sounding, right_click_samples(), "the tune after the silence sounds whole (samples)")
 
     # Into the field and on to the result: a draw, with a second's and two
