@@ -87,7 +87,11 @@ std::optional<std::string> perUserFolder(const char* xdgDataHome, const char* ho
         }
         base = h + "/.local/share";
     }
-    return (base == "/" ? std::string() : base) + "/virezi-ploxter";
+    if (base == "/") {
+        error = "Kein Ordner f\x81r die Spieldateien:\nXDG_DATA_HOME ist /, und dort legt VIREZI-PLOXTER nichts an.";
+        return std::nullopt;
+    }
+    return base + "/virezi-ploxter";
 }
 
 std::string userDatabaseHome() {

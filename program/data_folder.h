@@ -18,8 +18,9 @@ using platform::Text;
 // The player's own folder by the XDG rules: $XDG_DATA_HOME if it is an
 // absolute path, else the home's .local/share, with "virezi-ploxter"
 // appended.  The home is $HOME if it is an absolute path, else the one the
-// user database has (`userHome`).  Never a folder at the root: no home, or
-// a home that is "/", is an error (German, code page 437) in `error`.
+// user database has (`userHome`).  Never a folder at the root: no home, a
+// home that is "/" or an XDG_DATA_HOME that is "/" is an error (German,
+// code page 437) in `error`.
 std::optional<std::string> perUserFolder(const char* xdgDataHome, const char* home, const std::string& userHome,
                                          Text& error);
 
