@@ -26,6 +26,7 @@ import filecmp
 import os
 import pwd
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -596,8 +597,15 @@ def run_quiet(r):
     c.expect(during < 2.8, "the pointer was moved within the pauses (%.1f s after the click)" % during)
     c.expect(with_pointer != empty_here, "the pointer moved during the pause is drawn at its new place")
     c.expect(again == empty_here, "and taken away again when it moves on")
-    g.close_window()
-    g.exit_code()
+    # Long idle in the correction, asleep until an event: SIGTERM still
+    # ends the game at once, as closing the window does.
+    time.sleep(5)
+    sent = time.monotonic()
+    g.proc.send_signal(signal.SIGTERM)
+    code = g.exit_code(timeout=5)
+    took = time.monotonic() - sent
+    c.expect(took < 1.0, "SIGTERM during a long idle wait ends the game in %.2f s" % took)
+    c.equal(code, 0, "exit code after SIGTERM")
 
 
 def main():
