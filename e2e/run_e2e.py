@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end runs of the real game binary in a virtual X server.
 
-    run_e2e.py game|missing-file|launcher --build BUILD_DIR [--source SRC]
+    run_e2e.py game|missing-file|launcher|startup --build BUILD_DIR [--source SRC]
 
 game          title, player dialogs for two players, the setup opened from
               the field, a whole game along the Enter chain, result screens,
@@ -11,6 +11,12 @@ missing-file  start-up without "PLOXTER.SET": the error screen, a non-zero
 launcher      the installed launcher prepares the per-user folder and starts
               the game in a window (installed by cmake --install into a
               temporary prefix, or the installation given by --prefix)
+quiet         the sound device closed after a silence (its thread gone) and a
+              note after it on time and whole (the device log); the pointer
+              moved during a pause drawn at its new place before it ends
+startup       a data folder that cannot be made (a file in its place, an
+              unwritable folder, no HOME) and a file that may not be read:
+              the German error screen, its reason on stderr, exit code 1
 
 Screenshots (PNG) go into BUILD_DIR/e2e/<run>/.  Exits non-zero on failure.
 """
@@ -18,7 +24,9 @@ Screenshots (PNG) go into BUILD_DIR/e2e/<run>/.  Exits non-zero on failure.
 import argparse
 import filecmp
 import os
+import pwd
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -443,17 +451,193 @@ def run_launcher(r):
     c.equal(sorted(os.listdir(folder)), sorted(DATA_FILES), "the player's folder holds the three files")
 
 
+# ---------------------------------------------------------------- startup
+
+def run_startup(r):
+    c = r.checks
+    data = r.data
+
+    def error_screen(case, args, said, env=None):
+        """Starts the game, which must stop on its error screen: the
+        screen's text rows, the reason on stderr, 1 after a key."""
+        g = r.start(args=args, env=env)
+        g.wait(lambda: g.screen.count(0, 0, 320, 13, 7) > 50, case + ": the error screen")
+        g.shot("startup-" + vpe2e.slug(case))
+        c.expect(g.screen.count(0, 28, 639, 69, 7) > 200, case + ": the reason is on the screen, below the title")
+        c.expect(g.proc.poll() is None, case + ": the error stays until a key")
+        g.keys("space")
+        c.equal(g.exit_code(), 1, case + ": exit code after a key")
+        g.out.flush()
+        with open(os.path.join(r.shots, "game-output.txt"), "rb") as f:
+            out = f.read().decode("utf-8", "replace")
+        for text in said:
+            c.expect(text in out, "%s: stderr says %r (%s)" % (case, text, out.strip().splitlines()[-1:]))
+        c.expect("No such file" not in out and "Permission denied" not in out, case + ": stderr is German")
+
+    blocked = os.path.join(r.work, "blocked")
+    with open(blocked, "wb") as f:
+        f.write(b"a file, not a folder")
+    error_screen("a file in its place", [r.binary, "--data-folder", blocked, "--defaults", data],
+                 ["Ordner kann nicht angelegt werden: " + blocked + " (kein Ordner)"])
+    c.expect(os.path.isfile(blocked), "the file in the folder's place is left as it was")
+
+    # Root may write and read everything: the rest runs as an unprivileged
+    # user where there is one.
+    if os.geteuid() == 0:
+        try:
+            user = pwd.getpwnam("nobody")
+        except KeyError:
+            print("skip  no unprivileged user: the permission cases need one")
+            return
+        if not shutil.which("setpriv"):
+            print("skip  no setpriv: the permission cases need it")
+            return
+        as_user = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
+        home = user.pw_dir
+    else:
+        as_user = []
+        home = pwd.getpwuid(os.getuid()).pw_dir
+    os.chmod(r.work, 0o755)
+    os.chmod(r.folder, 0o755)
+    locked = os.path.join(r.work, "locked")
+    os.makedirs(locked)
+    os.chmod(locked, 0o555)
+    error_screen("an unwritable folder", as_user + [r.binary, "--data-folder", locked + "/virezi-ploxter",
+                                                    "--defaults", data],
+                 ["Ordner kann nicht angelegt werden: %s/virezi-ploxter (keine Berechtigung)" % locked])
+    c.equal(os.listdir(locked), [], "nothing made in the unwritable folder")
+
+    # No HOME: the home of the user database.  nobody's is a folder that
+    # does not exist and cannot be made.
+    no_home = ["env", "-u", "HOME", "-u", "XDG_DATA_HOME"] + as_user
+    if home in ("", "/"):
+        said = ["Kein Benutzerordner"]
+    else:
+        said = ["Ordner kann nicht angelegt werden: %s/.local/share/virezi-ploxter (" % home.rstrip("/")]
+    if as_user or not os.path.isdir(home):
+        error_screen("no HOME", no_home + [r.binary, "--defaults", data], said)
+
+    # A file that is there but may not be read.
+    r.copy_defaults()
+    os.chmod(os.path.join(r.folder, "PLOXTER.MAX"), 0)
+    error_screen("a file that may not be read", as_user + [r.binary],
+                 ["Lesefehler in Datei: PLOXTER.MAX (keine Berechtigung)"])
+
+
+# ------------------------------------------------------------------ quiet
+
+def right_click_samples():
+    """Sounding samples of "t254 l64 o3 c o4 a", worked out from the
+    notation: two 64th notes at 254 quarters a minute, sounding 7/8 of
+    their length, each rounded to whole microseconds and then cut to whole
+    samples at 44100 Hz."""
+    quarter = 60.0 / 254
+    micros = round(quarter / 16 * 7 / 8 * 1e6)
+    return 2 * (micros * SR // 1000000)
+
+
+def run_quiet(r):
+    c = r.checks
+    r.copy_defaults()
+    with open(os.path.join(r.folder, "PLOXTER.SET"), "wb") as f:
+        f.write(b"+-:*\r\nall\r\naus\r\nan\r\nan\r\n+-\r\n2\r\nN\r\n1\r\n")
+    log = os.path.join(r.work, "audio.log")
+    g = r.start(env={"SDL_AUDIODRIVER": "dummy", "VP_AUDIO_LOG": log})
+
+    def lines():
+        try:
+            with open(log) as f:
+                return f.read().split("\n")
+        except OSError:
+            return []
+
+    def closes():
+        return [line.split() for line in lines() if line.startswith("close ")]
+
+    def audio_threads():
+        task = "/proc/%d/task" % g.proc.pid
+        names = []
+        for t in os.listdir(task):
+            try:
+                with open(os.path.join(task, t, "comm")) as f:
+                    names.append(f.read().strip())
+            except OSError:
+                pass
+        return [n for n in names if n.startswith("SDLAudio")]
+
+    g.wait(lambda: g.pixel(47, 125) == 3 and g.pixel(42, 12) == 3, "the title")
+    c.expect(audio_threads() != [], "the sound device's thread runs while the title plays")
+    g.keys("space")
+    # The title's tunes end; three seconds of silence later the device closes.
+    g.wait(lambda: len(closes()) >= 1, "the sound device closed after the title's tunes", timeout=20)
+    time.sleep(0.3)
+    c.equal(audio_threads(), [], "no sound thread left while the game waits in silence")
+    time.sleep(2)
+    g.click(300, 100, button=3)  # a right click: its short tune, after a long silence
+    g.wait(lambda: len(closes()) >= 2, "the device closed again after the right click's tune", timeout=20)
+    close = closes()[1]
+    late, sounding = int(close[3]), int(close[5])
+    c.expect(0 <= late <= 33334,
+             "the first note after the silence is %.1f ms late (at most two frames)" % (late / 1000))
+    c.equal(sounding, right_click_samples(), "the tune after the silence sounds whole (samples)")
+
+    # Into the field and on to the result: a draw, with a second's and two
+    # seconds' pause.
+    for _ in range(5):
+        g.keys("Return")
+        time.sleep(0.3)
+    g.wait(lambda: g.pixel(490, 303) == 4 and g.pixel(*lamp(1, 1)) == 8, "the calculation field")
+    time.sleep(0.5)
+    g.click(530, 303)
+    clicked = time.monotonic()
+    time.sleep(0.6)
+    here, there = (200, 250), (420, 250)
+
+    def around(p):
+        scr = g.screen
+        return [scr.rgb(x, y) for y in range(p[1], p[1] + 12) for x in range(p[0], p[0] + 8)]
+
+    def move(p):
+        sx, sy = g.screen.to_screen(*p)
+        g.x.run(["xdotool", "mousemove", str(sx), str(sy)])
+
+    move(there)
+    time.sleep(0.25)
+    empty_here = around(here)
+    move(here)
+    time.sleep(0.25)
+    with_pointer = around(here)
+    g.shot("quiet-pointer-in-pause")
+    move(there)
+    time.sleep(0.25)
+    again = around(here)
+    during = time.monotonic() - clicked
+    c.expect(during < 2.8, "the pointer was moved within the pauses (%.1f s after the click)" % during)
+    c.expect(with_pointer != empty_here, "the pointer moved during the pause is drawn at its new place")
+    c.expect(again == empty_here, "and taken away again when it moves on")
+    # Long idle in the correction, asleep until an event: SIGTERM still
+    # ends the game at once, as closing the window does.
+    time.sleep(5)
+    sent = time.monotonic()
+    g.proc.send_signal(signal.SIGTERM)
+    code = g.exit_code(timeout=5)
+    took = time.monotonic() - sent
+    c.expect(took < 1.0, "SIGTERM during a long idle wait ends the game in %.2f s" % took)
+    c.equal(code, 0, "exit code after SIGTERM")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["game", "missing-file", "launcher"])
+    p.add_argument("run", choices=["game", "missing-file", "launcher", "startup", "quiet"])
     p.add_argument("--build", required=True)
     p.add_argument("--source", default=os.path.dirname(here))
     p.add_argument("--prefix", help="launcher: an installation to check instead of a fresh one")
     args = p.parse_args()
     r = Run(args.run, args)
     r.prefix = args.prefix
-    body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher}[args.run]
+    body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher,
+            "startup": run_startup, "quiet": run_quiet}[args.run]
     return vpe2e.run_body(args.run, r, body)
 
 

@@ -51,8 +51,8 @@ std::vector<Row> rowsOfGame(const GameState& g, const std::string& id, const std
             r.date = date;
             r.player = p + 1;
             r.task = i + 1;
-            r.name = platform::utf8FromCp437(g.playerNames[p]);
-            if (players == 2) r.opponent = platform::utf8FromCp437(g.playerNames[1 - p]);
+            r.name = platform::utf8Text(g.playerNames[p]);
+            if (players == 2) r.opponent = platform::utf8Text(g.playerNames[1 - p]);
             r.maximum = g.maxNumbers[p];
             r.mode = mode;
             r.op = op;

@@ -161,18 +161,22 @@ struct MouseState {
     int y = 0;
 };
 // Every press and release made while the game runs is reported once, in
-// order, even if both came between two calls.  A press made during a timed
-// wait (a pause, a foreground melody) is swallowed with its release: an
-// impatient click must not answer the screen that follows.
+// order, even if both came between two calls.  A press made during a pause
+// or a foreground melody reaches the game only if it is still held when
+// that is over.
 MouseState mouseState();
+// A wait for a fresh press begins: a press made during a pause or a
+// melody and still held is not fresh, and counts only after its release.
+void dropHeldPress();
 
 // ----------------------------------------------------------------- files
 // The game's files, in the current directory, read and written whole.
 
 enum class ReadResult { Ok, NotFound, Failed };
-// Reads the whole file.  Anything that is not a regular file (a folder, a
-// FIFO, a device) counts as not found, so that reading never blocks; only
-// a failure while reading (Failed) comes with a reason.
+// Reads the whole file.  A missing file and anything that is not a regular
+// file (a folder, a FIFO, a device) count as not found, so that reading
+// never blocks; a file that is there but cannot be opened or read to its
+// end (Failed) comes with a reason.
 ReadResult readFile(const char* name, Text& bytes, std::string& reason);
 // Puts `bytes` in place of the file as a whole new file: written beside it,
 // made durable, then renamed over it, so that a crash, a kill or a full
@@ -226,11 +230,16 @@ WallClock wallClock();
 // Bits from the operating system's random source, never from random():
 // for names of things that must not change what the game deals next.
 std::uint64_t systemRandomBits();
-// A code-page-437 text in UTF-8, for files that are not the game's own.
-std::string utf8FromCp437(const Text& text);
 // A message (UTF-8) for the person at the machine, never on the picture:
 // stderr on the desktop; a page may show it beside the picture.
 void sayAside(const std::string& message);
+// Why a call on a file failed, in German, for an errno value; the
+// system's own text for the rare ones.
+Text errorReason(int error);
+// Code-page-437 text as UTF-8, for what goes to a terminal (stderr), and
+// UTF-8 (a folder's name) as code-page-437 text, '?' where it has none.
+std::string utf8Text(const Text& text);
+Text cp437Text(const std::string& utf8);
 
 // The exit code of the process if the player closes the window now; 0
 // unless set.

@@ -12,6 +12,7 @@
 
 #include "history/history.h"
 #include "platform/platform.h"
+#include "program/data_folder.h"
 
 namespace vp {
 
@@ -206,14 +207,21 @@ int runHistoryCommand(const ProgramOptions& o) {
         const std::filesystem::path p = std::filesystem::absolute(f, e);
         files.push_back(e ? f : p.string());
     }
-    if (!o.dataFolder.empty()) {
+    Text folderError;
+    const auto chosen = chosenDataFolder(o, folderError);
+    if (!chosen) {
+        std::cerr << "virezi-ploxter: " << platform::utf8Text(folderError) << "\n";
+        return 2;
+    }
+    if (const std::string& folder = *chosen; !folder.empty()) {
         // Made for what writes; a command that only reads or removes
         // finds no history in a folder that is not there.
         std::error_code e;
         if (o.command == Command::Import || o.command == Command::HistoryOff)
-            std::filesystem::create_directories(o.dataFolder, e);
-        if (::chdir(o.dataFolder.c_str()) != 0) {
-            std::cerr << "virezi-ploxter: Ordner " << o.dataFolder << ": " << std::strerror(errno) << "\n";
+            std::filesystem::create_directories(folder, e);
+        if (::chdir(folder.c_str()) != 0) {
+            std::cerr << "virezi-ploxter: Ordner " << folder << ": " << platform::utf8Text(platform::errorReason(errno))
+                      << "\n";
             return 2;
         }
     }

@@ -1,10 +1,9 @@
 // The program entry: the command line, the real window, then the game.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/sdl/sdl_backend.h"
+#include "program/data_folder.h"
 #include "program/history_commands.h"
 #include "program/options.h"
 #include "program/program.h"
@@ -27,9 +26,14 @@ int main(int argc, char** argv) {
     case Command::HistoryOff: return vp::runHistoryCommand(options);
     default: std::fprintf(stderr, "virezi-ploxter: dieser Befehl ist noch nicht verfuegbar\n"); return 2;
     }
-    if (!options.dataFolder.empty() && ::chdir(options.dataFolder.c_str()) != 0) {
-        std::perror(options.dataFolder.c_str());
-        return EXIT_FAILURE;
+    if (auto folderError = vp::enterDataFolder(options)) {
+        if (!platform::sdl::start()) {
+            vp::reportOnStderr(*folderError);
+            return EXIT_FAILURE;
+        }
+        const int code = vp::stopWithError(*folderError);
+        platform::sdl::stop();
+        return code;
     }
     if (!platform::sdl::start()) return EXIT_FAILURE;
     static vp::GameState game;  // the one program-wide record

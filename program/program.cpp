@@ -25,30 +25,7 @@ using namespace platform;
 
 namespace {
 
-// A file stopped the program: the reason stays on the text screen until a
-// key, a click or 15 seconds, so that a player who started the game from a
-// desktop icon sees why it ended; it goes to stderr as well.
-int stopWithFileError(const FileError& e) {
-    std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", e.message.c_str());
-    setTextMode();
-    setTextColour(7, 0);
-    printLine("VIREZI-PLOXTER kann nicht starten.");
-    printLine("");
-    printLine(e.message);
-    printLine("");
-    printLine("Weiter mit Taste...");
-    setCloseExitCode(1);
-    flushKeyboard();
-    float start = secondsSinceMidnight();
-    for (;;) {
-        float elapsed = secondsSinceMidnight() - start;
-        if (elapsed < 0) elapsed += 86400;  // past midnight
-        if (elapsed >= 15) break;
-        if (!readKey().empty()) break;
-        if (mouseState().buttons != 0) break;
-    }
-    return 1;
-}
+int stopWithFileError(const FileError& e) { return stopWithError(e.message); }
 
 void checkDisplay() {
     const DisplayFacts d = displayFacts();
@@ -74,6 +51,39 @@ void clearSheetNumbers(GameState& g) {
 }
 
 }  // namespace
+
+// The reason stays on the text screen until a key, a click or 15 seconds,
+// so that a player who started the game from a desktop icon sees why it
+// ended; it goes to stderr as well.
+int stopWithError(const Text& message) {
+    reportOnStderr(message);
+    setTextMode();
+    setTextColour(7, 0);
+    printLine("VIREZI-PLOXTER kann nicht starten.");
+    printLine("");
+    printLine(message);
+    printLine("");
+    printLine("Weiter mit Taste...");
+    setCloseExitCode(1);
+    flushKeyboard();
+    float start = secondsSinceMidnight();
+    for (;;) {
+        float elapsed = secondsSinceMidnight() - start;
+        if (elapsed < 0) elapsed += 86400;  // past midnight
+        if (elapsed >= 15) break;
+        if (!readKey().empty()) break;
+        if (mouseState().buttons != 0) break;
+    }
+    return 1;
+}
+
+void reportOnStderr(const Text& message) {
+    // One line on a terminal; the screen's line breaks become blanks.
+    Text line = message;
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", utf8Text(line).c_str());
+}
 
 bool displayUnsuitable(int port, int height) { return port == 948 || (port == 980 && height != 16 && height != 14); }
 

@@ -16,6 +16,12 @@ void evaluateGame(GameState& g);
 // The evaluation after the scores: everything the players see and hear.
 void announceGame(GameState& g);
 
+// The program cannot start: the game's own error screen with `message`
+// (German, code page 437, lines split by '\n'), also on stderr.  Returns
+// the exit code, 1.
+int stopWithError(const Text& message);
+void reportOnStderr(const Text& message);
+
 // True when the display cannot show the game properly.
 bool displayUnsuitable(int controllerPort, int characterHeight);
 

@@ -13,6 +13,9 @@ const char* const kFontFile = "ploxter.fnt";
 
 namespace {
 
+// The letters the name entry takes.
+constexpr size_t kNameLimit = 8;
+
 FileError notFound(const char* name) { return {Text("Datei nicht gefunden: ") + name}; }
 FileError pastEnd(const char* name) { return {Text("Eingabe nach Dateiende: ") + name}; }
 
@@ -101,7 +104,7 @@ std::optional<FileError> readGameFile(const char* name, Text& bytes) {
 bool saveGameFile(const char* name, const Text& bytes) {
     const std::string why = platform::writeFile(name, bytes);
     if (why.empty()) return true;
-    std::fprintf(stderr, "VIREZI-PLOXTER: %s nicht gespeichert: %s\n", name, why.c_str());
+    std::fprintf(stderr, "VIREZI-PLOXTER: %s nicht gespeichert: %s\n", name, platform::utf8Text(why).c_str());
     return false;
 }
 
@@ -144,9 +147,13 @@ std::optional<FileError> loadPlayerSetup(GameState& g) {
     Text name1, name2;
     if (!r.readNumber(max1) || !r.readNumber(max2) || !r.readNumber(count) || !r.readText(name1) || !r.readText(name2))
         return pastEnd(kPlayersFile);
-    g.maxNumbers = {max1, max2};
-    g.playerCount = count;
-    g.playerNames = {name1, name2};
+    // A hand-edited file is brought into range as the dialogs would have
+    // it: the count dialog shows any count but 1 as two players chosen, no
+    // maximum is below 0 (one above 10000 the maximum entry cuts itself),
+    // and the name entry takes 8 letters.  The next save writes these.
+    g.maxNumbers = {std::max<std::int16_t>(max1, 0), std::max<std::int16_t>(max2, 0)};
+    g.playerCount = count == 1 ? 1 : 2;
+    g.playerNames = {name1.substr(0, kNameLimit), name2.substr(0, kNameLimit)};
     return std::nullopt;
 }
 

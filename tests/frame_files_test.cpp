@@ -39,14 +39,14 @@ TEST(Files, ReadingRules) {
         const char* name1;
         const char* name2;
     } cases[] = {
-        {"100\r\n50\r\n1\r\nAnna\r\nOtto\r\n", 100, 50, 1, "Anna", "Otto"},       // digits alone
-        {"\r\n  100 \r\n 50\n 2 \nAnna\nOtto\n", 100, 50, 2, "Anna", "Otto"},     // empty line before a number, LF only
-        {" 7,8 \r\n-3 \r\n 2 \r\n  Tom\r\n\r\n", 7, -3, 2, "Tom", ""},            // a comma ends a value; an empty text
-        {" 99999999 \r\n -40000 \r\n 2 \r\nA\rB\r", 32767, -32768, 2, "A", "B"},  // clamped, CR alone
-        {" 12.5 \r\n abc \r\n 2 \r\nA\r\nB", 12, 0, 2, "A", "B"},                 // no line end after the last value
+        {"100\r\n50\r\n1\r\nAnna\r\nOtto\r\n", 100, 50, 1, "Anna", "Otto"},    // digits alone
+        {"\r\n  100 \r\n 50\n 2 \nAnna\nOtto\n", 100, 50, 2, "Anna", "Otto"},  // empty line before a number, LF only
+        {" 7,8 \r\n-3 \r\n 2 \r\n  Tom\r\n\r\n", 7, 0, 2, "Tom",
+         ""},  // a comma ends a value; an empty text; -3 brought to 0
+        {" 99999999 \r\n -40000 \r\n 2 \r\nA\rB\r", 32767, 0, 2, "A", "B"},  // clamped, CR alone
+        {" 12.5 \r\n abc \r\n 2 \r\nA\r\nB", 12, 0, 2, "A", "B"},            // no line end after the last value
         // Far past what any integer holds, and a fraction beyond 16 bits.
-        {" 12222222222222222222222222 \r\n -99999999999999999999 \r\n 2.5e3 \r\nA\r\nB\r\n", 32767, -32768, 2, "A",
-         "B"},
+        {" 12222222222222222222222222 \r\n -99999999999999999999 \r\n 2.5e3 \r\nA\r\nB\r\n", 32767, 0, 2, "A", "B"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

@@ -140,9 +140,9 @@ TEST(HardeningReadValues, OddLineEndsAndFarOutNumbers) {
     dir.write(kPlayersFile, lines({" 99999999 ", "-40000", " 1 ", std::string(10000, 'A'), "Max"}, "\r"));
     ASSERT_FALSE(loadPlayerSetup(g));
     EXPECT_EQ(g.maxNumbers[0], 32767);
-    EXPECT_EQ(g.maxNumbers[1], -32768);
+    EXPECT_EQ(g.maxNumbers[1], 0);  // below 0 is brought to 0
     EXPECT_EQ(g.playerCount, 1);
-    EXPECT_EQ(g.playerNames[0].size(), 10000u);
+    EXPECT_EQ(g.playerNames[0], "AAAAAAAA");  // cut to the 8 letters the name entry takes
     EXPECT_EQ(g.playerNames[1], "Max");
 }
 

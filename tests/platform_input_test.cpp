@@ -91,6 +91,106 @@ TEST(ImpatientChild, APressBeforeAPauseIsStillReleasedAfterIt) {
     EXPECT_EQ(hl::now(), 1110 * 1000);  // the pause began at 10 ms
 }
 
+// A press made during a timed wait and still held when it ends reaches
+// the next poll, as a poll at that moment would see it.
+TEST(HeldPress, AButtonHeldWhenAHintBoxClosesReachesTheDialogsNextPoll) {
+    freshMachine();
+    GameState g = defaultState();
+    g.playerNames[0] = "Annabel";
+    hl::move(310, 189, 0);   // over the name entry's " OK "
+    hl::typeText("la", 40);  // the ninth letter: the hint box, one second
+    hl::buttons(1, 300);     // pressed while the hint box is up, and held
+    runNameEntry(g, 85, 135, 440, 70, 7, g.playerNames[0], 1);
+    EXPECT_EQ(g.playerNames[0], "Annabell");
+    EXPECT_GE(hl::now(), kSecond) << "accepted only after the hint box";
+    EXPECT_EQ(mouseButtonLatch, 1) << "still held";
+}
+
+TEST(HeldPress, AButtonReleasedDuringAPauseNeverReachesTheGame) {
+    freshMachine();
+    std::int16_t x = 0, y = 0, code = 0;
+    hl::buttons(1, 100);
+    hl::buttons(0, 200);
+    pause(1);
+    hl::key("k", 0);
+    while (readKey().empty()) pollMouse(x, y, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(mouseButtonLatch, 0);
+}
+
+// The correction still wants a press of its own: one held through the
+// melodies and the pause before it is dropped until its release.
+TEST(HeldPress, APressHeldThroughTheMelodiesDoesNotEndTheCorrection) {
+    hl::Config c;
+    c.idleLimitSeconds = 60;
+    freshMachine(c);
+    GameState g = wonGame();
+    g.settings.statisticsOn = "aus";
+    hl::click(300, 200, 1, 300);  // a click during the winner melody
+    hl::buttons(1, 100);          // pressed again and held past the melodies
+    hl::waitScript(40000);
+    hl::buttons(0, 0);    // released long after, while the correction waits
+    hl::buttons(1, 500);  // and its own press
+    evaluateGame(g);
+    EXPECT_EQ(g.statistics[0].games, 1);
+    EXPECT_GE(hl::now(), 40500 * 1000);
+}
+
+// Events that came just before a pause or a foreground melody: both leave
+// them queued as made before, and neither is shortened by them.
+TEST(HeldPress, EventsJustBeforeAPauseOrAMelodyStayQueuedAndDoNotEndIt) {
+    struct Case {
+        const char* label;
+        bool melody;
+        bool click;
+    } cases[] = {
+        {"key before a pause", false, false},
+        {"click before a pause", false, true},
+        {"key before a melody", true, false},
+        {"click before a melody", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        freshMachine();
+        // Due at once, taken by no poll yet.
+        if (c.click) {
+            hl::move(300, 200, 0);
+            hl::buttons(1, 0);
+            hl::buttons(0, 0);
+        } else {
+            hl::key("x", 0);
+        }
+        if (c.melody) playMusic("MFt120l4c");  // half a second
+        else pause(2);
+        EXPECT_EQ(hl::now(), (c.melody ? kSecond / 2 : 2 * kSecond)) << "shortened";
+        std::int16_t x = 0, y = 0, code = 0;
+        const Text key = readKey();
+        pollMouse(x, y, code);
+        EXPECT_EQ(key, c.click ? "" : "x");
+        EXPECT_EQ(code, c.click ? 1 : 0) << "the press is still queued";
+    }
+}
+
+// An idle loop that times nothing sleeps until the next event; one that
+// reads the clock wakes at its ticks, the only change it could see.
+TEST(IdleWaits, OnlyALoopThatReadsTheClockWakesAtItsTicks) {
+    freshMachine();
+    GameState g = defaultState();
+    int waits = 0;
+    hl::onWait([&] { ++waits; });
+    hl::key("\r", 10000);  // ten seconds in the player-count dialog
+    runPlayerCountDialog(g, 100, 150, 440, 70, 7);
+    EXPECT_EQ(hl::now(), 10 * kSecond);
+    EXPECT_LE(waits, 4) << "woke " << waits << " times in ten idle seconds";
+
+    waits = 0;
+    hl::key(" ", 10000);  // the error screen times its 15 seconds
+    stopWithError("Datei nicht gefunden: PLOXTER.SET");
+    hl::onWait({});
+    EXPECT_GE(hl::now(), 20 * kSecond);
+    EXPECT_GE(waits, 180) << "a clock tick is 1/18.2 s";
+}
+
 TEST(ImpatientChild, ClicksWhileTheFieldRunsAreNeverLost) {
     // Press and release between two polls of the field's loop still open
     // the lamp's box.

@@ -166,12 +166,26 @@ TEST_F(Setup, StepsWrapAndRedrawAsAFreshOpening) {
         const char* wantLettering;
     };
     const Case cases[] = {
-        {"30", "1", 0, 0, scan::kRight, "0", "1"},  {"0", "1", 0, 0, scan::kLeft, "30", "1"},
-        {"30", "1", 505, 193, 0, "0", "1"},         {"0", "1", 418, 193, 0, "30", "1"},
-        {"20", "1", 0, 0, scan::kRight, "21", "1"}, {"21", "1", 0, 0, scan::kLeft, "20", "1"},
-        {"8", "1", 0, 0, scan::kRight, "9", "1"},   {"2", "4", 505, 260, 0, "2", "1"},
-        {"2", "1", 418, 260, 0, "2", "4"},          {"2", "2", 505, 260, 0, "2", "3"},
-        {"2", "3", 418, 260, 0, "2", "2"},          {"10", "3", 505, 260, 0, "10", "4"},
+        {"30", "1", 0, 0, scan::kRight, "0", "1"},
+        {"0", "1", 0, 0, scan::kLeft, "30", "1"},
+        {"30", "1", 505, 193, 0, "0", "1"},
+        {"0", "1", 418, 193, 0, "30", "1"},
+        {"20", "1", 0, 0, scan::kRight, "21", "1"},
+        {"21", "1", 0, 0, scan::kLeft, "20", "1"},
+        {"8", "1", 0, 0, scan::kRight, "9", "1"},
+        {"2", "4", 505, 260, 0, "2", "1"},
+        {"2", "1", 418, 260, 0, "2", "4"},
+        {"2", "2", 505, 260, 0, "2", "3"},
+        {"2", "3", 418, 260, 0, "2", "2"},
+        {"10", "3", 505, 260, 0, "10", "4"},
+        // Numbers too long for the field, from a hand-edited file, and the
+        // steps into and out of that length.
+        {"-123456", "1", 0, 0, scan::kRight, "-123455", "1"},
+        {"123456789012", "1", 0, 0, scan::kLeft, "123456789011", "1"},
+        {"99999", "1", 0, 0, scan::kRight, "100000", "1"},
+        {"100000", "1", 0, 0, scan::kLeft, "99999", "1"},
+        {"2", "123456", 505, 260, 0, "2", "32768"},
+        {"2", "-32768", 418, 260, 0, "2", "-32769"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "background " << c.background << ", lettering " << c.lettering);
@@ -191,6 +205,35 @@ TEST_F(Setup, StepsWrapAndRedrawAsAFreshOpening) {
         runOpen();
         EXPECT_TRUE(region(100, 40, 545, 310) == stepped) << "stepped picture differs from a fresh opening";
     }
+}
+
+// A number longer than its field is drawn within it: never over the
+// arrows, and its first digits shown; one that fits stands where it always
+// did.
+TEST_F(Setup, ALongNumberFromAHandEditedFileStaysBetweenTheArrows) {
+    const auto arrows = [] { return std::make_pair(region(414, 188, 423, 201), region(504, 188, 513, 201)); };
+    g.settings.background = "1";
+    g.settings.lettering = "1";
+    runOpen();
+    const auto arrowsAlone = std::make_pair(region(414, 188, 423, 201), region(504, 188, 513, 201));
+    const auto letteringArrows = std::make_pair(region(414, 254, 423, 267), region(504, 254, 513, 267));
+    for (const char* value : {"1234567890", "-32768", "99999999999999999999"}) {
+        SCOPED_TRACE(value);
+        SetUp();
+        g.settings.background = value;
+        g.settings.lettering = value;
+        runOpen();
+        EXPECT_TRUE(arrows() == arrowsAlone) << "the background's arrows are drawn over";
+        EXPECT_TRUE(std::make_pair(region(414, 254, 423, 267), region(504, 254, 513, 267)) == letteringArrows);
+        EXPECT_EQ(countColour(494, 190, 503, 200, 15), 0);
+        EXPECT_EQ(countColour(494, 256, 503, 266, 15), 0);
+        EXPECT_GT(countColour(426, 191, 433, 198, 15), 0) << "the first character at the field's left";
+    }
+    SetUp();
+    g.settings.background = "12345";  // fits: at 450, as always
+    runOpen();
+    EXPECT_EQ(countColour(424, 190, 449, 200, 15), 0);
+    EXPECT_GT(countColour(490, 191, 497, 198, 15), 0);
 }
 
 TEST_F(Setup, PreviewShowsTheChosenFill) {

@@ -86,6 +86,9 @@ void pollMouse(std::int16_t& x, std::int16_t& y, std::int16_t& clickCode) {
 }
 
 void waitForKeyOrClick() {
+    // An impatient child's press held through the melodies before it does
+    // not end this wait.
+    dropHeldPress();
     std::int16_t clickCode = 0, x = 0, y = 0;
     for (;;) {
         Text key = readKey();

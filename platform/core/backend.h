@@ -58,6 +58,9 @@ struct SoundSegment {
     bool tone = false;        // from playTone rather than playMusic
 };
 
+// The wait of an idle loop that times nothing: until the next event.
+constexpr int kUntilEventMillis = 3600 * 1000;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -69,8 +72,10 @@ public:
 
     // Takes the events that have arrived and hands them to the core
     // (pushKey, pushMouseButtons, movePointer).  If none arrived, waits up
-    // to waitMillis for one; an event ends the wait at once.  Never shows
-    // the picture: the core decides when a frame is whole.
+    // to waitMillis for one (kUntilEventMillis: as long as nothing comes);
+    // an event ends the wait at once, and a backend may end it earlier for
+    // work of its own.  Never shows the picture: the core decides when a
+    // frame is whole.
     virtual void pumpEvents(int waitMillis) = 0;
     // Waits until the clock reads `micros`, taking events meanwhile.  The
     // game draws nothing while it sleeps, so the backend may show pointer

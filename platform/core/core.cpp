@@ -45,10 +45,12 @@ int millisToNextTick() {
 }
 
 // A timed wait for the length of its scope: presses made in it are
-// swallowed.
+// swallowed.  What arrived before it is taken first, so that a pause and a
+// melody alike leave those events queued as made before them.
 class TimedWait {
 public:
     TimedWait() : outer_(state().timedWait) {
+        backend().pumpEvents(0);
         core::presentIfChanged();
         state().timedWait = true;
     }
@@ -75,6 +77,13 @@ private:
 }  // namespace
 
 bool readingKeys() { return state().readingKeys; }
+void queueShownButtons() {
+    auto& s = state();
+    const int shown = s.deviceButtons & ~(s.swallowedButtons | s.droppedButtons);
+    if (shown == s.queuedButtons) return;
+    s.queuedButtons = shown;
+    s.mouseEvents.push_back({shown, s.pointerX, s.pointerY});
+}
 
 void pumpForInput(bool forKeys) {
     auto& s = state();
@@ -86,13 +95,17 @@ void pumpForInput(bool forKeys) {
     const bool arrived = s.keyPresses != keysBefore || s.mouseEvents.size() > pressesBefore;
     const bool pending = arrived || (forKeys ? !s.keys.empty() : !s.mouseEvents.empty());
     if (!pending && s.inputCallsSinceDraw >= 2) {
-        // The loop has nothing to draw: its picture is whole.
+        // The loop has nothing to draw: its picture is whole.  A loop that
+        // reads the clock wakes at its next tick, which is all it can see
+        // change; one that does not sleeps until something happens.
         core::presentIfChanged();
-        backend().pumpEvents(millisToNextTick());
+        const int wait = s.inputCallsSinceClock < 2 ? millisToNextTick() : kUntilEventMillis;
+        backend().pumpEvents(wait);
     } else if (s.dirty && backend().nowMicros() - s.lastPresentMicros > kLongestUnshownMicros) {
         core::presentIfChanged();
     }
     if (s.inputCallsSinceDraw < 1000) ++s.inputCallsSinceDraw;
+    if (s.inputCallsSinceClock < 1000) ++s.inputCallsSinceClock;
 }
 
 // ------------------------------------------------------------ core hooks
@@ -139,11 +152,9 @@ void pushMouseButtons(int buttons, int x, int y) {
     // every press and release made while the game runs is kept.
     if (s.timedWait) s.swallowedButtons |= device & ~s.deviceButtons;
     s.swallowedButtons &= device;
+    s.droppedButtons &= device;
     s.deviceButtons = device;
-    const int shown = device & ~s.swallowedButtons;
-    if (shown == s.queuedButtons) return;
-    s.queuedButtons = shown;
-    s.mouseEvents.push_back({shown, s.pointerX, s.pointerY});
+    queueShownButtons();
 }
 
 void movePointer(int x, int y) {
@@ -199,7 +210,6 @@ void flushKeyboard() {
 
 void pause(int seconds) {
     auto& s = state();
-    backend().pumpEvents(0);
     const TimedWait wait;
     const std::uint64_t pressesAtStart = s.keyPresses;
     const std::uint64_t start = backend().nowMicros();
@@ -214,6 +224,7 @@ void pause(int seconds) {
 }
 
 float secondsSinceMidnight() {
+    state().inputCallsSinceClock = 0;
     double t = backend().startSecondsSinceMidnight() + backend().nowMicros() / 1e6;
     t = std::fmod(t, 86400.0);
     // The PC timer counts 18.2 ticks a second; the clock moves in ticks.
@@ -268,6 +279,12 @@ bool pointerVisible() { return state().pointerCounter == 0; }
 MouseState mouseState() {
     pumpForInput(false);
     auto& s = state();
+    if (!s.timedWait && s.swallowedButtons) {
+        // Held past the end of a timed wait: the poll sees the button down,
+        // as it would have seen it had it polled then.
+        s.swallowedButtons = 0;
+        queueShownButtons();
+    }
     if (!s.mouseEvents.empty()) {
         const MouseState e = s.mouseEvents.front();
         s.mouseEvents.pop_front();
@@ -276,6 +293,12 @@ MouseState mouseState() {
         return e;
     }
     return {s.reportedButtons, s.pointerX, s.pointerY};
+}
+
+void dropHeldPress() {
+    auto& s = state();
+    s.droppedButtons |= s.swallowedButtons;
+    s.swallowedButtons = 0;
 }
 
 DisplayFacts displayFacts() { return backend().displayFacts(); }

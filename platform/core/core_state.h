@@ -25,6 +25,10 @@ struct CoreState {
     // polls (two a pass) is never made to wait, and its half-drawn picture
     // is never shown.
     int inputCallsSinceDraw = 0;
+    // Input calls since the clock was last read.  A loop that read it in
+    // its last pass (a key read and a pointer read) times something, and
+    // its idle waits end at the clock's ticks.
+    int inputCallsSinceClock = 0;
     bool graphics = false;
 
     // text screen
@@ -41,12 +45,15 @@ struct CoreState {
     int pointerX = 0, pointerY = 0;
     int reportedButtons = 0;
     std::deque<MouseState> mouseEvents;  // each change of the buttons, where it happened
-    // The buttons as the device has them, as queued for the game, and those
-    // pressed during a timed wait: such a press and its release never
-    // reach the game.
+    // The buttons as the device has them and as queued for the game.  A
+    // press made during a timed wait is held back (swallowed): released
+    // during it, neither reaches the game; still held when the wait is
+    // over, the next poll sees it, unless a wait for a fresh press drops it
+    // until its release (dropped).
     int deviceButtons = 0;
     int queuedButtons = 0;
     int swallowedButtons = 0;
+    int droppedButtons = 0;
     // A pause or a foreground melody is running: nothing polls.
     bool timedWait = false;
     // readKey is taking events (rather than mouseState or a wait).
@@ -74,5 +81,7 @@ void markDrawn();
 // polling pass reads the keys and the pointer once each), waits briefly so
 // that an idle polling loop sleeps.
 void pumpForInput(bool forKeys);
+// Queues the buttons as the game may see them, if they changed.
+void queueShownButtons();
 
 }  // namespace platform

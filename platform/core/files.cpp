@@ -30,7 +30,7 @@ constexpr size_t kReadLimit = 16u << 20;
 // The temporaries of a writer: hidden, beside the file, named after it.
 const char* const kTemporaryInfix = ".tmp.";
 
-std::string reason(int error) { return std::strerror(error); }
+std::string reason(int error) { return errorReason(error); }
 
 class Fd {
 public:
@@ -100,7 +100,13 @@ ReadResult readFile(const char* name, Text& bytes, std::string& why) {
     // Non-blocking, so that a FIFO under the file's name cannot hold the
     // game before it has even looked at what it opened.
     Fd fd(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) return ReadResult::NotFound;
+    if (fd.get() < 0) {
+        // Only a file that is not there is missing; one that is there but
+        // may not be opened (its permission, a loop of links) says why.
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::NotFound;
+        why = reason(errno);
+        return ReadResult::Failed;
+    }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         why = reason(errno);

@@ -58,23 +58,4 @@ void sayAside(const std::string& message) {
     else toStderr(message);
 }
 
-std::string utf8FromCp437(const Text& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char byte : text) {
-        const char32_t u = kCp437ToUnicode[byte];
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
-
 }  // namespace platform

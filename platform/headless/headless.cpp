@@ -12,6 +12,8 @@ namespace platform::headless {
 
 namespace {
 
+constexpr std::uint64_t kLongestEmptyWaitMicros = 56000;
+
 struct Event {
     enum Kind { Key, Named, NumberBlock, Move, Buttons, Gap } kind = Gap;
     Text key;  // the bytes, or the name of a named key
@@ -64,7 +66,12 @@ public:
             return;
         }
         if (observer_) observer_();
-        advanceTo(now_ + static_cast<std::uint64_t>(waitMillis) * 1000u, true, deliver);
+        std::uint64_t until = now_ + static_cast<std::uint64_t>(waitMillis) * 1000u;
+        // With nothing left in the script, a wait for the next event moves
+        // the clock on no further than a tick, so that a test may poll a
+        // loop a number of times before the game counts as stuck.
+        if (script_.empty()) until = std::min(until, now_ + kLongestEmptyWaitMicros);
+        advanceTo(until, true, deliver);
     }
 
     void sleepUntil(std::uint64_t micros) override {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -18,12 +19,16 @@ namespace platform::sdl {
 namespace {
 
 constexpr std::uint64_t kFrameMicros = 16667;
+// An open SDL sound device runs its thread and writes silence even while
+// paused; after this long without a sound it is closed, and the next sound
+// opens it again.
+constexpr std::uint64_t kSilenceBeforeCloseMicros = 3000000;
 
 class Window final : public Backend {
 public:
     bool open() {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "VIREZI-PLOXTER: no display: %s\n", SDL_GetError());
+            std::fprintf(stderr, "VIREZI-PLOXTER: kein Bildschirm: %s\n", SDL_GetError());
             return false;
         }
         // Full screen on the whole desktop.  Without a window manager a
@@ -39,13 +44,13 @@ public:
             "VIREZI-PLOXTER", 0, 0, w, h,
             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
-            std::fprintf(stderr, "VIREZI-PLOXTER: no window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "VIREZI-PLOXTER: kein Fenster: %s\n", SDL_GetError());
             return false;
         }
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
-            std::fprintf(stderr, "VIREZI-PLOXTER: no renderer: %s\n", SDL_GetError());
+            std::fprintf(stderr, "VIREZI-PLOXTER: keine Ausgabe ins Fenster: %s\n", SDL_GetError());
             return false;
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -54,8 +59,8 @@ public:
         SDL_ShowWindow(window_);
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
-        openAudio();
         start_ = std::chrono::steady_clock::now();
+        openAudio();
         std::time_t t = std::time(nullptr);
         std::tm local{};
         localtime_r(&t, &local);
@@ -66,7 +71,7 @@ public:
     }
 
     void close() {
-        if (audio_) SDL_CloseAudioDevice(audio_);
+        closeAudio();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -88,10 +93,18 @@ public:
             handle(e);
             any = true;
         }
+        closeSilentAudio();
+        // A wait ends in time to close the sound device when it falls
+        // silent; the game's loop then simply waits again.
+        if (audio_) {
+            const std::uint64_t now = nowMicros(), due = soundUntil_ + kSilenceBeforeCloseMicros;
+            waitMillis = std::min<std::uint64_t>(waitMillis, due > now ? (due - now) / 1000 + 1 : 1);
+        }
         if (!any && waitMillis > 0 && SDL_WaitEventTimeout(&e, waitMillis)) {
             handle(e);
             while (SDL_PollEvent(&e)) handle(e);
         }
+        closeSilentAudio();
     }
 
     void sleepUntil(std::uint64_t micros) override {
@@ -134,23 +147,75 @@ public:
     }
 
     void playSound(const SoundSegment& s) override {
-        if (audio_) synth_.add(s);
+        if (!soundAvailable_) return;
+        if (!audio_) openAudioDevice();
+        if (!audio_) return;
+        synth_.add(s);
+        soundUntil_ = std::max(soundUntil_, s.startMicros + s.durationMicros);
+        if (log_ && !loggedFirstNote_) {
+            loggedFirstNote_ = true;
+            firstNoteStart_ = std::max(s.startMicros, nowMicros());
+        }
     }
 
 private:
     void openAudio() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silent, durations kept by the clock
+        if (const char* path = SDL_getenv("VP_AUDIO_LOG")) log_ = std::fopen(path, "w");
+        // The disk driver records the whole run into one file, which a
+        // reopened device would start afresh: it stays open.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        closeWhenSilent_ = !(driver && SDL_strcmp(driver, "disk") == 0);
+        openAudioDevice();
+        soundAvailable_ = audio_ != 0;
+    }
+
+    void openAudioDevice() {
         SDL_AudioSpec want{}, have{};
         want.freq = kSynthSampleRate;
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = 512;
         want.callback = [](void* self, Uint8* stream, int len) {
-            static_cast<SquareWaveSynth*>(self)->render(reinterpret_cast<std::int16_t*>(stream), len / 2);
+            static_cast<Window*>(self)->renderSound(reinterpret_cast<std::int16_t*>(stream), len / 2);
         };
-        want.userdata = &synth_;
+        want.userdata = this;
+        firstSoundMicros_ = 0;
+        soundSamples_ = 0;
+        loggedFirstNote_ = false;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (audio_) SDL_PauseAudioDevice(audio_, 0);
+        if (!audio_) return;
+        SDL_PauseAudioDevice(audio_, 0);
+        if (log_) std::fprintf(log_, "open %llu\n", static_cast<unsigned long long>(nowMicros()));
+    }
+
+    // On the sound device's thread.
+    void renderSound(std::int16_t* out, int count) {
+        synth_.render(out, count);
+        if (!log_) return;
+        int sounding = 0;
+        for (int i = 0; i < count; ++i) sounding += out[i] != 0;
+        if (sounding && firstSoundMicros_.load() == 0) firstSoundMicros_.store(nowMicros());
+        soundSamples_.fetch_add(sounding);
+    }
+
+    void closeAudio() {
+        if (!audio_) return;
+        SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
+        // The device log, for the tests: how late the first note after an
+        // opening came out, and how many sounding samples the opening played.
+        if (!log_) return;
+        const std::uint64_t first = firstSoundMicros_.load();
+        std::fprintf(log_, "close %llu first-note-late %lld sounding-samples %llu\n",
+                     static_cast<unsigned long long>(nowMicros()),
+                     first ? static_cast<long long>(first) - static_cast<long long>(firstNoteStart_) : -1LL,
+                     static_cast<unsigned long long>(soundSamples_.load()));
+        std::fflush(log_);
+    }
+
+    void closeSilentAudio() {
+        if (audio_ && closeWhenSilent_ && nowMicros() > soundUntil_ + kSilenceBeforeCloseMicros) closeAudio();
     }
 
     // The 4:3 area of the window that shows the picture, in output pixels.
@@ -240,6 +305,14 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
+    bool soundAvailable_ = false;  // a device could be opened at the start
+    bool closeWhenSilent_ = true;
+    std::uint64_t soundUntil_ = 0;  // on the core's clock: the end of the last sound handed over
+    std::FILE* log_ = nullptr;
+    bool loggedFirstNote_ = false;
+    std::uint64_t firstNoteStart_ = 0;
+    std::atomic<std::uint64_t> firstSoundMicros_{0};
+    std::atomic<std::uint64_t> soundSamples_{0};
     SquareWaveSynth synth_;
     std::chrono::steady_clock::time_point start_;
     double startSeconds_ = 0;

@@ -132,8 +132,25 @@ void drawPreviewBox(const GameState& g) {
     fillBackground(g, 433, 220, 15);
 }
 
-void drawBackgroundNumber(const Text& t) { drawText8x8(t, 450, 191, 10, 0, 15); }
-void drawLetteringNumber(const Text& t) { drawText8x8(t, 450, 257, 10, 0, 15); }
+// A selector's number stands at 450, where five characters end before the
+// right arrow.  A longer one, which only a hand-edited file holds, starts
+// right of the left arrow instead and shows its first seven characters, so
+// that it never runs over the arrows.
+constexpr size_t kFittingNumber = 5;
+constexpr size_t kLongestShown = 7;
+
+bool longNumber(const Text& t) { return t.size() > kFittingNumber; }
+
+void drawSelectorNumber(const Text& t, int y) {
+    if (longNumber(t)) drawText8x8(t.substr(0, kLongestShown), 426, y, 10, 0, 15);
+    else drawText8x8(t, 450, y, 10, 0, 15);
+}
+
+// The space between the arrows, where a long number was drawn.
+void clearBetweenArrows(int y) { fillBox(424, y - 1, 503, y + 9, 7); }
+
+void drawBackgroundNumber(const Text& t) { drawSelectorNumber(t, 191); }
+void drawLetteringNumber(const Text& t) { drawSelectorNumber(t, 257); }
 
 // The field with option buttons numbered k (1-6 or 8); null for any other.
 const SetupField* setupField(int k) {
@@ -216,8 +233,10 @@ void stepBackground(GameState& g, int step) {
     std::int64_t v = wideNumericValue(g.settings.background) + step;
     if (step < 0 && v == -1) v = 30;
     if (step > 0 && v == 31) v = 0;
+    const bool wasLong = longNumber(withoutBlanks(g.settings.background));
     g.settings.background = std::to_string(v);
     mouseHide();
+    if (wasLong || longNumber(g.settings.background)) clearBetweenArrows(191);
     fillBox(440, 190, 470, 200, 7);
     drawBackgroundNumber(g.settings.background);
     fillBox(393, 205, 526, 230, 7);
@@ -230,8 +249,10 @@ void stepLettering(GameState& g, int step) {
     int v = numericValue(g.settings.lettering) + step;
     if (step < 0 && v == 0) v = 4;
     if (step > 0 && v == 5) v = 1;
+    const bool wasLong = longNumber(withoutBlanks(g.settings.lettering));
     g.settings.lettering = numberText(v);
     mouseHide();
+    if (wasLong || longNumber(g.settings.lettering)) clearBetweenArrows(257);
     fillBox(425, 255, 500, 266, 7);
     drawLetteringNumber(g.settings.lettering);
     // Every style paints the same three copies at the same offsets, so the

@@ -1,0 +1,69 @@
+// The reasons the game gives for a file it could not read or write.
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/cp437.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+Text errorReason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM: return "keine Berechtigung";
+    case ENOENT: return "nicht vorhanden";
+    case EISDIR: return "ist ein Ordner";
+    case ENOTDIR: return "kein Ordner";
+    case ELOOP: return "Schleife symbolischer Verkn\x81pfungen";
+    case ENOSPC:
+    case EDQUOT: return "Datentr\x84ger voll";
+    case EROFS: return "nur lesbar eingeh\x84ngt";
+    case EIO: return "Ein-/Ausgabefehler";
+    case EEXIST: return "ist schon vorhanden";
+    case ENAMETOOLONG: return "Name zu lang";
+    default: break;
+    }
+    // Unknown to the game: the system's text, which the C locale gives in
+    // plain ASCII.
+    Text text = std::strerror(error);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return text;
+}
+
+std::string utf8Text(const Text& text) {
+    std::string out;
+    for (unsigned char b : text) {
+        const char32_t u = b < 0x80 ? b : kCp437ToUnicode[b];
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+Text cp437Text(const std::string& utf8) {
+    Text out;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.c_str());
+    while (*p) {
+        char32_t u = *p;
+        const int extra = u < 0x80 ? 0 : (u >> 5) == 6 ? 1 : (u >> 4) == 14 ? 2 : (u >> 3) == 30 ? 3 : -1;
+        ++p;
+        if (extra > 0) {
+            u &= 0x3Fu >> extra;
+            for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) u = (u << 6) | (*p & 0x3Fu);
+        }
+        const int c = extra < 0 ? -1 : u < 0x80 ? static_cast<int>(u) : unicodeToCp437(u);
+        out += c < 0 ? '?' : static_cast<char>(c);
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+#include "program/data_folder.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "state/files.h"
+
+namespace vp {
+
+namespace {
+
+bool isAbsolute(const char* path) { return path && path[0] == '/'; }
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+Text shown(const std::string& path) { return platform::cp437Text(path); }
+
+Text because(int error) { return "\n(" + platform::errorReason(error) + ")"; }
+
+// mkdir -p: each missing folder of the path, private to the player as the
+// XDG rules ask of the folders they make.
+std::optional<Text> makeFolders(const std::string& folder) {
+    const Text failed = "Ordner kann nicht angelegt werden:\n" + shown(folder);
+    size_t at = 0;
+    while (at != std::string::npos) {
+        at = folder.find('/', at + 1);
+        const std::string part = folder.substr(0, at);
+        if (part.empty() || part == "/") continue;
+        struct stat st {};
+        if (::stat(part.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) continue;
+            // A file (or something else) where a folder must be.
+            if (part == folder) return failed + because(ENOTDIR);
+            return failed + "\n(kein Ordner: " + shown(part) + ")";
+        }
+        if (errno != ENOENT) return failed + because(errno);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return failed + because(errno);
+    }
+    return std::nullopt;
+}
+
+std::optional<Text> copyMissing(const std::string& folder, const std::string& defaults, const char* name) {
+    const std::string target = folder + "/" + name;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) return std::nullopt;  // the player's own is kept
+    const std::string source = defaults + "/" + name;
+    Text bytes;
+    std::string why;
+    switch (platform::readFile(source.c_str(), bytes, why)) {
+    case platform::ReadResult::Ok: break;
+    case platform::ReadResult::NotFound: return "Standarddatei nicht gefunden:\n" + shown(source);
+    case platform::ReadResult::Failed: return "Lesefehler in Datei:\n" + shown(source) + "\n(" + why + ")";
+    }
+    why = platform::writeFile(target.c_str(), bytes);
+    if (!why.empty()) return "Datei kann nicht angelegt werden:\n" + shown(target) + "\n(" + why + ")";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> perUserFolder(const char* xdgDataHome, const char* home, const std::string& userHome,
+                                         Text& error) {
+    std::string base;
+    if (isAbsolute(xdgDataHome)) {
+        base = withoutTrailingSlashes(xdgDataHome);
+    } else {
+        const std::string h = withoutTrailingSlashes(isAbsolute(home) ? std::string(home) : userHome);
+        if (h.empty() || h[0] != '/') {
+            error =
+                "Kein Benutzerordner f\x81r die Spieldateien:\nHOME ist nicht gesetzt, und die Benutzerdatenbank nennt "
+                "keinen.";
+            return std::nullopt;
+        }
+        if (h == "/") {
+            error =
+                "Kein Benutzerordner f\x81r die Spieldateien:\nder Benutzerordner ist /, und dort legt VIREZI-PLOXTER "
+                "nichts an.";
+            return std::nullopt;
+        }
+        base = h + "/.local/share";
+    }
+    if (base == "/") {
+        error = "Kein Ordner f\x81r die Spieldateien:\nXDG_DATA_HOME ist /, und dort legt VIREZI-PLOXTER nichts an.";
+        return std::nullopt;
+    }
+    return base + "/virezi-ploxter";
+}
+
+std::string userDatabaseHome() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir;
+}
+
+std::optional<Text> prepareDataFolder(const std::string& folder, const std::string& defaults) {
+    if (auto e = makeFolders(withoutTrailingSlashes(folder))) return e;
+    if (defaults.empty()) return std::nullopt;
+    for (const char* name : {kSettingsFile, kPlayersFile, kFontFile})
+        if (auto e = copyMissing(withoutTrailingSlashes(folder), withoutTrailingSlashes(defaults), name)) return e;
+    return std::nullopt;
+}
+
+std::optional<std::string> chosenDataFolder(const ProgramOptions& options, Text& error) {
+    if (!options.dataFolder.empty()) return options.dataFolder;
+    if (options.defaults.empty()) return std::string();  // bare: the current folder
+    return perUserFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), userDatabaseHome(), error);
+}
+
+std::optional<Text> enterDataFolder(const ProgramOptions& options) {
+    Text error;
+    const auto chosen = chosenDataFolder(options, error);
+    if (!chosen) return error;
+    const std::string& folder = *chosen;
+    if (folder.empty()) return std::nullopt;
+    if (auto e = prepareDataFolder(folder, options.defaults)) return e;
+    if (::chdir(folder.c_str()) != 0) return "Ordner kann nicht betreten werden:\n" + shown(folder) + because(errno);
+    return std::nullopt;
+}
+
+}  // namespace vp

@@ -1,0 +1,47 @@
+// The folder the desktop game plays in.  Started bare it is the current
+// folder, as it always was; the launcher asks for the player's own folder
+// by handing over the installation's default files (--defaults), and
+// --data-folder names one outright.  A folder that cannot be got ready is
+// a reason not to start, told on the game's own error screen.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "program/options.h"
+
+namespace vp {
+
+using platform::Text;
+
+// The player's own folder by the XDG rules: $XDG_DATA_HOME if it is an
+// absolute path, else the home's .local/share, with "virezi-ploxter"
+// appended.  The home is $HOME if it is an absolute path, else the one the
+// user database has (`userHome`).  Never a folder at the root: no home, a
+// home that is "/" or an XDG_DATA_HOME that is "/" is an error (German,
+// code page 437) in `error`.
+std::optional<std::string> perUserFolder(const char* xdgDataHome, const char* home, const std::string& userHome,
+                                         Text& error);
+
+// The home folder of the user the process runs as, from the user database
+// ("" if it has none).
+std::string userDatabaseHome();
+
+// Makes `folder` with any folders above it that are missing, then copies
+// each of the three files that is missing there from `defaults` (none if
+// `defaults` is empty); files already there are kept.  The error names the
+// folder or file and the reason.
+std::optional<Text> prepareDataFolder(const std::string& folder, const std::string& defaults);
+
+// The folder these options and the process's environment ask for: the
+// one named, the player's own where the defaults are handed over, or ""
+// for the current folder.  Nothing is made.
+std::optional<std::string> chosenDataFolder(const ProgramOptions& options, Text& error);
+
+// The whole start-up of the folder for these options and the process's
+// environment: decided, made, filled, and made the current folder.  The
+// error is the text of the error screen.
+std::optional<Text> enterDataFolder(const ProgramOptions& options);
+
+}  // namespace vp
