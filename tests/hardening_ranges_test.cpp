@@ -5,6 +5,7 @@
 
 #include "platform/headless/headless.h"
 #include "screens/dialogs/player_dialogs.h"
+#include "screens/dialogs/player_setup.h"
 #include "screens/game/calculation_field.h"
 #include "screens/game/task_generator.h"
 #include "state/files.h"

@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "platform/core/backend.h"
-#include "platform/core/cp437.h"
 #include "platform/platform.h"
 
 namespace platform {
