@@ -4,8 +4,10 @@ against yardsticks measured in the same run:
 
   - the report (virezi-ploxter --report) against Python's csv module merely
     reading the same file;
-  - the report's peak memory above that of a report on a one-game history,
-    against the file's size;
+  - the report's peak memory: its growth from a history of a tenth of the
+    games to the whole, against the file's growth (what the report keeps
+    beyond the file itself does not grow with the lines), and what it
+    needs beyond the file at all;
   - the sheet (virezi-ploxter --sheet NAME) against the report.
 
     report_bench.py BUILD [--games N] [--keep FILE]
@@ -119,8 +121,9 @@ def main():
     os.mkdir(big)
     os.mkdir(small)
     generate(os.path.join(big, "verlauf.csv"), args.games)
-    generate(os.path.join(small, "verlauf.csv"), 1)
+    generate(os.path.join(small, "verlauf.csv"), args.games // 10)
     size = os.path.getsize(os.path.join(big, "verlauf.csv"))
+    small_size = os.path.getsize(os.path.join(small, "verlauf.csv"))
 
     def best(cmd, cwd):
         return min(run(cmd, cwd) for _ in range(args.runs))
@@ -136,9 +139,11 @@ def main():
     print("|---|---|---|---|")
     print("| the report, natively | Python's csv module reading the file (%.2f s) | <= 1 | %.2f (%.2f s) |"
           % (reading, report / reading, report))
-    print("| the report's peak memory above a one-game report's (%.1f MB) | the file's size (%.1f MB) | <= 1 | "
-          "%.2f (%.1f MB) |" % (small_peak / 1e6, size / 1e6, (report_peak - small_peak) / size,
-                                (report_peak - small_peak) / 1e6))
+    print("| the report's peak memory, its growth from %d to %d games | the file's growth (%.1f MB) | <= 1 | "
+          "%.2f (%.1f MB) |" % (args.games // 10, args.games, (size - small_size) / 1e6,
+                                (report_peak - small_peak) / (size - small_size), (report_peak - small_peak) / 1e6))
+    print("| the report's peak memory beyond the file | | a fixed part | %.1f MB (peak %.1f MB, file %.1f MB) |"
+          % ((report_peak - size) / 1e6, report_peak / 1e6, size / 1e6))
     print("| the practice sheet | the report | <= 0.2 | %.2f (%.3f s) |" % (sheet / report, sheet))
     if args.keep:
         os.replace(os.path.join(big, "verlauf.csv"), args.keep)

@@ -135,6 +135,12 @@ int ChildFigures::medianTenths(int operation) const {
     return -1;
 }
 
+std::vector<WrongAnswer> ChildFigures::wrongAnswers(const Fact& f) const {
+    std::vector<WrongAnswer> out;
+    for (int at = f.firstWrong; at >= 0; at = wrongKept[at].next) out.push_back(wrongKept[at].answer);
+    return out;
+}
+
 const Fact* ChildFigures::fact(char op, int first, int second) const {
     const auto it = facts.find(factKey(op, first, second));
     return it == facts.end() ? nullptr : &it->second;
@@ -263,11 +269,19 @@ void Gatherer::add(const Row& r) {
         // A wrong result of 8 * 7 is the same slip as of 7 * 8.
         TaskAsked slip = asked;
         if (mode == 0 && (r.op == '+' || r.op == '*') && slip.first > slip.second) std::swap(slip.first, slip.second);
-        auto same = std::find_if(f.wrong.begin(), f.wrong.end(), [&](const WrongAnswer& w) {
-            return w.task == slip && w.answered == r.answered && w.answer == r.answer;
-        });
-        if (same != f.wrong.end()) ++same->count;
-        else if (f.wrong.size() < kWrongKept) f.wrong.push_back({slip, r.answered, r.answer, 1});
+        int* link = &f.firstWrong;
+        while (*link >= 0) {
+            WrongAnswer& w = c->wrongKept[*link].answer;
+            if (w.task == slip && w.answered == r.answered && w.answer == r.answer) break;
+            link = &c->wrongKept[*link].next;
+        }
+        if (*link >= 0) {
+            ++c->wrongKept[*link].answer.count;
+        } else if (f.wrongCount < static_cast<int>(kWrongKept)) {
+            *link = static_cast<int>(c->wrongKept.size());
+            c->wrongKept.push_back({{slip, r.answered, r.answer, 1}, -1});
+            ++f.wrongCount;
+        }
     }
 }
 

@@ -76,7 +76,11 @@ struct Fact {
     std::array<bool, 3> recentRight{};  // the last three meetings, newest first
     std::array<When, 3> recentWhen{};
     int recentCount = 0;
-    std::vector<WrongAnswer> wrong;  // distinct wrong answers, at most kWrongKept
+    // The distinct wrong answers, at most kWrongKept, are kept apart from
+    // the facts (ChildFigures::wrongAnswers): most facts have none, and
+    // every line looks into its fact.
+    int firstWrong = -1;
+    int wrongCount = 0;
     // Right in each of its last three meetings: practised enough.
     bool mastered() const { return recentCount == 3 && recentRight[0] && recentRight[1] && recentRight[2]; }
 };
@@ -123,6 +127,12 @@ struct ChildFigures {
     static constexpr int kTenthsCounted = 3000;
     std::array<std::vector<std::uint32_t>, 4> tenths;
     std::array<std::map<int, long>, 4> longTenths;
+    struct WrongKept {
+        WrongAnswer answer;
+        int next = -1;  // the fact's next, or -1
+    };
+    std::vector<WrongKept> wrongKept;
+    std::vector<WrongAnswer> wrongAnswers(const Fact& fact) const;
 
     // Share right over the ten latest games.
     Share lastTen() const;

@@ -343,7 +343,7 @@ std::string childSection(const ChildFigures& c) {
         for (size_t i = 0; i < missed.size() && i < 12; ++i) {
             const Fact& f = *missed[i];
             std::string slips;
-            for (const WrongAnswer& w : f.wrong)
+            for (const WrongAnswer& w : c.wrongAnswers(f))
                 slips +=
                     (slips.empty() ? "" : "; ") + slipText(w) + (w.count > 1 ? " (" + number(w.count) + "\u00D7)" : "");
             out += "<tr><td class=\"l\">" + taskText(f.op, f.a, f.b) + "</td><td>" + number(f.misses) + "</td><td>" +

@@ -128,11 +128,12 @@ TEST(HistoryReport, FiguresOfEachChild) {
     EXPECT_EQ(f->share.total, 4);
     EXPECT_EQ(f->share.right, 2);
     EXPECT_EQ(f->misses, 2);
-    ASSERT_EQ(f->wrong.size(), 2u);
-    EXPECT_EQ(f->wrong[0].task, (TaskAsked{'*', 7, 8, 56, 0}));
-    EXPECT_EQ(f->wrong[0].answer, 54);
-    EXPECT_EQ(f->wrong[1].task, (TaskAsked{'*', 8, 7, 56, 1}));
-    EXPECT_EQ(f->wrong[1].answer, 6);
+    const std::vector<WrongAnswer> wrong = lea.wrongAnswers(*f);
+    ASSERT_EQ(wrong.size(), 2u);
+    EXPECT_EQ(wrong[0].task, (TaskAsked{'*', 7, 8, 56, 0}));
+    EXPECT_EQ(wrong[0].answer, 54);
+    EXPECT_EQ(wrong[1].task, (TaskAsked{'*', 8, 7, 56, 1}));
+    EXPECT_EQ(wrong[1].answer, 6);
     // ":" keeps its order: 54 : 9 is not 9 : 54.
     EXPECT_NE(lea.fact(':', 54, 9), nullptr);
     EXPECT_EQ(lea.fact(':', 9, 54), nullptr);

@@ -54,7 +54,8 @@ def class_history():
     lines = ["\ufeff" + HEADER]
     game = 0
     for day in range(0, 28, 2):
-        for hour, players in ((15, [("Lea", 30), ("Tom", 20)]), (17, [("Mia", 50)])):
+        grown = 10 if day >= 14 else 0  # the number range grows in the third week
+        for hour, players in ((15, [("Lea", 20 + grown), ("Tom", 20)]), (17, [("Mia", 40 + grown)])):
             game += 1
             date = "2026-03-%02dT%02d:%02d:00+01:00" % (2 + day, hour, day)
             ops = rng.choice(list(SLOTS))
@@ -159,6 +160,7 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--pictures")
     args = ap.parse_args()
+    pictures_to = os.path.abspath(args.pictures) if args.pictures else None
     for tool in ("pdfinfo", "pdftotext", "pdftoppm"):
         if not shutil.which(tool):
             raise Failure("%s is missing (poppler-utils; scripts/install-deps test installs it)" % tool)
@@ -219,9 +221,9 @@ def main():
 
     check_sheet(pdfs["blatt-lea"], "Lea", ["7 \u00b7 8 = 56"])
     check_sheet(pdfs["blatt-tom"], "Tom", ["6 \u00b7 9 = 54"])
-    if args.pictures:
-        shutil.copy(os.path.join(out, "bericht-01.png"), os.path.join(args.pictures, "report.png"))
-        shutil.copy(os.path.join(out, "blatt-lea-1.png"), os.path.join(args.pictures, "sheet.png"))
+    if pictures_to:
+        shutil.copy(os.path.join(out, "bericht-01.png"), os.path.join(pictures_to, "report.png"))
+        shutil.copy(os.path.join(out, "blatt-lea-1.png"), os.path.join(pictures_to, "sheet.png"))
     print("report and sheet: ok (%s)" % out)
 
 
