@@ -1,6 +1,8 @@
 #include "history/figures.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 namespace vp::history {
@@ -97,6 +99,49 @@ std::uint64_t factKey(char op, int first, int second) {
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 31) ^ static_cast<std::uint32_t>(second);
 }
 
+size_t FactTable::home(std::uint64_t key) const {
+    // Spread the packed numbers over the table (a 64-bit mix).
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    return static_cast<size_t>(key) & (slots_.size() - 1);
+}
+
+Fact* FactTable::find(std::uint64_t key) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
+        Slot& s = slots_[i];
+        if (!s.used) return nullptr;
+        if (s.key == key) return &s.fact;
+    }
+}
+
+Fact& FactTable::at(std::uint64_t key) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) grow();
+    for (size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
+        Slot& s = slots_[i];
+        if (s.used && s.key == key) return s.fact;
+        if (!s.used) {
+            s.used = true;
+            s.key = key;
+            s.fact = Fact();
+            ++count_;
+            return s.fact;
+        }
+    }
+}
+
+void FactTable::grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot());
+    for (Slot& s : old) {
+        if (!s.used) continue;
+        size_t i = home(s.key);
+        while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = s;
+    }
+}
+
 Share ChildFigures::lastTen() const {
     Share s;
     for (const auto& g : lastGames) {
@@ -141,15 +186,13 @@ std::vector<WrongAnswer> ChildFigures::wrongAnswers(const Fact& f) const {
     return out;
 }
 
-const Fact* ChildFigures::fact(char op, int first, int second) const {
-    const auto it = facts.find(factKey(op, first, second));
-    return it == facts.end() ? nullptr : &it->second;
-}
+const Fact* ChildFigures::fact(char op, int first, int second) const { return facts.find(factKey(op, first, second)); }
 
 std::vector<const Fact*> ChildFigures::missedFacts() const {
     std::vector<const Fact*> out;
-    for (const auto& [key, f] : facts)
+    facts.forEach([&](const Fact& f) {
         if (f.misses) out.push_back(&f);
+    });
     std::sort(out.begin(), out.end(), [](const Fact* x, const Fact* y) {
         if (x->misses != y->misses) return x->misses > y->misses;
         if (x->lastMiss.instant != y->lastMiss.instant) return x->lastMiss.instant > y->lastMiss.instant;
@@ -190,7 +233,7 @@ void Gatherer::add(const Row& r) {
         long long instant;
         int day;
         if (parseDate(r.date, instant, day)) {
-            lastInstant_ = instant;
+            lastInstant_ = static_cast<std::uint32_t>(std::clamp<long long>(instant, 0, UINT32_MAX));
             lastDay_ = day;
         }
         lastDate_ = r.date;
@@ -238,7 +281,7 @@ void Gatherer::add(const Row& r) {
         ++c->longTenths[op][r.tenths];
     }
 
-    Fact& f = c->facts[factKey(r.op, r.first, r.second)];
+    Fact& f = c->facts.at(factKey(r.op, r.first, r.second));
     if (!f.share.total) {
         f.op = r.op;
         f.a = r.first;

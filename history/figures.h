@@ -16,11 +16,12 @@
 
 namespace vp::history {
 
-// When a line happened: its game's moment (seconds since 1970, UTC), then
-// its place among the lines gathered.
+// When a line happened: its game's moment (seconds since 1970, UTC, up to
+// 2106), then its place among the lines gathered.  Small, as every fact
+// keeps four of them.
 struct When {
-    long long instant = 0;
-    long line = 0;
+    std::uint32_t instant = 0;
+    std::uint32_t line = 0;
     bool operator<(const When& o) const { return instant != o.instant ? instant < o.instant : line < o.line; }
 };
 
@@ -39,13 +40,15 @@ int operationIndex(char op);           // + - : *  ->  0-3
 int modeIndex(std::string_view mode);  // N L1 L2  ->  0-2
 
 struct Share {
-    long right = 0, total = 0;
+    std::int32_t right = 0, total = 0;
     void add(bool r) {
         ++total;
         right += r;
     }
     // Percent, rounded half up; -1 when nothing was met.
-    int percent() const { return total ? static_cast<int>((right * 200 + total) / (total * 2)) : -1; }
+    int percent() const {
+        return total ? static_cast<int>((std::int64_t{right} * 200 + total) / (std::int64_t{total} * 2)) : -1;
+    }
 };
 
 // A task as it was put to the child: its numbers in their order and the
@@ -88,6 +91,33 @@ inline constexpr size_t kWrongKept = 6;
 
 std::uint64_t factKey(char op, int first, int second);
 
+// The facts of one child by their keys: an open table in one block, as
+// every line of the history looks up its fact.
+class FactTable {
+public:
+    Fact* find(std::uint64_t key);
+    const Fact* find(std::uint64_t key) const { return const_cast<FactTable*>(this)->find(key); }
+    // The fact, made empty where it is new.
+    Fact& at(std::uint64_t key);
+    template <class Visit>
+    void forEach(Visit visit) const {
+        for (const Slot& s : slots_)
+            if (s.used) visit(s.fact);
+    }
+    size_t size() const { return count_; }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        bool used = false;
+        Fact fact;
+    };
+    size_t home(std::uint64_t key) const;
+    void grow();
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
+
 struct GameFigures {
     std::string id;
     int player = 0;
@@ -120,7 +150,7 @@ struct ChildFigures {
     };
     std::vector<Played> lastGames;  // the ten latest, oldest first
     GameFigures latest;             // the latest game
-    std::unordered_map<std::uint64_t, Fact> facts;
+    FactTable facts;
     std::map<std::string, Duel> duels;
     // How often a box was open for each number of tenths of a second, per
     // operation: a count for each up to kTenthsCounted, beyond in a map.
@@ -166,9 +196,9 @@ private:
     std::string only_;
     std::unordered_map<std::string, ChildFigures> children_;
     ChildFigures* last_ = nullptr;
-    long line_ = 0;
+    std::uint32_t line_ = 0;
     std::string lastDate_;
-    long long lastInstant_ = 0;
+    std::uint32_t lastInstant_ = 0;
     int lastDay_ = 0;
 };
 

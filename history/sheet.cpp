@@ -22,8 +22,8 @@ bool isHeader(std::string_view line) {
 // Hands the reader only the lines that can be the child's: a sheet is about
 // one child, and most of a class's history is the others'.  A line is
 // looked at closely only when its name field is the child's as the file
-// writes it, or when it holds a quote (a field that may span lines or hide
-// a separator), so nothing of the child's is ever passed over.
+// writes it, or when it holds a quote (a field that may hide a separator
+// or run on over the line end), so nothing of the child's is passed over.
 void readChildLines(std::string_view bytes, const std::string& name, const std::function<void(const Row&)>& row) {
     const std::string field = encodeField(name, true);
     std::string header, chunk;
@@ -33,12 +33,18 @@ void readChildLines(std::string_view bytes, const std::string& name, const std::
     };
     bool quoted = false;  // inside a quoted field that runs on
     size_t pos = 0;
+    // Quotes are rare: the next one is looked for once, not on every line.
+    size_t nextQuote = bytes.find('"');
     while (pos < bytes.size()) {
         const size_t lf = bytes.find('\n', pos);
         const size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
         const std::string_view line = bytes.substr(pos, end - pos);
         pos = end;
-        const long quotes = std::count(line.begin(), line.end(), '"');
+        long quotes = 0;
+        if (nextQuote < end) {
+            quotes = std::count(line.begin(), line.end(), '"');
+            nextQuote = bytes.find('"', end);
+        }
         bool keep = quoted || quotes > 0;
         if (quotes % 2) quoted = !quoted;
         if (!keep && isHeader(line)) {
