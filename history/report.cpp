@@ -44,6 +44,8 @@ th{background:#ececec;font-weight:bold}
 svg{width:100%;max-width:42em;height:auto;display:block}
 svg text{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif}
 .grid{display:grid;grid-template-columns:1fr 1fr;gap:0 1.4em}
+.grid>*{min-width:0}
+code{overflow-wrap:anywhere}
 @media (max-width:44em){.grid{grid-template-columns:1fr}}
 table.facts th,table.facts td{width:2.45em;height:2.45em;padding:0;text-align:center;vertical-align:middle;font-size:8pt;
 line-height:1.1}
@@ -194,7 +196,7 @@ std::string legend(const ChildFigures& c) {
                     ("stroke=\"" + std::string(kLooks[op].colour) + "\" stroke-width=\"2.2\"" +
                      (*kLooks[op].dashes ? " stroke-dasharray=\"" + std::string(kLooks[op].dashes) + "\"" : ""))
                         .c_str()) +
-               mark(op, 17, 6) + "</svg> " + operatorSign(kOperations[op]) + " " + kLooks[op].name + "</span>";
+               mark(op, 17, 6) + "</svg> " + operatorSign(kOperations[op]) + " " + kLooks[op].name + "</span> ";
     }
     return out + "</p>";
 }
@@ -328,8 +330,8 @@ std::string childSection(const ChildFigures& c) {
     out += factTable("Minus: Zeile die abgezogene Zahl, Spalte das Ergebnis", "\u2212", 0, 10,
                      [&](int i, int j) { return c.fact('-', i + j, i); });
     out +=
-        "</div><p class=\"quiet legend\"><span>\u2713 90\u2013100\u00A0% richtig (gr\u00FCn)</span><span>~ "
-        "60\u201389\u00A0% (gelb)</span><span>\u2717 unter 60\u00A0% (rot)</span><span>\u00B7 noch nicht "
+        "</div><p class=\"quiet legend\"><span>\u2713 90\u2013100\u00A0% richtig (gr\u00FCn)</span> <span>~ "
+        "60\u201389\u00A0% (gelb)</span> <span>\u2717 unter 60\u00A0% (rot)</span> <span>\u00B7 noch nicht "
         "gerechnet</span> Die kleine Zahl: Prozent richtig.</p>";
 
     const std::vector<const Fact*> missed = c.missedFacts();
@@ -358,13 +360,13 @@ std::string childSection(const ChildFigures& c) {
         out += "<p>Noch kein Spiel zu zweit.</p>";
     } else {
         out +=
-            "<table><tr><th class=\"l\">gegen</th><th>Spiele</th><th>gewonnen</th><th>verloren</th>"
+            "<div class=\"wide\"><table><tr><th class=\"l\">gegen</th><th>Spiele</th><th>gewonnen</th><th>verloren</th>"
             "<th>unentschieden</th></tr>";
         for (const auto& [opponent, d] : c.duels)
             out += "<tr><td class=\"l\">" + escapeHtml(opponent) + "</td><td>" + number(d.won + d.lost + d.draws) +
                    "</td><td>" + number(d.won) + "</td><td>" + number(d.lost) + "</td><td>" + number(d.draws) +
                    "</td></tr>";
-        out += "</table>";
+        out += "</table></div>";
     }
     out += "</div>";
 

@@ -201,6 +201,15 @@ def main():
                      if e.get("method") == "Network.requestWillBeSent"]
             expect(asked == ["file://" + html], "%s asked for more than itself: %s" % (stem, asked))
             pictures(pdfs[stem], os.path.join(out, stem))
+        # On a phone: the page fits the narrow screen, only the wide tables
+        # scroll sideways inside their own boxes.
+        tab.send("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=1, mobile=True)
+        for stem, html in (("telefon-bericht", report), ("telefon-blatt", sheet)):
+            tab.navigate("file://" + html)
+            tab.wait(lambda: tab.evaluate("document.readyState") == "complete", "the page to load")
+            width = tab.evaluate("document.documentElement.scrollWidth")
+            expect(width <= 390, "%s is %d pixels wide on a phone" % (stem, width))
+            tab.screenshot(os.path.join(out, stem + ".png"))
     finally:
         chromium.close()
 
