@@ -152,12 +152,16 @@ bool makeSheet(std::string_view history, const SheetRequest& request, std::strin
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
         "<title>\u00DCbungsblatt f\u00FCr " +
         name + "</title><style>" + kStyle + "</style></head><body>\n";
-    html += "<section><h1>\u00DCbungsblatt</h1><p class=\"who\"><span>Name: <b>" + name +
-            "</b></span><span>Datum: " + escapeHtml(request.madeOn) + "</span></p><ol>";
-    for (size_t i = 0; i < tasks.size(); ++i)
-        html += "<li><span class=\"n\">" + number(static_cast<long>(i) + 1) + ".</span>" +
-                written(tasks[i].task, false) + "</li>";
-    html += "</ol>";
+    // The tasks, and on a page of their own the same with their answers.
+    auto page = [&](const char* title, bool answers) {
+        std::string out = std::string("<h1>") + title + "</h1><p class=\"who\"><span>Name: <b>" + name +
+                          "</b></span><span>Datum: " + escapeHtml(request.madeOn) + "</span></p><ol>";
+        for (size_t i = 0; i < tasks.size(); ++i)
+            out += "<li><span class=\"n\">" + number(static_cast<long>(i) + 1) + ".</span>" +
+                   written(tasks[i].task, answers) + "</li>";
+        return out + "</ol>";
+    };
+    html += "<section>" + page("\u00DCbungsblatt", false);
     const long missed = std::count_if(tasks.begin(), tasks.end(), [](const SheetTask& t) { return !t.fresh; });
     html += "<p class=\"quiet\">" +
             (missed == 0             ? std::string("Neue Aufgaben zum \u00DCben.")
@@ -165,12 +169,7 @@ bool makeSheet(std::string_view history, const SheetRequest& request, std::strin
                                      : "Aufgabe 1" + (missed > 1 ? "\u2013" + number(missed) : std::string()) +
                                            ": beim Spielen falsch; die \u00FCbrigen: neue Aufgaben zum \u00DCben.") +
             "</p></section>\n";
-    html += "<section class=\"answers\"><h1>L\u00F6sungen</h1><p class=\"who\"><span>Name: <b>" + name +
-            "</b></span><span>Datum: " + escapeHtml(request.madeOn) + "</span></p><ol>";
-    for (size_t i = 0; i < tasks.size(); ++i)
-        html += "<li><span class=\"n\">" + number(static_cast<long>(i) + 1) + ".</span>" +
-                written(tasks[i].task, true) + "</li>";
-    html += "</ol></section>\n</body></html>\n";
+    html += "<section class=\"answers\">" + page("L\u00F6sungen", true) + "</section>\n</body></html>\n";
     return true;
 }
 

@@ -85,8 +85,7 @@ std::string fileNamePart(const std::string& name) {
 int runReportCommand(const ProgramOptions& o) {
     const std::string historyPath = inDataFolder(o, history::kHistoryFile);
     std::string bytes;
-    int code = 0;
-    if (!readHistoryFile(historyPath, bytes, code)) return code;
+    if (int code = 0; !readHistoryFile(historyPath, bytes, code)) return code;
     history::ReportRequest request;
     request.name = o.name;
     request.historyAt = shown(historyPath);
@@ -103,8 +102,7 @@ int runReportCommand(const ProgramOptions& o) {
 int runSheetCommand(const ProgramOptions& o) {
     const std::string historyPath = inDataFolder(o, history::kHistoryFile);
     std::string bytes;
-    int code = 0;
-    if (!readHistoryFile(historyPath, bytes, code)) return code;
+    if (int code = 0; !readHistoryFile(historyPath, bytes, code)) return code;
     history::SheetRequest request;
     request.name = o.name;
     request.madeOn = today();
