@@ -14,57 +14,67 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t kChunk = 1 << 20;
 
+// As the reader takes a header: the first column's name, and all columns.
 bool isHeader(std::string_view line) {
     if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
-    return line.substr(0, 6) == "Spiel;";
+    return line.substr(0, 6) == "Spiel;" && std::count(line.begin(), line.end(), ';') >= kColumnCount - 1;
 }
 
 // Hands the reader only the lines that can be the child's: a sheet is about
 // one child, and most of a class's history is the others'.  A line is
-// looked at closely only when its name field is the child's as the file
-// writes it, or when it holds a quote (a field that may hide a separator
-// or run on over the line end), so nothing of the child's is passed over.
+// looked at closely only when its name field is the child's (as the file
+// writes it, or without the apostrophe before a name that starts like a
+// formula, as the reader takes it too).  The game writes no quotes; from a
+// line with one on (a file that was edited by hand), records may run over
+// line ends and only the reader knows where it takes up again after a
+// damaged one, so the rest goes to it as it stands.
 void readChildLines(std::string_view bytes, const std::string& name, const std::function<void(const Row&)>& row) {
-    const std::string field = encodeField(name, true);
+    const std::string plain = name, marked = "'" + name;
     std::string header, chunk;
+    bool lines = false;  // the chunk holds lines besides its header
     auto flush = [&] {
-        if (chunk.size() > header.size()) readHistory(chunk, row);
+        if (lines) readHistory(chunk, row);
         chunk = header;
+        lines = false;
     };
-    bool quoted = false;  // inside a quoted field that runs on
+    const size_t firstQuote = bytes.find('"');
     size_t pos = 0;
-    // Quotes are rare: the next one is looked for once, not on every line.
-    size_t nextQuote = bytes.find('"');
     while (pos < bytes.size()) {
         const size_t lf = bytes.find('\n', pos);
         const size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
         const std::string_view line = bytes.substr(pos, end - pos);
-        pos = end;
-        long quotes = 0;
-        if (nextQuote < end) {
-            quotes = std::count(line.begin(), line.end(), '"');
-            nextQuote = bytes.find('"', end);
+        if (firstQuote < end) {
+            flush();
+            const bool usualColumns =
+                header.empty() || std::count(header.begin(), header.end(), ';') == kColumnCount - 1;
+            if (usualColumns) {
+                readHistory(bytes.substr(pos), row);
+            } else {
+                readHistory(header + std::string(bytes.substr(pos)), row);
+            }
+            return;
         }
-        bool keep = quoted || quotes > 0;
-        if (quotes % 2) quoted = !quoted;
-        if (!keep && isHeader(line)) {
+        pos = end;
+        if (isHeader(line)) {
+            flush();
             header.assign(line);
             if (header.back() != '\n') header += "\r\n";
-            flush();
+            chunk = header;
             continue;
         }
-        if (!keep) {
-            size_t at = 0;
-            for (int i = 0; i < 4 && at != std::string_view::npos; ++i) {
-                at = line.find(';', at);
-                if (at != std::string_view::npos) ++at;
-            }
-            if (at == std::string_view::npos) continue;
-            keep = line.compare(at, field.size(), field) == 0 && at + field.size() < line.size() &&
-                   line[at + field.size()] == ';';
+        size_t at = 0;
+        for (int i = 0; i < 4 && at != std::string_view::npos; ++i) {
+            at = line.find(';', at);
+            if (at != std::string_view::npos) ++at;
         }
-        if (!keep) continue;
+        if (at == std::string_view::npos) continue;
+        auto is = [&](const std::string& field) {
+            return line.compare(at, field.size(), field) == 0 && at + field.size() < line.size() &&
+                   line[at + field.size()] == ';';
+        };
+        if (!is(plain) && !is(marked)) continue;
         chunk.append(line);
+        lines = true;
         if (chunk.size() >= kChunk) flush();
     }
     flush();
@@ -110,6 +120,7 @@ b.box{font-weight:bold;border-color:#888}
 
 bool planSheet(std::string_view history, const std::string& name, std::uint32_t seed, std::vector<SheetTask>& tasks) {
     tasks.clear();
+    if (name.empty()) return false;  // a sheet is for one child, and a child has a name
     Gatherer gatherer(name);
     readChildLines(history, name, [&](const Row& r) { gatherer.add(r); });
     if (!gatherer.knows(name)) return false;

@@ -210,6 +210,42 @@ TEST(HistorySheet, MissedFactsInOrderMasteredLeftOut) {
     EXPECT_FALSE(planSheet(kHistory, "Anna", 1, tasks));
 }
 
+// The sheet reads only the lines that can be the child's; it must miss none
+// of those the whole reader finds, whatever else the file holds.  The child
+// missed 7 * 8 on one line and 6 * 9 on a later one: both lead the sheet.
+TEST(HistorySheet, SeesEveryLineOfTheChild) {
+    const std::string at = ";2026-03-02T10:00:00+01:00;1;1;";
+    const std::string seven = ";;20;N;*;7;8;56;54;0;1,0;verloren\r\n", six = ";;20;N;*;6;9;54;56;0;1,0;verloren";
+    const std::string header =
+        "Spiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;Eingabe;"
+        "Richtig;Sekunden;Ausgang";
+    struct Case {
+        const char* what;
+        std::string name, history;
+    };
+    const Case cases[] = {
+        {"a name like a formula, with and without its apostrophe", "-Ida",
+         "A" + at + "'-Ida" + seven + "B" + at + "-Ida" + six + "\r\n"},
+        {"a later header with one more column", "Ida",
+         "A" + at + "Ida" + seven + header + ";Mehr\r\nB" + at + "Ida" + six + ";x\r\n"},
+        {"a quoted field over a line end between the child's lines", "Ida",
+         "A" + at + "Ida" + seven + "\"C\n1\"" + at + "Tom" + seven + "B" + at + "Ida" + six + "\r\n"},
+        {"a damaged line with a stray quote between them", "Ida",
+         "A" + at + "Ida" + seven + "C\"x" + at + "Tom" + seven + "B" + at + "Ida" + six + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long missed = 0;
+        readHistory(c.history, [&](const Row& r) { missed += r.name == c.name && !r.right; });
+        ASSERT_EQ(missed, 2);
+        std::vector<SheetTask> tasks;
+        ASSERT_TRUE(planSheet(c.history, c.name, 1, tasks));
+        EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 7, 8, 56, 0}));
+        EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 6, 9, 54, 0}));
+        EXPECT_TRUE(tasks[2].fresh);
+    }
+}
+
 // A child whose one game had no mistake: twenty fresh tasks, each by the
 // rules of the game's pickers for the game's operations, mode and maximum.
 TEST(HistorySheet, FreshTasksObeyTheTaskRules) {
