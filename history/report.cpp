@@ -128,9 +128,10 @@ struct Frame {
 
 std::string axisLabels(const Frame& f, const std::vector<int>& mondays) {
     std::string out;
-    const int every = std::max<int>(1, (static_cast<int>(mondays.size()) + 11) / 12);
+    const size_t every = std::max<size_t>(1, (mondays.size() + 11) / 12);
     for (size_t i = 0; i < mondays.size(); ++i)
-        if (i % every == 0 || i + 1 == mondays.size())
+        // Every so many weeks, and the last unless it would run into the one before.
+        if (i % every == 0 || (i + 1 == mondays.size() && i % every > every / 2))
             out += svgText(f.x(static_cast<int>(i)), f.bottom + 16, weekLabel(mondays[i]),
                            " font-size=\"10\" text-anchor=\"middle\"");
     return out;
