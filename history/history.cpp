@@ -49,8 +49,9 @@ bool splitRecord(std::string_view bytes, size_t start, std::vector<std::string>&
                 return false;
             }
         } else {
-            const size_t stop = bytes.find_first_of(";\n", i);
-            const size_t to = stop == std::string_view::npos ? n : stop;
+            // A plain scan: find_first_of asks memchr once a character.
+            size_t to = i;
+            while (to < n && bytes[to] != ';' && bytes[to] != '\n') ++to;
             field.assign(bytes.substr(i, to - i));
             i = to;
             if (!field.empty() && field.back() == '\r' && (i >= n || bytes[i] == '\n')) field.pop_back();

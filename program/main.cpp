@@ -7,6 +7,7 @@
 #include "program/history_commands.h"
 #include "program/options.h"
 #include "program/program.h"
+#include "program/report_commands.h"
 
 int main(int argc, char** argv) {
     vp::ProgramOptions options;
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     switch (options.command) {
     case Command::Help: std::fputs(vp::helpText().c_str(), stdout); return EXIT_SUCCESS;
     case Command::Version: std::puts("virezi-ploxter " VP_VERSION); return EXIT_SUCCESS;
+    case Command::Report: return vp::runReportCommand(options);
+    case Command::Sheet: return vp::runSheetCommand(options);
     case Command::Play: break;
     case Command::Import:
     case Command::Forget:

@@ -332,6 +332,9 @@ ReadResult readGrowingFile(const char* name, Text& bytes, std::string& why) {
     // Shared, so that a replacement is never read half-way; appends only
     // add whole records and need no waiting for.
     ::flock(fd.get(), LOCK_SH);
+    // Room for all of it at once: growing by doubling would hold two
+    // copies of a long history at the moment it moves.
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size) + 65536);
     if (!readAllFrom(fd.get(), bytes)) {
         why = reason(errno);
         return ReadResult::Failed;

@@ -36,41 +36,63 @@ const OperationSet* findOperationSet(const Text& text) {
 // value inside it.
 int usableMaximum(std::int16_t max) { return std::clamp<int>(max, 0, 10000); }
 
+// Where a picker's numbers come from: the game's generator, reseeded from
+// the clock as the game has always done, or a generator of the same kind
+// that a caller owns (a practice sheet's fresh tasks), which must not move
+// the game's own and has no clock to mix in.
+struct MachineRandom {
+    double next() { return platform::random(); }
+    void reseed() { platform::seedRandom(); }
+};
+
+struct OwnRandom {
+    std::uint32_t& state;
+    double next() {
+        state = (state * 214013u + 2531011u) & 0xFFFFFFu;
+        return state / 16777216.0;
+    }
+    void reseed() {}
+};
+
 // INT(r * m + 1) with a fresh r.
-int drawUpTo(int m) { return static_cast<int>(std::floor(platform::random() * m + 1)); }
+template <class Random>
+int drawUpTo(Random& random, int m) {
+    return static_cast<int>(std::floor(random.next() * m + 1));
+}
 
 std::int16_t to16(long v) { return static_cast<std::int16_t>(std::clamp<long>(v, INT16_MIN, INT16_MAX)); }
 
-}  // namespace
-
-void pickAddition(std::int16_t& a, std::int16_t& b, std::int16_t max) {
+template <class Random>
+void pickAdditionWith(Random& random, std::int16_t& a, std::int16_t& b, std::int16_t max) {
     const int m = usableMaximum(max);
-    platform::seedRandom();
-    const int first = drawUpTo(m);
-    const int second = drawUpTo(m - first);
+    random.reseed();
+    const int first = drawUpTo(random, m);
+    const int second = drawUpTo(random, m - first);
     a = to16(first);
     b = to16(second);
 }
 
-void pickSubtraction(std::int16_t& a, std::int16_t& b, std::int16_t max) {
+template <class Random>
+void pickSubtractionWith(Random& random, std::int16_t& a, std::int16_t& b, std::int16_t max) {
     const int m = usableMaximum(max);
-    platform::seedRandom();
-    int first = drawUpTo(m);
-    int second = drawUpTo(m);
+    random.reseed();
+    int first = drawUpTo(random, m);
+    int second = drawUpTo(random, m);
     if (first < second) std::swap(first, second);
     a = to16(first);
     b = to16(second);
 }
 
-void pickDivision(std::int16_t& a, std::int16_t& b, std::int16_t max) {
+template <class Random>
+void pickDivisionWith(Random& random, std::int16_t& a, std::int16_t& b, std::int16_t max) {
     const int m = usableMaximum(max);
     const int limit = m < 100 ? m : m < 1000 ? m / 4 : m / 10;
-    platform::seedRandom();
+    random.reseed();
     int dividend = 0, divisor = 0;
     for (;;) {
-        platform::seedRandom();
-        dividend = drawUpTo(m);
-        divisor = drawUpTo(limit);
+        random.reseed();
+        dividend = drawUpTo(random, m);
+        divisor = drawUpTo(random, limit);
         if (dividend < divisor) std::swap(dividend, divisor);
         dividend = roundHalfEven(static_cast<double>(dividend) / divisor) * divisor;
         // Quotients 1 and 2 are too easy once the dividend has two digits.
@@ -80,13 +102,14 @@ void pickDivision(std::int16_t& a, std::int16_t& b, std::int16_t max) {
     b = to16(divisor);
 }
 
-void pickMultiplication(std::int16_t& a, std::int16_t& b, std::int16_t max) {
+template <class Random>
+void pickMultiplicationWith(Random& random, std::int16_t& a, std::int16_t& b, std::int16_t max) {
     const int m = usableMaximum(max);
     const int k = static_cast<int>(std::floor(std::sqrt(static_cast<double>(m))));
-    platform::seedRandom();
-    const int variant = drawUpTo(3);
-    int first = drawUpTo(k);
-    int second = drawUpTo(k);
+    random.reseed();
+    const int variant = drawUpTo(random, 3);
+    int first = drawUpTo(random, k);
+    int second = drawUpTo(random, k);
     // With a maximum of 0 both factors are 1 and exceed it already; such a
     // task keeps its factors rather than growing by the root of a negative.
     const int room = m - first * second;
@@ -96,6 +119,62 @@ void pickMultiplication(std::int16_t& a, std::int16_t& b, std::int16_t max) {
     }
     a = to16(first);
     b = to16(second);
+}
+
+long resultOf(char op, long a, long b) {
+    switch (op) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case ':': return b != 0 ? roundHalfEven(static_cast<double>(a) / b) : 0;
+    default: return a * b;
+    }
+}
+
+// The text the field shows; any other mode leaves it as it was.
+Text displayTextOf(char op, const Task& t, const Text& mode) {
+    const Text o(1, op);
+    const Text first = numberText(t.firstOperand), second = numberText(t.secondOperand);
+    if (mode == "N") return first + o + second;
+    if (mode == "L1") return "\x05" + o + second + "=" + t.resultText;
+    if (mode == "L2") return first + o + "\x06" + "=" + t.resultText;
+    return t.displayText;
+}
+
+}  // namespace
+
+void pickAddition(std::int16_t& a, std::int16_t& b, std::int16_t max) {
+    MachineRandom random;
+    pickAdditionWith(random, a, b, max);
+}
+
+void pickSubtraction(std::int16_t& a, std::int16_t& b, std::int16_t max) {
+    MachineRandom random;
+    pickSubtractionWith(random, a, b, max);
+}
+
+void pickDivision(std::int16_t& a, std::int16_t& b, std::int16_t max) {
+    MachineRandom random;
+    pickDivisionWith(random, a, b, max);
+}
+
+void pickMultiplication(std::int16_t& a, std::int16_t& b, std::int16_t max) {
+    MachineRandom random;
+    pickMultiplicationWith(random, a, b, max);
+}
+
+Task drawTask(char op, std::int16_t max, const Text& mode, std::uint32_t& randomState) {
+    OwnRandom random{randomState};
+    Task t;
+    switch (op) {
+    case '+': pickAdditionWith(random, t.firstOperand, t.secondOperand, max); break;
+    case '-': pickSubtractionWith(random, t.firstOperand, t.secondOperand, max); break;
+    case ':': pickDivisionWith(random, t.firstOperand, t.secondOperand, max); break;
+    default: pickMultiplicationWith(random, t.firstOperand, t.secondOperand, max); break;
+    }
+    t.result = to16(resultOf(op, t.firstOperand, t.secondOperand));
+    t.resultText = numberText(t.result);
+    t.displayText = displayTextOf(op, t, mode);
+    return t;
 }
 
 void generateTaskSheets(GameState& g) {
@@ -117,24 +196,12 @@ void generateTaskSheets(GameState& g) {
         }
         for (int i = 0; i < 4; ++i) {
             Task& t = sheet[i];
-            const long a = t.firstOperand, b = t.secondOperand;
-            long r = 0;
-            switch (set->operators[i]) {
-            case '+': r = a + b; break;
-            case '-': r = a - b; break;
-            case ':': r = b != 0 ? roundHalfEven(static_cast<double>(a) / b) : 0; break;
-            default: r = a * b; break;
-            }
-            t.result = to16(r);
+            t.result = to16(resultOf(set->operators[i], t.firstOperand, t.secondOperand));
             t.resultText = numberText(t.result);
         }
         for (int i = 0; i < 4; ++i) {
             Task& t = sheet[i];
-            const Text op(1, set->operators[i]);
-            const Text first = numberText(t.firstOperand), second = numberText(t.secondOperand);
-            if (mode == "N") t.displayText = first + op + second;
-            else if (mode == "L1") t.displayText = "\x05" + op + second + "=" + t.resultText;
-            else if (mode == "L2") t.displayText = first + op + "\x06" + "=" + t.resultText;
+            t.displayText = displayTextOf(set->operators[i], t, mode);
         }
     }
 }

@@ -21,6 +21,12 @@ void pickMultiplication(std::int16_t& a, std::int16_t& b, std::int16_t max);
 // which deals no tasks.
 char taskOperator(const GameState& g, int player, int task);
 
+// One task for `op` (+ - : *) drawn by the same rules as the game's sheets,
+// from a generator of the game's kind whose state the caller keeps, so the
+// game's own generator stays where it was: a practice sheet's fresh tasks.
+// Its display text is the field's for `mode`.
+Task drawTask(char op, std::int16_t max, const Text& mode, std::uint32_t& randomState);
+
 // The number the player must supply in the current task mode: the result
 // ("N"), the first ("L1") or the second operand ("L2"); false for any other
 // mode, in which no answer is right.

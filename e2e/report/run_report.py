@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""The report and the practice sheet as a parent prints them: written by
+the real binary from a small class's history, opened in headless Chromium
+and printed to PDF on A4 (Page.printToPDF); the page count, the names and
+the answers are read back from the PDF's text (pdftotext), and every page
+is drawn as a picture (pdftoppm) into BUILD/e2e/report/ to look at.
+
+    run_report.py --build BUILD [--pictures DIR]
+
+--pictures also copies the first page of the report and of the sheet
+there as report.png and sheet.png (the README's pictures).  Run with
+/usr/bin/python3 (Debian's python3-websocket).
+"""
+
+import argparse
+import base64
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "web"))
+import browser  # noqa: E402
+from vpe2e import Failure  # noqa: E402
+
+HEADER = ("Spiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;"
+          "Eingabe;Richtig;Sekunden;Ausgang")
+SLOTS = {"+-:*": "+-:*", "*": "****", "+-": "++--", ":*": "::**"}
+A4_POINTS = (595, 842)  # pdfinfo's page size of A4, rounded
+
+
+def numbers(rng, op, m):
+    if op == "+":
+        a = rng.randint(1, m)
+        b = rng.randint(1, max(m - a, 1))
+        return a, b, a + b
+    if op == "-":
+        a, b = sorted((rng.randint(1, m), rng.randint(1, m)), reverse=True)
+        return a, b, a - b
+    if op == ":":
+        b, q = rng.randint(2, 10), rng.randint(3, 10)
+        return b * q, b, q
+    return rng.randint(1, 10), rng.randint(1, 10), None
+
+
+def class_history():
+    """Four weeks of a class: Lea and Tom play against each other, Mia on
+    her own (the second number asked).  Lea always says 54 for 7 * 8 and
+    Tom 56 for 6 * 9, so both are on their sheets."""
+    rng = random.Random(19)
+    lines = ["\ufeff" + HEADER]
+    game = 0
+    for day in range(0, 28, 2):
+        grown = 10 if day >= 14 else 0  # the number range grows in the third week
+        for hour, players in ((15, [("Lea", 20 + grown), ("Tom", 20)]), (17, [("Mia", 40 + grown)])):
+            game += 1
+            date = "2026-03-%02dT%02d:%02d:00+01:00" % (2 + day, hour, day)
+            ops = rng.choice(list(SLOTS))
+            mode = "L2" if len(players) == 1 else "N"
+            sheets = []
+            for who, (name, m) in enumerate(players, 1):
+                other = players[2 - who][0] if len(players) == 2 else ""
+                rows, right = [], 0
+                for n, op in enumerate(SLOTS[ops], 1):
+                    a, b, r = numbers(rng, op, m)
+                    if op == "*":
+                        if name == "Lea" and n == 4:
+                            a, b = 7, 8
+                        if name == "Tom" and n == 4:
+                            a, b = 6, 9
+                        r = a * b
+                    want = {"N": r, "L2": b}[mode]
+                    given = want if rng.random() < 0.75 else want + rng.choice([-1, 1, 2, 10])
+                    if (name, a, b) == ("Lea", 7, 8):
+                        given = 54
+                    if (name, a, b) == ("Tom", 6, 9):
+                        given = 56
+                    right += given == want
+                    rows.append([game, date, who, n, name, other, m, mode, op, a, b, r, given,
+                                 int(given == want), "%d,%d" % divmod(rng.randint(20, 150), 10)])
+                sheets.append((rows, right))
+            for rows, right in sheets:
+                if len(sheets) == 1:
+                    out = "gewonnen" if right == 4 else "verloren"
+                else:
+                    theirs = sum(s[1] for s in sheets) - right
+                    out = "gewonnen" if right > theirs else "verloren" if right < theirs else "unentschieden"
+                for row in rows:
+                    lines.append(";".join(str(v) for v in ["S-%04d" % row[0]] + row[1:] + [out]))
+    lines.append("kaputte Zeile ohne Felder")
+    return "\r\n".join(lines) + "\r\n"
+
+
+def run(cmd, want=0):
+    p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+    if p.returncode != want:
+        raise Failure("%s: exit %d, wanted %d: %s" % (" ".join(cmd), p.returncode, want, p.stderr.decode()))
+    return p.stdout.decode().strip(), p.stderr.decode()
+
+
+def print_pdf(tab, html, pdf):
+    tab.navigate("file://" + html)
+    tab.wait(lambda: tab.evaluate("document.readyState") == "complete", "the page to load")
+    data = tab.send("Page.printToPDF", paperWidth=8.27, paperHeight=11.69, printBackground=True,
+                    preferCSSPageSize=True)["data"]
+    with open(pdf, "wb") as f:
+        f.write(base64.b64decode(data))
+
+
+def pdf_pages(pdf):
+    info = subprocess.run(["pdfinfo", pdf], stdout=subprocess.PIPE, check=True).stdout.decode()
+    pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
+    size = re.search(r"^Page size:\s+([\d.]+) x ([\d.]+) pts", info, re.M)
+    if (round(float(size.group(1))), round(float(size.group(2)))) != A4_POINTS:
+        raise Failure("%s: not A4: %s" % (pdf, size.group(0)))
+    return pages
+
+
+def pdf_text(pdf, page=None):
+    cmd = ["pdftotext", "-layout"]
+    if page:
+        cmd += ["-f", str(page), "-l", str(page)]
+    return subprocess.run(cmd + [pdf, "-"], stdout=subprocess.PIPE, check=True).stdout.decode()
+
+
+def pictures(pdf, stem):
+    subprocess.run(["pdftoppm", "-png", "-r", "60", pdf, stem], check=True)
+
+
+def expect(cond, what):
+    if not cond:
+        raise Failure(what)
+
+
+def check_sheet(pdf, name, first_tasks):
+    expect(pdf_pages(pdf) == 2, "%s: the sheet is not two pages" % pdf)
+    tasks, answers = pdf_text(pdf, 1), pdf_text(pdf, 2)
+    expect("\u00dcbungsblatt" in tasks and name in tasks and name in answers, "%s: name or title missing" % pdf)
+    sign = r"([+\u2212:\u00b7])"
+    # The answers' page: twenty tasks, each one right.
+    found = re.findall(r"(\d+)\.\s+(\d+)\s*%s\s*(\d+)\s*=\s*(\d+)" % sign, answers)
+    expect(len(found) == 20, "%s: %d answered tasks on the last page, not 20:\n%s" % (pdf, len(found), answers))
+    for n, a, op, b, r in found:
+        a, b, r = int(a), int(b), int(r)
+        ok = {"+": a + b == r, "\u2212": a - b == r, "\u00b7": a * b == r, ":": b != 0 and a == b * r}[op]
+        expect(ok, "%s: task %s is answered wrong: %d %s %d = %d" % (pdf, n, a, op, b, r))
+    # The tasks' page hides the number asked: no task there is complete.
+    expect(not re.search(r"\d+ *%s *\d+ *= *\d+(?![\d.])" % sign, tasks), "%s: a task shows its answer" % pdf)
+    for n, text in enumerate(first_tasks, 1):
+        a, op, b, r = text.split()[0], text.split()[1], text.split()[2], text.split()[4]
+        expect(re.search(r"(^|\s)%d\.\s+%s\s*%s\s*%s\s*=\s*%s\b" % (n, a, re.escape(op), b, r), answers, re.M),
+               "%s: task %d is not %s" % (pdf, n, text))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--pictures")
+    args = ap.parse_args()
+    pictures_to = os.path.abspath(args.pictures) if args.pictures else None
+    for tool in ("pdfinfo", "pdftotext", "pdftoppm"):
+        if not shutil.which(tool):
+            raise Failure("%s is missing (poppler-utils; scripts/install-deps test installs it)" % tool)
+    exe = os.path.abspath(os.path.join(args.build, "virezi-ploxter"))
+    out = os.path.abspath(os.path.join(args.build, "e2e", "report"))
+    shutil.rmtree(out, ignore_errors=True)
+    data = os.path.join(out, "data")
+    os.makedirs(data)
+    with open(os.path.join(data, "verlauf.csv"), "w", encoding="utf-8", newline="") as f:
+        f.write(class_history())
+
+    # The commands: the default file names in the data folder, a file named
+    # relative to the caller's folder, and names the history does not know.
+    report, _ = run([exe, "--data-folder", data, "--report"])
+    expect(report == os.path.join(data, "bericht.html"), "the report went to %s" % report)
+    os.chdir(out)
+    lea, _ = run([exe, "--data-folder", data, "--report", "--name", "Lea", "lea.html"])
+    expect(lea == os.path.join(out, "lea.html"), "the one-child report went to %s" % lea)
+    sheet, _ = run([exe, "--data-folder", data, "--sheet", "Lea"])
+    expect(sheet == os.path.join(data, "uebungsblatt-Lea.html"), "the sheet went to %s" % sheet)
+    tom, _ = run([exe, "--data-folder", data, "--sheet", "Tom", "tom.html"])
+    for cmd in (["--report", "--name", "lea"], ["--sheet", "Anna"]):
+        _, err = run([exe, "--data-folder", data] + cmd, want=2)
+        expect("kommt im Verlauf" in err, "no clear message for an unknown name: %s" % err)
+    _, err = run([exe, "--data-folder", os.path.join(out, "leer"), "--report"], want=2)
+    expect("kein Verlauf" in err, "no clear message for a missing history: %s" % err)
+
+    chromium = browser.Browser()
+    try:
+        tab = chromium.tab
+        tab.send("Network.enable")
+        pdfs = {}
+        for stem, html in (("bericht", report), ("lea", lea), ("blatt-lea", sheet), ("blatt-tom", tom)):
+            pdfs[stem] = os.path.join(out, stem + ".pdf")
+            tab.events.clear()
+            print_pdf(tab, html, pdfs[stem])
+            asked = [e["params"]["request"]["url"] for e in tab.events
+                     if e.get("method") == "Network.requestWillBeSent"]
+            expect(asked == ["file://" + html], "%s asked for more than itself: %s" % (stem, asked))
+            pictures(pdfs[stem], os.path.join(out, stem))
+        # On a phone: the page fits the narrow screen, only the wide tables
+        # scroll sideways inside their own boxes.
+        tab.send("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=1, mobile=True)
+        for stem, html in (("telefon-bericht", report), ("telefon-blatt", sheet)):
+            tab.navigate("file://" + html)
+            tab.wait(lambda: tab.evaluate("document.readyState") == "complete", "the page to load")
+            width = tab.evaluate("document.documentElement.scrollWidth")
+            expect(width <= 390, "%s is %d pixels wide on a phone" % (stem, width))
+            tab.screenshot(os.path.join(out, stem + ".png"))
+    finally:
+        chromium.close()
+
+    # The whole class: an overview page, then each child on pages of its
+    # own (three each: the weeks and the number range; the four tables;
+    # the mistakes, the duels and the times).
+    whole = pdf_text(pdfs["bericht"])
+    expect(pdf_pages(pdfs["bericht"]) == 1 + 3 * 3, "the report has %d pages" % pdf_pages(pdfs["bericht"]))
+    for name in ("Lea", "Tom", "Mia"):
+        expect(name in pdf_text(pdfs["bericht"], 1), "%s is not in the overview" % name)
+    expect("7 \u00b7 8 \u2192 54" in whole and "6 \u00b7 9 \u2192 56" in whole, "the slips are not in the report")
+    expect("1 besch\u00e4digte Zeile" in whole, "the damaged line is not counted")
+    # One child: Lea and the opponent's name in her duels, nothing of Mia's.
+    one = pdf_text(pdfs["lea"])
+    expect(pdf_pages(pdfs["lea"]) == 1 + 3, "the one-child report has %d pages" % pdf_pages(pdfs["lea"]))
+    expect("Lea" in one and "Tom" in one and "Mia" not in one, "the one-child report shows another child")
+    expect("6 \u00b7 9 \u2192 56" not in one, "Tom's mistakes are in Lea's report")
+
+    check_sheet(pdfs["blatt-lea"], "Lea", ["7 \u00b7 8 = 56"])
+    check_sheet(pdfs["blatt-tom"], "Tom", ["6 \u00b7 9 = 54"])
+    if pictures_to:
+        shutil.copy(os.path.join(out, "bericht-01.png"), os.path.join(pictures_to, "report.png"))
+        shutil.copy(os.path.join(out, "blatt-lea-1.png"), os.path.join(pictures_to, "sheet.png"))
+    print("report and sheet: ok (%s)" % out)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as e:
+        print("FAILED: %s" % e)
+        sys.exit(1)

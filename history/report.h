@@ -1,0 +1,23 @@
+// The report for parents and teachers: what each child has learned, as
+// one self-contained HTML page (no script, nothing fetched; inline style
+// and pictures) that reads on a phone and prints on A4, a page per child.
+// Made from the history's bytes alone, with no file and no clock, so that
+// every edition makes the same page from the same bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vp::history {
+
+struct ReportRequest {
+    std::string name;        // only this child; empty: every child
+    std::string historyAt;   // where the history is, for the privacy note
+    std::string madeOn;      // the day the report is made, as shown
+    std::string forgetHint;  // how to delete a child's lines, as shown
+};
+
+// False when `request.name` is a child the history does not know.
+bool makeReport(std::string_view history, const ReportRequest& request, std::string& html);
+
+}  // namespace vp::history

@@ -1,0 +1,187 @@
+#include "history/sheet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "history/history.h"
+#include "screens/game/task_generator.h"
+
+namespace vp::history {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t kChunk = 1 << 20;
+
+// As the reader takes a header: the first column's name, and all columns.
+bool isHeader(std::string_view line) {
+    if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
+    return line.substr(0, 6) == "Spiel;" && std::count(line.begin(), line.end(), ';') >= kColumnCount - 1;
+}
+
+// Hands the reader only the lines that can be the child's: a sheet is about
+// one child, and most of a class's history is the others'.  A line is
+// looked at closely only when its name field is the child's (as the file
+// writes it, or without the apostrophe before a name that starts like a
+// formula, as the reader takes it too).  The game writes no quotes; from a
+// line with one on (a file that was edited by hand), records may run over
+// line ends and only the reader knows where it takes up again after a
+// damaged one, so the rest goes to it as it stands.
+void readChildLines(std::string_view bytes, const std::string& name, const std::function<void(const Row&)>& row) {
+    const std::string plain = name, marked = "'" + name;
+    std::string header, chunk;
+    bool lines = false;  // the chunk holds lines besides its header
+    auto flush = [&] {
+        if (lines) readHistory(chunk, row);
+        chunk = header;
+        lines = false;
+    };
+    const size_t firstQuote = bytes.find('"');
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        const size_t lf = bytes.find('\n', pos);
+        const size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        const std::string_view line = bytes.substr(pos, end - pos);
+        if (firstQuote < end) {
+            flush();
+            const bool usualColumns =
+                header.empty() || std::count(header.begin(), header.end(), ';') == kColumnCount - 1;
+            if (usualColumns) {
+                readHistory(bytes.substr(pos), row);
+            } else {
+                readHistory(header + std::string(bytes.substr(pos)), row);
+            }
+            return;
+        }
+        pos = end;
+        if (isHeader(line)) {
+            flush();
+            header.assign(line);
+            if (header.back() != '\n') header += "\r\n";
+            chunk = header;
+            continue;
+        }
+        size_t at = 0;
+        for (int i = 0; i < 4 && at != std::string_view::npos; ++i) {
+            at = line.find(';', at);
+            if (at != std::string_view::npos) ++at;
+        }
+        if (at == std::string_view::npos) continue;
+        auto is = [&](const std::string& field) {
+            return line.compare(at, field.size(), field) == 0 && at + field.size() < line.size() &&
+                   line[at + field.size()] == ';';
+        };
+        if (!is(plain) && !is(marked)) continue;
+        chunk.append(line);
+        lines = true;
+        if (chunk.size() >= kChunk) flush();
+    }
+    flush();
+}
+
+const char* modeText(int mode) { return mode == 1 ? "L1" : mode == 2 ? "L2" : "N"; }
+
+std::string number(long v) { return std::to_string(v); }
+
+// The task as the sheet prints it: the number asked is a box, or, on the
+// answers' page, the number in bold.
+std::string written(const TaskAsked& t, bool answer) {
+    const int asked = t.mode == 1 ? t.first : t.mode == 2 ? t.second : t.result;
+    const std::string box = answer ? "<b class=\"box\">" + number(asked) + "</b>" : "<span class=\"box\"></span>";
+    const std::string sign = " " + operatorSign(t.op) + " ";
+    const std::string first = t.mode == 1 ? box : number(t.first);
+    const std::string second = t.mode == 2 ? box : number(t.second);
+    const std::string result = t.mode == 0 ? box : number(t.result);
+    return first + sign + second + " = " + result;
+}
+
+constexpr const char* kStyle = R"(
+@page{size:A4;margin:16mm 16mm}
+*{box-sizing:border-box}
+body{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif;color:#111;margin:0 auto;padding:12px;max-width:48em;
+-webkit-print-color-adjust:exact;print-color-adjust:exact}
+h1{font-size:20pt;margin:0 0 .2em}
+.who{display:flex;flex-wrap:wrap;gap:.4em 3em;font-size:13pt;margin:0 0 1.2em;padding-bottom:.5em;border-bottom:2px solid #111}
+ol{list-style:none;margin:0;padding:0;display:grid;grid-template-columns:1fr 1fr;gap:0 2em}
+li{font-size:17pt;height:20.5mm;display:flex;align-items:center;break-inside:avoid;white-space:nowrap}
+li .n{display:inline-block;width:2.2em;color:#555;font-size:12pt}
+.box{display:inline-block;min-width:2.6em;height:1.45em;border:1.5px solid #111;border-radius:3px;vertical-align:middle;
+text-align:center;line-height:1.35em;margin:0 .1em}
+b.box{font-weight:bold;border-color:#888}
+.answers{break-before:page;page-break-before:always}
+.answers li{font-size:14pt;height:12mm}
+.quiet{color:#555;font-size:10pt;margin-top:1em}
+@media (max-width:36em){ol{grid-template-columns:1fr}li{height:auto;padding:.5em 0}}
+@media print{body{padding:0;max-width:none}}
+)";
+
+}  // namespace
+
+bool planSheet(std::string_view history, const std::string& name, std::uint32_t seed, std::vector<SheetTask>& tasks) {
+    tasks.clear();
+    if (name.empty()) return false;  // a sheet is for one child, and a child has a name
+    Gatherer gatherer(name);
+    readChildLines(history, name, [&](const Row& r) { gatherer.add(r); });
+    if (!gatherer.knows(name)) return false;
+    const ChildFigures& c = *gatherer.finish().front();
+    std::unordered_set<std::uint64_t> onSheet;
+    for (const Fact* f : c.missedFacts()) {
+        if (static_cast<int>(tasks.size()) == kSheetTasks) break;
+        if (f->mastered()) continue;
+        tasks.push_back({f->lastMissed, false});
+        onSheet.insert(factKey(f->op, f->a, f->b));
+    }
+    std::vector<char> operations;
+    for (char op : c.latest.operations)
+        if (op) operations.push_back(op);
+    if (operations.empty()) operations.push_back('+');
+    const auto max = static_cast<std::int16_t>(std::clamp(c.latest.maximum, -32768, 32767));
+    const Text mode = modeText(c.latest.mode);
+    std::uint32_t state = seed & 0xFFFFFFu;
+    for (size_t slot = 0; static_cast<int>(tasks.size()) < kSheetTasks; ++slot) {
+        const char op = operations[slot % operations.size()];
+        // A small range has few tasks; past a few tries a repeat is fine.
+        Task t;
+        for (int attempt = 0; attempt < 24; ++attempt) {
+            t = drawTask(op, max, mode, state);
+            if (!onSheet.count(factKey(op, t.firstOperand, t.secondOperand))) break;
+        }
+        onSheet.insert(factKey(op, t.firstOperand, t.secondOperand));
+        tasks.push_back({{op, t.firstOperand, t.secondOperand, t.result, c.latest.mode}, true});
+    }
+    return true;
+}
+
+bool makeSheet(std::string_view history, const SheetRequest& request, std::string& html) {
+    std::vector<SheetTask> tasks;
+    if (!planSheet(history, request.name, request.seed, tasks)) return false;
+    const std::string name = escapeHtml(request.name);
+    html =
+        "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
+        "<title>\u00DCbungsblatt f\u00FCr " +
+        name + "</title><style>" + kStyle + "</style></head><body>\n";
+    // The tasks, and on a page of their own the same with their answers.
+    auto page = [&](const char* title, bool answers) {
+        std::string out = std::string("<h1>") + title + "</h1><p class=\"who\"><span>Name: <b>" + name +
+                          "</b></span><span>Datum: " + escapeHtml(request.madeOn) + "</span></p><ol>";
+        for (size_t i = 0; i < tasks.size(); ++i)
+            out += "<li><span class=\"n\">" + number(static_cast<long>(i) + 1) + ".</span>" +
+                   written(tasks[i].task, answers) + "</li>";
+        return out + "</ol>";
+    };
+    html += "<section>" + page("\u00DCbungsblatt", false);
+    const long missed = std::count_if(tasks.begin(), tasks.end(), [](const SheetTask& t) { return !t.fresh; });
+    html += "<p class=\"quiet\">" +
+            (missed == 0             ? std::string("Neue Aufgaben zum \u00DCben.")
+             : missed == kSheetTasks ? std::string("Aufgaben, die beim Spielen falsch waren.")
+                                     : "Aufgabe 1" + (missed > 1 ? "\u2013" + number(missed) : std::string()) +
+                                           ": beim Spielen falsch; die \u00FCbrigen: neue Aufgaben zum \u00DCben.") +
+            "</p></section>\n";
+    html += "<section class=\"answers\">" + page("L\u00F6sungen", true) + "</section>\n</body></html>\n";
+    return true;
+}
+
+}  // namespace vp::history

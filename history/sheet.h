@@ -1,0 +1,40 @@
+// A practice sheet for one child, to print on A4: twenty tasks from the
+// child's own mistakes, written as German worksheets write them, and the
+// answers on a last page.  Made from the history's bytes alone, with no
+// file and no clock: the day to print and the seed of the fresh tasks are
+// handed in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/figures.h"
+
+namespace vp::history {
+
+inline constexpr int kSheetTasks = 20;
+
+struct SheetTask {
+    TaskAsked task;
+    bool fresh = false;  // drawn anew, not a mistake of the child
+};
+
+// The tasks of the child's sheet: the facts the child missed, most misses
+// first, then the newest miss first, ties by the order of the lines; a fact
+// right in each of its last three meetings is left out; each as it was
+// last missed.  Filled up to twenty by tasks drawn by the game's own rules
+// with the operations, mode and maximum of the child's latest game.  False
+// when the history does not know the child.
+bool planSheet(std::string_view history, const std::string& name, std::uint32_t seed, std::vector<SheetTask>& tasks);
+
+struct SheetRequest {
+    std::string name;
+    std::string madeOn;  // the day, as printed
+    std::uint32_t seed = 1;
+};
+
+bool makeSheet(std::string_view history, const SheetRequest& request, std::string& html);
+
+}  // namespace vp::history

@@ -1,0 +1,137 @@
+#include "program/report_commands.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <string>
+
+#include "history/history.h"
+#include "history/report.h"
+#include "history/sheet.h"
+#include "platform/platform.h"
+#include "program/data_folder.h"
+
+namespace vp {
+
+namespace {
+
+constexpr int kUnknown = 2;  // a name or file the command does not know
+
+// The data folder as the game would play in it ("" for the current one);
+// false, with the reason said, where there is none to be had.
+bool dataFolderOf(const ProgramOptions& o, std::string& folder) {
+    platform::Text error;
+    const auto chosen = chosenDataFolder(o, error);
+    if (!chosen) {
+        std::fprintf(stderr, "virezi-ploxter: %s\n", platform::utf8Text(error).c_str());
+        return false;
+    }
+    folder = *chosen;
+    return true;
+}
+
+std::string inFolder(const std::string& folder, const std::string& file) {
+    if (folder.empty()) return file;
+    return folder + (folder.back() == '/' ? "" : "/") + file;
+}
+
+std::string shown(const std::string& path) {
+    char full[PATH_MAX];
+    return ::realpath(path.c_str(), full) ? std::string(full) : path;
+}
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%d.%m.%Y", &local);
+    return buf;
+}
+
+// The history's bytes; false, with the message said, when there is none.
+bool readHistoryFile(const std::string& path, std::string& bytes, int& code) {
+    std::string why;
+    switch (platform::readGrowingFile(path.c_str(), bytes, why)) {
+    case platform::ReadResult::Ok: return true;
+    case platform::ReadResult::NotFound:
+        std::fprintf(stderr, "virezi-ploxter: kein Verlauf gefunden: %s (noch kein Spiel gez\u00E4hlt?)\n",
+                     path.c_str());
+        code = kUnknown;
+        return false;
+    default:
+        std::fprintf(stderr, "virezi-ploxter: Verlauf nicht lesbar: %s: %s\n", path.c_str(),
+                     platform::utf8Text(why).c_str());
+        code = EXIT_FAILURE;
+        return false;
+    }
+}
+
+int unknownName(const std::string& name, const std::string& history) {
+    std::fprintf(stderr,
+                 "virezi-ploxter: \u201E%s\u201C kommt im Verlauf %s nicht vor (Namen genau wie im Spiel, mit "
+                 "Gro\u00DF- und Kleinschreibung)\n",
+                 name.c_str(), shown(history).c_str());
+    return kUnknown;
+}
+
+int write(const std::string& path, const std::string& html, const char* what) {
+    if (const std::string why = platform::writeFile(path.c_str(), html); !why.empty()) {
+        std::fprintf(stderr, "virezi-ploxter: %s nicht geschrieben: %s: %s\n", what, path.c_str(),
+                     platform::utf8Text(why).c_str());
+        return EXIT_FAILURE;
+    }
+    std::printf("%s\n", shown(path).c_str());
+    return EXIT_SUCCESS;
+}
+
+// A child's name in a file name: letters and digits (umlauts too) stay,
+// anything a folder or a shell could take amiss becomes "_".
+std::string fileNamePart(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) out += (std::isalnum(c) || c >= 0x80 || c == '-') ? static_cast<char>(c) : '_';
+    return out.empty() ? "kind" : out;
+}
+
+}  // namespace
+
+int runReportCommand(const ProgramOptions& o) {
+    std::string folder;
+    if (!dataFolderOf(o, folder)) return kUnknown;
+    const std::string historyPath = inFolder(folder, history::kHistoryFile);
+    std::string bytes;
+    if (int code = 0; !readHistoryFile(historyPath, bytes, code)) return code;
+    history::ReportRequest request;
+    request.name = o.name;
+    request.historyAt = shown(historyPath);
+    request.madeOn = today();
+    request.forgetHint =
+        "L\u00F6schen: virezi-ploxter --forget NAME entfernt alle Zeilen eines Kindes; wer die "
+        "Datei selbst l\u00F6scht, l\u00F6scht den ganzen Verlauf.";
+    std::string html;
+    if (!history::makeReport(bytes, request, html)) return unknownName(o.name, historyPath);
+    bytes = std::string();  // the report's page is written without the history beside it
+    return write(o.files.empty() ? inFolder(folder, "bericht.html") : o.files.front(), html, "Bericht");
+}
+
+int runSheetCommand(const ProgramOptions& o) {
+    std::string folder;
+    if (!dataFolderOf(o, folder)) return kUnknown;
+    const std::string historyPath = inFolder(folder, history::kHistoryFile);
+    std::string bytes;
+    if (int code = 0; !readHistoryFile(historyPath, bytes, code)) return code;
+    history::SheetRequest request;
+    request.name = o.name;
+    request.madeOn = today();
+    request.seed = std::random_device{}();
+    std::string html;
+    if (!history::makeSheet(bytes, request, html)) return unknownName(o.name, historyPath);
+    const std::string path =
+        o.files.empty() ? inFolder(folder, "uebungsblatt-" + fileNamePart(o.name) + ".html") : o.files.front();
+    return write(path, html, "\u00DCbungsblatt");
+}
+
+}  // namespace vp

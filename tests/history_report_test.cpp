@@ -1,0 +1,323 @@
+// What the report and the practice sheet make of a small history written
+// by hand; every figure below is worked out from the lines as written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "history/figures.h"
+#include "history/report.h"
+#include "history/sheet.h"
+#include "platform/testing.h"
+#include "screens/game/task_generator.h"
+#include "tests/support.h"
+
+namespace vp::history {
+namespace {
+
+// G1 Mon 02.03. Lea (3 right) beats Tom (1 right), result asked.
+// G2 Wed 04.03. Tom (4) beats Lea (2), first number asked.
+// G3 Tue 10.03. Lea alone, second number asked, "*" only, 3 right.
+// G4 Wed 11.03. Mia alone, "+" only.
+// G5 Thu 12.03. Tom alone, "*" only, 4 right: 6 * 9 right three times in a row.
+// And one damaged line.
+const char* const kHistory =
+    "\xEF\xBB\xBFSpiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;"
+    "Eingabe;Richtig;Sekunden;Ausgang\r\n"
+    "G1;2026-03-02T10:00:00+01:00;1;1;Lea;Tom;20;N;+;3;4;7;7;1;1,0;gewonnen\r\n"
+    "G1;2026-03-02T10:00:00+01:00;1;2;Lea;Tom;20;N;-;9;4;5;5;1;1,0;gewonnen\r\n"
+    "G1;2026-03-02T10:00:00+01:00;1;3;Lea;Tom;20;N;:;56;7;8;8;1;1,0;gewonnen\r\n"
+    "G1;2026-03-02T10:00:00+01:00;1;4;Lea;Tom;20;N;*;7;8;56;54;0;4,0;gewonnen\r\n"
+    "G1;2026-03-02T10:00:00+01:00;2;1;Tom;Lea;20;N;+;2;5;7;7;1;1,0;verloren\r\n"
+    "G1;2026-03-02T10:00:00+01:00;2;2;Tom;Lea;20;N;-;8;3;5;4;0;1,0;verloren\r\n"
+    "G1;2026-03-02T10:00:00+01:00;2;3;Tom;Lea;20;N;:;12;4;3;4;0;1,0;verloren\r\n"
+    "G1;2026-03-02T10:00:00+01:00;2;4;Tom;Lea;20;N;*;6;9;54;56;0;1,0;verloren\r\n"
+    "G2;2026-03-04T10:00:00+01:00;1;1;Lea;Tom;20;L1;+;3;4;7;3;1;1,0;verloren\r\n"
+    "G2;2026-03-04T10:00:00+01:00;1;2;Lea;Tom;20;L1;-;10;6;4;10;1;1,0;verloren\r\n"
+    "G2;2026-03-04T10:00:00+01:00;1;3;Lea;Tom;20;L1;:;54;9;6;9;0;1,0;verloren\r\n"
+    "G2;2026-03-04T10:00:00+01:00;1;4;Lea;Tom;20;L1;*;8;7;56;6;0;6,5;verloren\r\n"
+    "G2;2026-03-04T10:00:00+01:00;2;1;Tom;Lea;20;L1;+;5;5;10;5;1;1,0;gewonnen\r\n"
+    "G2;2026-03-04T10:00:00+01:00;2;2;Tom;Lea;20;L1;-;7;2;5;7;1;1,0;gewonnen\r\n"
+    "G2;2026-03-04T10:00:00+01:00;2;3;Tom;Lea;20;L1;:;20;5;4;20;1;1,0;gewonnen\r\n"
+    "G2;2026-03-04T10:00:00+01:00;2;4;Tom;Lea;20;L1;*;9;6;54;9;1;1,0;gewonnen\r\n"
+    "G3;2026-03-10T10:00:00+01:00;1;1;Lea;;30;L2;*;7;8;56;8;1;2,0;verloren\r\n"
+    "G3;2026-03-10T10:00:00+01:00;1;2;Lea;;30;L2;*;8;7;56;7;1;3,0;verloren\r\n"
+    "G3;2026-03-10T10:00:00+01:00;1;3;Lea;;30;L2;*;3;4;12;4;1;5,0;verloren\r\n"
+    "G3;2026-03-10T10:00:00+01:00;1;4;Lea;;30;L2;*;2;5;10;;0;0,0;verloren\r\n"
+    "kaputt;;\r\n"
+    "G4;2026-03-11T10:00:00+01:00;1;1;Mia;;10;N;+;2;3;5;6;0;1,0;verloren\r\n"
+    "G4;2026-03-11T10:00:00+01:00;1;2;Mia;;10;N;+;4;4;8;8;1;1,0;verloren\r\n"
+    "G4;2026-03-11T10:00:00+01:00;1;3;Mia;;10;N;+;1;1;2;2;1;1,0;verloren\r\n"
+    "G4;2026-03-11T10:00:00+01:00;1;4;Mia;;10;N;+;5;5;10;10;1;1,0;verloren\r\n"
+    "G5;2026-03-12T16:00:00+01:00;1;1;Tom;;20;N;*;6;9;54;54;1;1,0;gewonnen\r\n"
+    "G5;2026-03-12T16:00:00+01:00;1;2;Tom;;20;N;*;9;6;54;54;1;1,0;gewonnen\r\n"
+    "G5;2026-03-12T16:00:00+01:00;1;3;Tom;;20;N;*;2;2;4;4;1;1,0;gewonnen\r\n"
+    "G5;2026-03-12T16:00:00+01:00;1;4;Tom;;20;N;*;3;3;9;9;1;1,0;gewonnen\r\n";
+
+struct Gathered {
+    Gatherer gatherer;
+    std::vector<ChildFigures*> children;
+    const ChildFigures& child(const std::string& name) const {
+        for (const ChildFigures* c : children)
+            if (c->name == name) return *c;
+        throw std::runtime_error("no " + name);
+    }
+};
+
+std::unique_ptr<Gathered> gather(std::string_view history, const std::string& only = {}) {
+    auto g = std::make_unique<Gathered>(Gathered{Gatherer(only), {}});
+    readHistory(history, [&](const Row& r) { g->gatherer.add(r); });
+    g->children = g->gatherer.finish();
+    return g;
+}
+
+int day(int y, int m, int d) {
+    long long instant;
+    int local;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT12:00:00Z", y, m, d);
+    EXPECT_TRUE(parseDate(text, instant, local));
+    return local;
+}
+
+TEST(HistoryReport, FiguresOfEachChild) {
+    auto g = gather(kHistory);
+    ASSERT_EQ(g->children.size(), 3u);
+    EXPECT_EQ(g->children[0]->name, "Lea");  // by name
+    EXPECT_EQ(g->children[1]->name, "Mia");
+    EXPECT_EQ(g->children[2]->name, "Tom");
+
+    const ChildFigures& lea = g->child("Lea");
+    EXPECT_EQ(lea.games, 3);
+    EXPECT_EQ(lea.all.total, 12);
+    EXPECT_EQ(lea.all.right, 8);
+    EXPECT_EQ(lea.all.percent(), 67);
+    EXPECT_EQ(lea.lastTen().percent(), 67);
+    // + 2 of 2, - 2 of 2, : 1 of 2, * 3 of 6: ":" and "*" both 50 %, the
+    // first in the order + - : * is the weakest.
+    const int right[4] = {2, 2, 1, 3}, total[4] = {2, 2, 2, 6};
+    for (int op = 0; op < 4; ++op) {
+        EXPECT_EQ(lea.operations[op].right, right[op]) << op;
+        EXPECT_EQ(lea.operations[op].total, total[op]) << op;
+    }
+    EXPECT_EQ(lea.weakestOperation(), 2);
+    // Result asked 3 of 4 (G1), first number 2 of 4 (G2), second 3 of 4 (G3).
+    EXPECT_EQ(lea.modes[0].percent(), 75);
+    EXPECT_EQ(lea.modes[1].percent(), 50);
+    EXPECT_EQ(lea.modes[2].percent(), 75);
+    // Two weeks: from Monday 02.03. and from Monday 09.03.
+    ASSERT_EQ(lea.weeks.size(), 2u);
+    const auto first = lea.weeks.begin(), second = std::next(first);
+    EXPECT_EQ(first->first, day(2026, 3, 2));
+    EXPECT_EQ(dayText(first->first), "02.03.2026");
+    EXPECT_EQ(isoWeek(first->first), 10);
+    EXPECT_EQ(first->second[2].percent(), 50);
+    EXPECT_EQ(first->second[3].percent(), 0);
+    EXPECT_EQ(second->first, day(2026, 3, 9));
+    EXPECT_EQ(second->second[3].percent(), 75);
+    EXPECT_EQ(second->second[0].total, 0);
+    EXPECT_EQ(lea.latest.maximum, 30);
+    // "*" was open 4,0 6,5 2,0 3,0 5,0 seconds and once never: 4,0.
+    EXPECT_EQ(lea.medianTenths(3), 40);
+    EXPECT_EQ(lea.medianTenths(0), 10);
+
+    // 7 * 8 (G1, 54), 8 * 7 (G2, first number 6), both right in G3: one fact.
+    const Fact* f = lea.fact('*', 8, 7);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f, lea.fact('*', 7, 8));
+    EXPECT_EQ(f->share.total, 4);
+    EXPECT_EQ(f->share.right, 2);
+    EXPECT_EQ(f->misses, 2);
+    const std::vector<WrongAnswer> wrong = lea.wrongAnswers(*f);
+    ASSERT_EQ(wrong.size(), 2u);
+    EXPECT_EQ(wrong[0].task, (TaskAsked{'*', 7, 8, 56, 0}));
+    EXPECT_EQ(wrong[0].answer, 54);
+    EXPECT_EQ(wrong[1].task, (TaskAsked{'*', 8, 7, 56, 1}));
+    EXPECT_EQ(wrong[1].answer, 6);
+    // ":" keeps its order: 54 : 9 is not 9 : 54.
+    EXPECT_NE(lea.fact(':', 54, 9), nullptr);
+    EXPECT_EQ(lea.fact(':', 9, 54), nullptr);
+
+    const ChildFigures& tom = g->child("Tom");
+    EXPECT_EQ(tom.games, 3);
+    EXPECT_EQ(tom.all.right, 9);  // 1 + 4 + 4
+    ASSERT_EQ(lea.duels.size(), 1u);
+    EXPECT_EQ(lea.duels.at("Tom").won, 1);
+    EXPECT_EQ(lea.duels.at("Tom").lost, 1);
+    EXPECT_EQ(tom.duels.at("Lea").won, 1);
+    EXPECT_EQ(tom.duels.at("Lea").lost, 1);
+    EXPECT_EQ(tom.duels.at("Lea").draws, 0);
+    EXPECT_TRUE(g->child("Mia").duels.empty());
+    EXPECT_EQ(g->child("Mia").weakestOperation(), 0);
+}
+
+TEST(HistoryReport, PageShowsTheFigures) {
+    std::string html;
+    ASSERT_TRUE(makeReport(kHistory, {"", "/home/x/verlauf.csv", "25.12.2026", "--forget NAME"}, html));
+    for (const char* want : {
+             "<td class=\"l\">Lea</td><td>3</td>",                      // the overview: games
+             "02.03.2026",                                              // a week
+             "7\u00A0\u00B7\u00A08 \u2192 54",                          // the slips of one fact
+             "\u25A1\u00A0\u00B7\u00A07 = 56 \u2192 6",                 //   the first number asked
+             "2\u00A0\u00B7\u00A0\u25A1 = 10 \u2192 (leer)",            //   a box left empty
+             "1 besch\u00E4digte Zeile",                                // the damaged line
+             "/home/x/verlauf.csv",                                     // the privacy note
+             "<td class=\"l\">Tom</td><td>2</td><td>1</td><td>1</td>",  // Lea's duels
+         })
+        EXPECT_NE(html.find(want), std::string::npos) << want;
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("://"), std::string::npos);  // nothing fetched from anywhere
+    EXPECT_EQ(html.find("src="), std::string::npos);
+}
+
+TEST(HistoryReport, OneChildShowsNothingOfTheOthers) {
+    std::string html;
+    ASSERT_TRUE(makeReport(kHistory, {"Lea", "verlauf.csv", "25.12.2026", ""}, html));
+    EXPECT_NE(html.find("Lea"), std::string::npos);
+    EXPECT_NE(html.find(">Tom<"), std::string::npos);                        // the opponent in the duels
+    EXPECT_EQ(html.find("Tom", html.find(">Tom<") + 4), std::string::npos);  // and nowhere else
+    EXPECT_EQ(html.find("Mia"), std::string::npos);
+    EXPECT_EQ(html.find("6\u00A0\u00B7\u00A09 \u2192 56"), std::string::npos);  // Tom's slip
+    EXPECT_FALSE(makeReport(kHistory, {"lea", "", "", ""}, html));              // names are exact
+}
+
+TEST(HistoryReport, NamesAreEscaped) {
+    const std::string history = "G;2026-03-02T10:00:00+01:00;1;1;A<b>&\"x\";'=B;10;N;+;1;1;2;3;0;1,0;verloren\r\n";
+    std::string html;
+    ASSERT_TRUE(makeReport(history, {}, html));
+    EXPECT_NE(html.find("A&lt;b&gt;&amp;&quot;x&quot;"), std::string::npos);
+    EXPECT_NE(html.find("=B"), std::string::npos);
+    EXPECT_EQ(html.find("<b>&"), std::string::npos);
+}
+
+TEST(HistorySheet, MissedFactsInOrderMasteredLeftOut) {
+    std::vector<SheetTask> tasks;
+    // Lea: 7 * 8 twice missed (last as 8 * 7, first number asked), then
+    // 2 * 5 (10.03.) before 54 : 9 (04.03.): the newer miss first.
+    ASSERT_TRUE(planSheet(kHistory, "Lea", 1, tasks));
+    ASSERT_EQ(tasks.size(), 20u);
+    EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 8, 7, 56, 1}));
+    EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 2, 5, 10, 2}));
+    EXPECT_EQ(tasks[2].task, (TaskAsked{':', 54, 9, 6, 1}));
+    EXPECT_FALSE(tasks[2].fresh);
+    EXPECT_TRUE(tasks[3].fresh);
+    // Tom missed 8 - 3, 12 : 4 and 6 * 9 in one game: the order of the lines;
+    // 6 * 9 was then right three times and is left out.
+    ASSERT_TRUE(planSheet(kHistory, "Tom", 1, tasks));
+    EXPECT_EQ(tasks[0].task, (TaskAsked{'-', 8, 3, 5, 0}));
+    EXPECT_EQ(tasks[1].task, (TaskAsked{':', 12, 4, 3, 0}));
+    EXPECT_TRUE(tasks[2].fresh);
+    EXPECT_FALSE(planSheet(kHistory, "Anna", 1, tasks));
+}
+
+// The sheet reads only the lines that can be the child's; it must miss none
+// of those the whole reader finds, whatever else the file holds.  The child
+// missed 7 * 8 on one line and 6 * 9 on a later one: both lead the sheet.
+TEST(HistorySheet, SeesEveryLineOfTheChild) {
+    const std::string at = ";2026-03-02T10:00:00+01:00;1;1;";
+    const std::string seven = ";;20;N;*;7;8;56;54;0;1,0;verloren\r\n", six = ";;20;N;*;6;9;54;56;0;1,0;verloren";
+    const std::string header =
+        "Spiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;Eingabe;"
+        "Richtig;Sekunden;Ausgang";
+    struct Case {
+        const char* what;
+        std::string name, history;
+    };
+    const Case cases[] = {
+        {"a name like a formula, with and without its apostrophe", "-Ida",
+         "A" + at + "'-Ida" + seven + "B" + at + "-Ida" + six + "\r\n"},
+        {"a later header with one more column", "Ida",
+         "A" + at + "Ida" + seven + header + ";Mehr\r\nB" + at + "Ida" + six + ";x\r\n"},
+        {"a quoted field over a line end between the child's lines", "Ida",
+         "A" + at + "Ida" + seven + "\"C\n1\"" + at + "Tom" + seven + "B" + at + "Ida" + six + "\r\n"},
+        {"a damaged line with a stray quote between them", "Ida",
+         "A" + at + "Ida" + seven + "C\"x" + at + "Tom" + seven + "B" + at + "Ida" + six + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long missed = 0;
+        readHistory(c.history, [&](const Row& r) { missed += r.name == c.name && !r.right; });
+        ASSERT_EQ(missed, 2);
+        std::vector<SheetTask> tasks;
+        ASSERT_TRUE(planSheet(c.history, c.name, 1, tasks));
+        EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 7, 8, 56, 0}));
+        EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 6, 9, 54, 0}));
+        EXPECT_TRUE(tasks[2].fresh);
+    }
+}
+
+// A child whose one game had no mistake: twenty fresh tasks, each by the
+// rules of the game's pickers for the game's operations, mode and maximum.
+TEST(HistorySheet, FreshTasksObeyTheTaskRules) {
+    struct Case {
+        const char* ops;  // the operators of the game's four tasks
+        int max;
+        const char* mode;
+    };
+    for (const Case& c : {Case{"++--", 20, "N"}, Case{"::**", 100, "L1"}, Case{"+-:*", 1000, "L2"},
+                          Case{"****", 20, "N"}, Case{"::::", 7, "N"}}) {
+        std::string history;
+        for (int t = 0; t < 4; ++t)
+            history += std::string("G;2026-03-02T10:00:00+01:00;1;") + std::to_string(t + 1) + ";Ida;;" +
+                       std::to_string(c.max) + ";" + c.mode + ";" + c.ops[t] + ";1;1;2;2;1;1,0;gewonnen\r\n";
+        for (std::uint32_t seed : {1u, 77u, 123456u}) {
+            platform::setRandomState(4711);
+            std::vector<SheetTask> tasks;
+            ASSERT_TRUE(planSheet(history, "Ida", seed, tasks));
+            EXPECT_EQ(platform::randomState(), 4711u) << "the game's own generator moved";
+            ASSERT_EQ(tasks.size(), 20u);
+            const int m = c.max;
+            for (size_t i = 0; i < tasks.size(); ++i) {
+                const TaskAsked& t = tasks[i].task;
+                SCOPED_TRACE(std::string(c.ops) + " " + std::to_string(m) + ": " + std::to_string(t.first) + t.op +
+                             std::to_string(t.second));
+                EXPECT_TRUE(tasks[i].fresh);
+                EXPECT_EQ(t.op, c.ops[i % 4]);
+                EXPECT_EQ(t.mode, modeIndex(c.mode));
+                const int a = t.first, b = t.second;
+                if (t.op == '+') {
+                    EXPECT_TRUE(a >= 1 && a <= m && b >= 1 && (a + b <= m || (a == m && b == 1)));
+                    EXPECT_EQ(t.result, a + b);
+                } else if (t.op == '-') {
+                    EXPECT_TRUE(b >= 1 && a >= b && a <= m);
+                    EXPECT_EQ(t.result, a - b);
+                } else if (t.op == ':') {
+                    const int limit = m < 100 ? m : m < 1000 ? m / 4 : m / 10;
+                    EXPECT_TRUE(b >= 1 && b <= limit && a % b == 0 && a < m + b);
+                    EXPECT_EQ(t.result, a / b);
+                    if (a >= 10) {
+                        EXPECT_GT(t.result, 2);
+                    }
+                } else {
+                    // Both factors up to the root of the maximum, or one of
+                    // them grown by the root of what is left.
+                    const int k = static_cast<int>(std::sqrt(m));
+                    auto grown = [&](int big, int other) {
+                        for (int x = 1; x <= k; ++x)
+                            if (big == static_cast<int>(std::nearbyint(x + std::sqrt(m - x * other)))) return true;
+                        return false;
+                    };
+                    EXPECT_TRUE((a <= k && b <= k) || (b <= k && grown(a, b)) || (a <= k && grown(b, a)));
+                    EXPECT_EQ(t.result, a * b);
+                }
+            }
+        }
+    }
+}
+
+TEST(HistorySheet, PrintsAsWorksheetsWrite) {
+    std::string html;
+    ASSERT_TRUE(makeSheet(kHistory, {"Lea", "25.12.2026", 1}, html));
+    const size_t answers = html.find("L\u00F6sungen");
+    ASSERT_NE(answers, std::string::npos);
+    // The number asked is a box; on the last page it is filled in.
+    EXPECT_NE(html.find("<span class=\"box\"></span> \u00B7 7 = 56"), std::string::npos);
+    EXPECT_NE(html.find("<b class=\"box\">8</b> \u00B7 7 = 56", answers), std::string::npos);
+    EXPECT_NE(html.find("<b class=\"box\">54</b> : 9 = 6", answers), std::string::npos);
+    EXPECT_NE(html.find("Name: <b>Lea</b>"), std::string::npos);
+    EXPECT_NE(html.find("25.12.2026"), std::string::npos);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vp::history
