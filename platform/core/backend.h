@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ struct SoundSegment {
 // What an input call is after: a backend may use it to keep events that
 // arrive together in one polling pass.
 enum class PumpFor { Anything, Keys, Pointer };
+
+// appendToFile, readGrowingFile and editGrowingFile as a backend keeps
+// them; each as its platform.h namesake promises.
+class GrowingFiles {
+public:
+    virtual ~GrowingFiles() = default;
+    virtual std::string append(const char* name, const Text& bytes) = 0;
+    virtual ReadResult read(const char* name, Text& bytes, std::string& why) = 0;
+    virtual std::string edit(const char* name, const std::function<Text(const Text&)>& edit) = 0;
+};
 
 class Backend {
 public:
@@ -54,11 +65,17 @@ public:
 
     virtual DisplayFacts displayFacts() { return {}; }
 
-    // A file of the current directory has just been written whole and put
-    // in place (writeFile).  A backend whose files live in storage that is
-    // written back apart (a browser's) persists them here and returns only
-    // once they are safe; false if they could not be kept.
-    virtual bool persistFiles() { return true; }
+    // The file `name` of the current directory has just been written whole
+    // and put in place (writeFile).  A backend whose files live in storage
+    // that is written back apart (a browser's) stores that one file here,
+    // and nothing else, returning only once it is safe; false if it could
+    // not be kept.
+    virtual bool persistFile(const char* /*name*/) { return true; }
+
+    // Where files that grow by appends live, if not as files of the
+    // current directory (null): a browser keeps each append as a record of
+    // its own, so that two tabs never rewrite what the other added.
+    virtual GrowingFiles* growingFiles() { return nullptr; }
 };
 
 // Installs the backend the core talks to and resets the whole machine:

@@ -192,11 +192,21 @@ bool readAllFrom(int fd, Text& bytes) {
 
 std::string writeFile(const char* name, const Text& bytes) {
     if (std::string why = replaceWhole(writeTarget(name), bytes); !why.empty()) return why;
-    if (Backend* b = currentBackend(); b && !b->persistFiles()) return "nicht dauerhaft gespeichert";
+    if (Backend* b = currentBackend(); b && !b->persistFile(name)) return "nicht dauerhaft gespeichert";
     return {};
 }
 
+namespace {
+
+GrowingFiles* keptApart() {
+    Backend* b = currentBackend();
+    return b ? b->growingFiles() : nullptr;
+}
+
+}  // namespace
+
 std::string appendToFile(const char* name, const Text& bytes) {
+    if (GrowingFiles* g = keptApart()) return g->append(name, bytes);
     std::string why;
     Fd fd(openGrowingLocked(writeTarget(name), why));
     if (fd.get() < 0) return why;
@@ -210,6 +220,7 @@ std::string appendToFile(const char* name, const Text& bytes) {
 }
 
 ReadResult readGrowingFile(const char* name, Text& bytes, std::string& why) {
+    if (GrowingFiles* g = keptApart()) return g->read(name, bytes, why);
     bytes.clear();
     Fd fd(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) return ReadResult::NotFound;
@@ -230,6 +241,7 @@ ReadResult readGrowingFile(const char* name, Text& bytes, std::string& why) {
 }
 
 std::string editGrowingFile(const char* name, const std::function<Text(const Text&)>& edit) {
+    if (GrowingFiles* g = keptApart()) return g->edit(name, edit);
     const std::string target = writeTarget(name);
     std::string why;
     Fd fd(openGrowingLocked(target, why));

@@ -37,12 +37,12 @@ target_link_libraries(vp_web PUBLIC vp_platform)
 # Only these imports unwind the program; everything that can reach them is
 # instrumented by ASYNCIFY, the drawing underneath is not.
 set(VP_ASYNCIFY -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,vp_persist]")
+    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,vp_persist_file,vp_growing_append,vp_growing_read,vp_growing_replace]")
 add_executable(ploxter program/main_web.cpp)
 target_link_libraries(ploxter PRIVATE vp_game vp_web)
 set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
 target_link_options(ploxter PRIVATE
-  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} -lidbfs.js --js-library ${VP_WEB_LIBRARY}
+  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} --js-library ${VP_WEB_LIBRARY}
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.SET@/defaults/PLOXTER.SET"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.MAX@/defaults/PLOXTER.MAX"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/ploxter.fnt@/defaults/ploxter.fnt")
