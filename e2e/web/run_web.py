@@ -15,6 +15,9 @@ game        the same steps played on the page as a child would (mouse,
             damaged file stops it with the error screen
 no-storage  a browser without IndexedDB: the game runs on the default files
             and the page says once, beside the picture, that nothing is kept
+two-tabs    two tabs of the game saving one file each keep both saves; two
+            tabs appending to a stand-in history while a third replaces it
+            keep every line
 input       keys as the browser reports them against the bytes the game must
             get, and the pointer's mapping onto the picture at the edges of
             its pixels and in the black bands beside it
@@ -430,6 +433,96 @@ def run_game(r):
              "the page says that the game stopped")
 
 
+# ---------------------------------------------------------------- two tabs
+
+def prepared(r, tab):
+    tab.send("Page.enable")
+    tab.send("Runtime.enable")
+    tab.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1], deviceScaleFactor=1,
+             mobile=False)
+    # Two tabs side by side: each must go on drawing as a visible one does.
+    tab.send("Emulation.setFocusEmulationEnabled", enabled=True)
+    return Page(r, tab)
+
+
+def through_dialogs(page, name=None):
+    """From the title to the field, Enter on each dialog; a new first name
+    if given.  The player dialogs save PLOXTER.MAX on the way out."""
+    page.wait(POINTS["title"], "the title")
+    page.click(320, 300, right=True)
+    page.wait(POINTS["player-count"], "the player-count dialog")
+    page.tab.key("Enter")
+    page.wait(POINTS["name-1"], "the first name")
+    if name:
+        for _ in range(8):
+            page.tab.key("Backspace")
+        page.wait(POINTS["name-1-erased"], "the first name erased")
+        page.act("type " + name)
+        page.wait(POINTS["name-1-typed"], "the first name typed")
+    for _ in range(4):
+        page.tab.key("Enter")
+    page.wait(field_ready, "the field")
+
+
+def run_two_tabs(r):
+    c = r.checks
+    # Two game tabs: B saves the players first, then A a new name, then B a
+    # setting.  Each save writes its own file alone: A's name stays.
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser()
+    a_page = prepared(r, b.tab)
+    b_page = prepared(r, b.new_tab())
+    for page in (a_page, b_page):
+        page.tab.navigate(server.origin + "/")
+    for page in (a_page, b_page):
+        page.wait_started()
+    through_dialogs(b_page)
+    through_dialogs(a_page, "Ada")
+    b_page.click(190, 303)
+    b_page.wait(POINTS["confirm-setup"], "the confirmation of SETUP")
+    b_page.click(100, 138)
+    b_page.wait(POINTS["setup"], "the setup")
+    b_page.click(507, 193)
+    b_page.wait(POINTS["background-3"], "background 3")
+    b_page.click(470, 284)
+    b_page.wait(POINTS["setup-closed"], "the setup closed")
+    want_set = open(os.path.join(r.build, "data", "PLOXTER.SET"), "rb").read().replace(b"\r\n2\r\n", b"\r\n3\r\n")
+    want_max = open(os.path.join(r.build, "data", "PLOXTER.MAX"), "rb").read().replace(b"Anna", b"Ada")
+    b_page.tab.wait(lambda: bytes(b_page.tab.evaluate(IDB_FILES, await_promise=True).get("PLOXTER.SET") or [])
+                    == want_set, "B's setting in storage", timeout=10)
+    files = a_page.tab.evaluate(IDB_FILES, await_promise=True)
+    c.equal(bytes(files.get("PLOXTER.MAX") or []), want_max, "PLOXTER.MAX holds tab A's name")
+    c.equal(bytes(files.get("PLOXTER.SET") or []), want_set, "PLOXTER.SET holds tab B's setting")
+
+    # Two tabs appending to the stand-in history at once, and a third
+    # replacing it meanwhile: every line stays, each writer's in order.
+    tests = r.serve(os.path.join(r.web, "tests"))
+    lines, edits = 200, 20
+    jobs = [("A", lines, "append"), ("B", lines, "append"), ("E", edits, "edit")]
+    tabs = [b.tab, b_page.tab, b.new_tab()]
+    for tab, (who, count, mode) in zip(tabs, jobs):
+        tab.send("Page.enable")
+    for tab, (who, count, mode) in zip(tabs, jobs):
+        tab.navigate("%s/runner.html?vp_growing_probe&%s&%d&%s" % (tests.origin, who, count, mode))
+    for tab, (who, _, _) in zip(tabs, jobs):
+        tab.wait(lambda: tab.evaluate("window.vpRun && (vpRun.exitCode !== null || vpRun.error !== null)"),
+                 "tab %s's writes" % who, timeout=60)
+        run = tab.evaluate("vpRun")
+        c.expect(run["exitCode"] == 0 and run["error"] is None, "tab %s wrote without a failure (%r)" % (
+            who, run["lines"][-3:] + [run["error"]]))
+    reader = tabs[0]
+    reader.navigate(tests.origin + "/runner.html?vp_growing_probe&R&0&read")
+    reader.wait(lambda: reader.evaluate("window.vpRun && vpRun.exitCode !== null"), "the reading tab")
+    got = [l[5:] for l in reader.evaluate("vpRun.lines") if l.startswith("line ")]
+    for who, count, _ in jobs:
+        mine = [int(l.split()[1]) for l in got if l.split()[0] == who]
+        c.expect(mine == list(range(count)), "the stand-in history holds every line of %s, in order (%d of %d)" % (
+            who, len(mine), count))
+    order = "".join(l[0] for l in got)
+    print("info  the writers took turns %d times" % sum(1 for x, y in zip(order, order[1:]) if x != y), flush=True)
+    c.equal(len(got), 2 * lines + edits, "the stand-in history holds nothing else")
+
+
 # -------------------------------------------------------------- no storage
 
 def run_no_storage(r):
@@ -587,12 +680,13 @@ def run_input(r):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["parity", "game", "no-storage", "input"])
+    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "two-tabs"])
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
     r = Run(args.run, args)
-    body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input}[args.run]
+    body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
+            "two-tabs": run_two_tabs}[args.run]
     return vpe2e.run_body(args.run, r, body)
 
 

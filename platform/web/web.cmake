@@ -85,5 +85,12 @@ target_link_options(vp_parity PRIVATE
 set_property(TARGET vp_parity APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/web/game.steps)
 # The timing pays what the game pays for being able to unwind.
 target_link_options(vp_screens_timing PRIVATE ${VP_ASYNCIFY})
+# A stand-in for the history, on the browser's machine with its storage.
+add_executable(vp_growing_probe e2e/web/growing_probe.cpp)
+target_link_libraries(vp_growing_probe PRIVATE vp_web)
+set_target_properties(vp_growing_probe PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_WEB_TESTS})
+target_link_options(vp_growing_probe PRIVATE -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sEXIT_RUNTIME=1
+                    ${VP_ASYNCIFY} --js-library ${VP_WEB_LIBRARY})
+set_property(TARGET vp_growing_probe APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARY})
 configure_file(e2e/web/runner.html ${VP_WEB_TESTS}/runner.html COPYONLY)
 configure_file(e2e/web/runner.js ${VP_WEB_TESTS}/runner.js COPYONLY)
