@@ -18,6 +18,10 @@ no-storage  a browser without IndexedDB: the game runs on the default files
 two-tabs    two tabs of the game saving one file each keep both saves; two
             tabs appending to a stand-in history while a third replaces it
             keep every line
+page        the page's controls: Tab between them, their focus rings and
+            names, keys that stay with them, a click giving the keys back
+            to the game, mute and volume (kept over a reload), the keyboard
+            button, zooming
 input       keys as the browser reports them against the bytes the game must
             get, and the pointer's mapping onto the picture at the edges of
             its pixels and in the black bands beside it
@@ -523,6 +527,105 @@ def run_two_tabs(r):
     c.equal(len(got), 2 * lines + edits, "the stand-in history holds nothing else")
 
 
+# -------------------------------------------------------------------- page
+
+# The page's controls in the order Tab reaches them, with their German names.
+CONTROLS = [("mute", "Ton aus"), ("parents-open", "Für Eltern"), ("fullscreen", "Vollbild"),
+            ("keyboard", "Bildschirmtastatur")]
+FOCUSED = ("(function(){var e=document.activeElement, s=getComputedStyle(e);"
+           "return [e.id, e.getAttribute('aria-label'), s.outlineStyle, parseFloat(s.outlineWidth)];})()")
+
+
+def centre_of(tab, element):
+    return tab.evaluate("(function(){var r=document.getElementById('%s').getBoundingClientRect();"
+                        "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];})()" % element)
+
+
+def run_page(r):
+    c = r.checks
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser()
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title")
+    c.equal(tab.evaluate(FOCUSED)[0], "screen", "the picture has the keys at the start")
+    viewport = tab.evaluate("document.querySelector('meta[name=viewport]').content")
+    c.expect("user-scalable" not in viewport and "maximum-scale" not in viewport, "zooming allowed: " + viewport)
+    c.equal(tab.evaluate("[getComputedStyle(document.body).touchAction, "
+                         "getComputedStyle(document.getElementById('screen')).touchAction]"), ["auto", "none"],
+            "touch-action none on the picture only")
+
+    # Tab and Shift+Tab move between the page's controls, each with a ring
+    # and a German name; none of those keys reaches the game.
+    keys = len(tab.evaluate("vpTest.keys()"))
+    for element, name in CONTROLS:
+        tab.key("Tab")
+        have = tab.evaluate(FOCUSED)
+        c.expect(have[:2] == [element, name] and have[2] not in ("none", "") and have[3] >= 2,
+                 "Tab reaches %s, named %s, with a focus ring (%r)" % (element, name, have))
+    tab.key("Tab", modifiers=8)
+    c.equal(tab.evaluate(FOCUSED)[0], "fullscreen", "Shift+Tab goes back")
+
+    # The parents' panel: Enter opens it on the volume, the arrows turn it
+    # down, Escape closes it; the game gets none of these keys.
+    tab.key("Tab", modifiers=8)
+    tab.key("Enter")
+    c.expect(tab.evaluate("!document.getElementById('parents').hidden") and tab.evaluate(FOCUSED)[0] == "volume",
+             "Enter on Für Eltern opens the panel with the volume")
+    tab.key("ArrowLeft")
+    tab.key("ArrowLeft")
+    c.equal(tab.evaluate("document.getElementById('volume').value"), "90", "the arrows turn the volume down")
+    tab.key("Escape")
+    c.expect(tab.evaluate("document.getElementById('parents').hidden") and
+             tab.evaluate(FOCUSED)[0] == "parents-open", "Escape closes the panel")
+    time.sleep(0.2)
+    c.equal(len(tab.evaluate("vpTest.keys()")), keys, "no key for the page's controls reached the game")
+    tab.screenshot(os.path.join(r.shots, "page-focus.png"))
+
+    # A click on the picture gives the keys back to the game; it opens the
+    # sound, and the title's notes play at the volume chosen.
+    page.click(320, 300, right=True)
+    c.equal(tab.evaluate(FOCUSED)[0], "screen", "a click on the picture gives it the keys")
+    page.wait(POINTS["player-count"], "the player-count dialog")
+    tab.key("1")
+    tab.wait(lambda: tab.evaluate("vpTest.keys()")[-1:] == [[49]], "the game to take a key after the click")
+    loud = lambda: tab.evaluate("vpTest.loudness()")  # noqa: E731
+    try:
+        tab.wait(lambda: loud()["peak"] > 0.01, "the notes to sound", timeout=5, pause=0.01)
+        heard = True
+    except Failure:
+        heard = False
+    c.expect(heard, "the title's notes sound (%r, %r)" % (loud(), page.info()))
+    c.expect(abs(page.info()["level"] - 0.9) < 1e-6, "at the volume set (%r)" % page.info()["level"])
+
+    # Mute silences the notes still playing, and is kept over a reload.
+    tab.click_at(*centre_of(tab, "mute"))
+    time.sleep(0.1)
+    now = loud()
+    c.expect(now["playing"] and now["peak"] == 0, "mute silences a melody in progress (%r)" % now)
+    c.equal(tab.evaluate(FOCUSED)[0], "screen", "a click on the bar leaves the keys with the game")
+    tab.evaluate("location.reload()")
+    time.sleep(0.5)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title after a reload")
+    c.equal(tab.evaluate("[document.getElementById('mute').getAttribute('aria-pressed'), "
+                         "document.getElementById('volume').value]"), ["true", "90"],
+            "mute and volume kept over the reload")
+    page.click(320, 300, right=True)
+    page.wait(POINTS["player-count"], "the player-count dialog")
+    c.equal(page.info()["level"], 0, "the first sounds after the reload are muted")
+
+    # The keyboard button toggles the on-screen keyboard.
+    for want in ("true", "false"):
+        tab.click_at(*centre_of(tab, "keyboard"))
+        time.sleep(0.1)
+        c.equal([tab.evaluate("document.activeElement.id === 'typing'") and "true" or "false",
+                 tab.evaluate("document.getElementById('keyboard').getAttribute('aria-pressed')")], [want, want],
+                "the keyboard button %s the on-screen keyboard" % ("brings up" if want == "true" else "hides"))
+
+
 # -------------------------------------------------------------- no storage
 
 def run_no_storage(r):
@@ -561,7 +664,7 @@ KEYS = [
     (("ä", None, 0), [0x84]), (("ö", None, 0), [0x94]), (("ü", None, 0), [0x81]), (("Ä", None, 8), [0x8E]),
     (("Ö", None, 8), [0x99]), (("Ü", None, 8), [0x9A]), (("ß", None, 0), [0xE1]), (("é", None, 0), [0x82]),
     (("Enter", None, 0), [13]), (("Enter", "NumpadEnter", 0), [13]), (("Escape", None, 0), [27]),
-    (("Backspace", None, 0), [8]), (("Tab", None, 0), [9]),
+    (("Backspace", None, 0), [8]),
     (("ArrowUp", None, 0), EXT(72)), (("ArrowDown", None, 0), EXT(80)), (("ArrowLeft", None, 0), EXT(75)),
     (("ArrowRight", None, 0), EXT(77)), (("Home", None, 0), EXT(71)), (("End", None, 0), EXT(79)),
     (("PageUp", None, 0), EXT(73)), (("PageDown", None, 0), EXT(81)), (("Insert", None, 0), EXT(82)),
@@ -680,13 +783,13 @@ def run_input(r):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "two-tabs"])
+    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "two-tabs", "page"])
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
     r = Run(args.run, args)
     body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
-            "two-tabs": run_two_tabs}[args.run]
+            "two-tabs": run_two_tabs, "page": run_page}[args.run]
     return vpe2e.run_body(args.run, r, body)
 
 

@@ -30,12 +30,16 @@ var LibraryPloxter = {
     bits: 0,
     audio: null,
     musicGain: null,
+    master: null,
+    level: 1,   // the page's mute and volume, over melodies and tones alike
     musicEnd: 0,
     tone: null,
     quietTimer: 0,
     storage: 'pending',
     storageNoticeShown: false,
     sounds: [],
+    scheduled: [],  // each handed sound's start and end on the audio clock
+    meter: null,
     keys: [],
     presents: 0,
     firstPresentMillis: -1,
@@ -55,6 +59,9 @@ var LibraryPloxter = {
       document.addEventListener('fullscreenchange', function() { VP.push([VP.EXPOSE, 0, 0, 0]); });
       var typing = document.getElementById('typing');
       if (typing) VP.attachTyping(typing);
+      var level = VP.page('soundLevel')();
+      if (typeof level === 'number') VP.level = level;
+      Module['vpSetLevel'] = VP.setLevel;
       window.vpTest = VP.testHooks();
     },
 
@@ -85,6 +92,11 @@ var LibraryPloxter = {
 
     onKeyDown: function(e) {
       if (VP.ended) return;
+      // The page's own controls take keys while they have the focus, and
+      // Tab moves between them: the game has no use for it.
+      var t = e.target;
+      if (t && t !== VP.canvas && t.id !== 'typing' && t.closest && t.closest('.outside')) return;
+      if (e.key === 'Tab') return;
       VP.gesture();
       // The on-screen keyboard types through input events (attachTyping).
       if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified' || e.key === 'Process') return;
@@ -156,6 +168,9 @@ var LibraryPloxter = {
       var type = e.type;
       if (type === 'pointerdown') {
         VP.gesture();
+        // A press on the picture gives the keys back to the game.
+        var focused = document.activeElement;
+        if (focused !== VP.canvas && !(focused && focused.id === 'typing')) VP.canvas.focus({preventScroll: true});
         try { e.target.setPointerCapture(e.pointerId); } catch (err) {}
       }
       var p = VP.toScreen(e);
@@ -200,8 +215,11 @@ var LibraryPloxter = {
         } catch (err) {
           return;
         }
+        VP.master = VP.audio.createGain();
+        VP.master.gain.value = VP.level;
+        VP.master.connect(VP.audio.destination);
         VP.musicGain = VP.audio.createGain();
-        VP.musicGain.connect(VP.audio.destination);
+        VP.musicGain.connect(VP.master);
       }
       if (VP.audio.state === 'suspended' && !VP.quiet) VP.audio.resume();
     },
@@ -211,6 +229,7 @@ var LibraryPloxter = {
     // it, as the desktop's synthesiser has it).
     playSound: function(frequency, micros, tone) {
       VP.log(VP.sounds, [frequency, micros, tone]);
+      VP.log(VP.scheduled, null);
       var ctx = VP.audio;
       if (!ctx || ctx.state === 'closed') return;
       if (ctx.state === 'suspended') {
@@ -231,7 +250,7 @@ var LibraryPloxter = {
         VP.musicGain.gain.cancelScheduledValues(start);
         VP.musicGain.gain.setValueAtTime(0, start);
         VP.musicGain.gain.setValueAtTime(1, end);
-        VP.tone = audible ? VP.oscillator(frequency, ctx.destination, start, end) : null;
+        VP.tone = audible ? VP.oscillator(frequency, VP.master, start, end) : null;
       } else {
         start = Math.max(VP.musicEnd, now);
         end = start + seconds;
@@ -239,6 +258,17 @@ var LibraryPloxter = {
         if (audible) VP.oscillator(frequency, VP.musicGain, start, end);
       }
       VP.quietLater(end);
+      VP.scheduled[VP.scheduled.length - 1] = [start, end];
+    },
+
+    // Mute and volume take effect at once, also on notes already playing.
+    setLevel: function(level) {
+      VP.level = level;
+      if (VP.master) {
+        VP.master.gain.cancelScheduledValues(0);
+        VP.master.gain.setValueAtTime(level, VP.audio.currentTime);
+        VP.master.gain.value = level;
+      }
     },
 
     oscillator: function(frequency, to, start, end) {
@@ -585,10 +615,29 @@ var LibraryPloxter = {
           return out.join('');
         },
         sounds: function() { return VP.sounds.slice(); },
+        // The start and end of each sound scheduled on the audio clock, in
+        // the order of sounds() (none while the audio is not yet open).
+        scheduled: function() { return VP.scheduled.slice(); },
+        // The loudest sample of what reaches the speakers just now, and
+        // whether a melody is still scheduled to play.
+        loudness: function() {
+          if (!VP.master) return {peak: 0, playing: false};
+          if (!VP.meter) {
+            VP.meter = VP.audio.createAnalyser();
+            VP.meter.fftSize = 2048;
+            VP.master.connect(VP.meter);
+          }
+          var data = new Float32Array(VP.meter.fftSize);
+          VP.meter.getFloatTimeDomainData(data);
+          var peak = 0;
+          for (var i = 0; i < data.length; ++i) peak = Math.max(peak, Math.abs(data[i]));
+          return {peak: peak, playing: VP.musicEnd > VP.audio.currentTime};
+        },
         keys: function() { return VP.keys.slice(); },
         info: function() {
           return {ended: VP.ended, exitCode: VP.exitCode, storage: VP.storage, presents: VP.presents,
-                  firstPresentMillis: VP.firstPresentMillis, audio: VP.audio ? VP.audio.state : 'none'};
+                  firstPresentMillis: VP.firstPresentMillis, audio: VP.audio ? VP.audio.state : 'none',
+                  level: VP.master ? VP.master.gain.value : VP.level};
         },
       });
     },
