@@ -22,6 +22,10 @@ page        the page's controls: Tab between them, their focus rings and
             names, keys that stay with them, a click giving the keys back
             to the game, mute and volume (kept over a reload), the keyboard
             button, zooming
+update      the service worker: a build with a file that does not match its
+            digest is refused and the old one stays; a whole new build
+            waits while a page of the old one is open, is offered above the
+            picture, and comes in on a click; then starts offline
 input       keys as the browser reports them against the bytes the game must
             get, and the pointer's mapping onto the picture at the edges of
             its pixels and in the black bands beside it
@@ -31,7 +35,9 @@ Pictures and page screenshots go into BUILD/e2e/web-<run>/.  Run with
 """
 
 import argparse
+import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -626,6 +632,103 @@ def run_page(r):
                 "the keyboard button %s the on-screen keyboard" % ("brings up" if want == "true" else "hides"))
 
 
+# ------------------------------------------------------------------ update
+
+UPDATE = "Neue Version bereit – neu laden"
+STYLE_SERVED = "fetch('style.css').then(function(r) { return r.text(); })"
+WORKER = """navigator.serviceWorker.getRegistration().then(function(r) {
+  return {active: r.active && r.active.state, waiting: !!r.waiting, installing: !!r.installing,
+          controlled: !!navigator.serviceWorker.controller};
+})"""
+
+
+def new_build(site, marker, serve_style=True):
+    """Writes a build whose style.css ends in `marker` into the served
+    folder: its worker's digests as the build writes them; with
+    serve_style False the old style.css stays, one file the new worker's
+    digest does not match."""
+    style = open(os.path.join(site, "style.css"), "rb").read().split(b"/* build")[0]
+    style += b"/* build " + marker.encode() + b" */\n"
+    digest = hashlib.sha256(style).hexdigest()
+    worker = open(os.path.join(site, "sw.js"), encoding="utf-8").read()
+    worker = re.sub(r"'style.css': '[0-9a-f]+'", "'style.css': '%s'" % digest, worker)
+    worker = re.sub(r"virezi-ploxter-[0-9a-z]+'", "virezi-ploxter-%s'" % marker, worker, count=1)
+    if serve_style:
+        open(os.path.join(site, "style.css"), "wb").write(style)
+    open(os.path.join(site, "sw.js"), "w", encoding="utf-8").write(worker)
+
+
+def run_update(r):
+    c = r.checks
+    site = os.path.join(r.shots, "site")
+    shutil.copytree(os.path.join(r.web, "site"), site)
+    server = r.serve(site)
+    b = r.open_browser()
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    tab.wait(lambda: tab.evaluate(WORKER, await_promise=True)["controlled"], "the first build's worker in control")
+    old_style = tab.evaluate(STYLE_SERVED, await_promise=True)
+    caches = "caches.keys()"
+    first = tab.evaluate(caches, await_promise=True)
+    c.expect(len(first) == 1, "the first visit caches one build (%r)" % first)
+
+    # A build whose files do not match its worker's digests (an upload half
+    # done): refused, the old build stays in charge.
+    new_build(site, "halfdone", serve_style=False)
+    tab.evaluate("navigator.serviceWorker.getRegistration().then(function(r) { return r.update(); })"
+                 ".then(function() { return true; }, function() { return true; })", await_promise=True)
+    time.sleep(1.5)
+    state = tab.evaluate(WORKER, await_promise=True)
+    c.expect(state == {"active": "activated", "waiting": False, "installing": False, "controlled": True},
+             "a build with a mismatched file is not installed (%r)" % state)
+    c.equal(tab.evaluate(caches, await_promise=True), first, "its files are not kept")
+    c.expect(tab.evaluate("document.getElementById('update').hidden"), "no new version is offered")
+
+    # A whole new build, with a second page of the old one open: it waits,
+    # the page says so outside the picture, the old pages keep the old
+    # files, and a click does not take over while the other page is open.
+    other = b.new_tab(server.origin + "/")
+    other.send("Runtime.enable")
+    other.wait(lambda: other.evaluate("!!navigator.serviceWorker.controller"), "the second page under the worker")
+    new_build(site, "whole")
+    tab.evaluate("navigator.serviceWorker.getRegistration().then(function(r) { return r.update(); })"
+                 ".then(function() { return true; })", await_promise=True)
+    tab.wait(lambda: tab.evaluate(WORKER, await_promise=True)["waiting"], "the new build installed and waiting")
+    tab.wait(lambda: not tab.evaluate("document.getElementById('update').hidden"), "the offer of the new build")
+    c.equal(tab.evaluate("document.getElementById('update').textContent"), UPDATE, "the offer's words")
+    box = tab.evaluate("(function(){var n=document.getElementById('update').getBoundingClientRect(),"
+                       "s=document.getElementById('screen').getBoundingClientRect();return [n.bottom, s.top];})()")
+    c.expect(box[0] <= box[1], "the offer stands above the picture (%r)" % box)
+    tab.screenshot(os.path.join(r.shots, "page-update.png"))
+    for who, t in (("the page", tab), ("the other page", other)):
+        c.expect(t.evaluate(STYLE_SERVED, await_promise=True) == old_style, "%s still gets the old build's files" % who)
+    tab.click_at(*centre_of(tab, "update"))
+    time.sleep(1)
+    c.equal(tab.evaluate("document.getElementById('update').textContent"),
+            "Neue Version bereit – zuerst die anderen Fenster des Spiels schließen", "the offer asks to close the others")
+    c.expect(tab.evaluate(WORKER, await_promise=True)["waiting"] and
+             tab.evaluate(STYLE_SERVED, await_promise=True) == old_style,
+             "with another page of the old build open the new one still waits")
+    b.browser_session().send("Target.closeTarget", targetId=other.target_id)
+    time.sleep(0.5)
+    tab.click_at(*centre_of(tab, "update"))
+    tab.wait(lambda: "build whole" in (tab.evaluate(STYLE_SERVED, await_promise=True) or ""),
+             "the page reloaded into the new build", timeout=10)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title of the new build")
+    c.expect(tab.evaluate("document.getElementById('update').hidden"), "no offer once the new build runs")
+
+    # And with no network, the new build starts from its cache.
+    server.stop()
+    tab.evaluate("location.reload()")
+    time.sleep(0.5)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title with no server")
+    c.expect("build whole" in tab.evaluate(STYLE_SERVED, await_promise=True), "the offline start is the new build")
+
+
 # -------------------------------------------------------------- no storage
 
 def run_no_storage(r):
@@ -783,13 +886,13 @@ def run_input(r):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "two-tabs", "page"])
+    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "two-tabs", "page", "update"])
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
     r = Run(args.run, args)
     body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
-            "two-tabs": run_two_tabs, "page": run_page}[args.run]
+            "two-tabs": run_two_tabs, "page": run_page, "update": run_update}[args.run]
     return vpe2e.run_body(args.run, r, body)
 
 
