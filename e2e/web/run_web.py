@@ -361,6 +361,40 @@ DAMAGE_SET = """new Promise(function(resolve, reject) {
 })"""
 
 
+def check_schedule(c, headless, scheduled):
+    """Each sound's start and end on the audio clock against the headless
+    machine's: the same length, and each note of a melody starting where
+    the one before it ends.  A string handed over after the one before has
+    ended (the game waited for it) may start up to a frame later, as the
+    program wakes; the moments of the clicks between melodies are the
+    test's, not the game's."""
+    slips, exact, late = [], 0, 0.0
+    last_music = None
+    for i, ((f, d, kind, start), at) in enumerate(zip(headless, scheduled)):
+        if at is None:
+            continue
+        if abs((at[1] - at[0]) * 1e6 - int(d)) > 1:
+            slips.append("sound %d lasts %.1f us, not %s" % (i, (at[1] - at[0]) * 1e6, d))
+        if kind != "music":
+            continue
+        if last_music is not None:
+            h_end, a_end = last_music
+            gap = at[0] - a_end
+            if gap < -1e-6:
+                slips.append("note %d starts %.1f us before the one before it ends" % (i, -gap * 1e6))
+            elif int(start) == h_end:
+                exact += gap <= 1e-6
+                late = max(late, gap)
+                if gap > 1 / 60:
+                    slips.append("note %d starts %.1f ms after the end of the one before, not at it" % (i, gap * 1e3))
+        last_music = (int(start) + int(d), at[1])
+    timed = sum(1 for at in scheduled if at is not None)
+    c.expect(timed > 50 and exact > 50 and not slips,
+             "%d sounds scheduled on the audio clock as the headless machine has them, %d notes exactly after the "
+             "one before (the latest %.1f ms after)%s" % (timed, exact, late * 1e3,
+                                                           "" if not slips else ": " + "; ".join(slips[:5])))
+
+
 def run_game(r):
     c = r.checks
     want = native_parity(r.build)
@@ -388,8 +422,8 @@ def run_game(r):
     tab.screenshot(os.path.join(r.shots, "page-end.png"))
 
     # The notes handed to Web Audio, against the headless machine's.
-    want_sounds = [(float(f), int(d), k == "tone") for _, f, d, k in
-                   (l.split() for l in want if l.startswith("sound "))]
+    headless = [l.split()[1:] for l in want if l.startswith("sound ")]
+    want_sounds = [(float(f), int(d), k == "tone") for f, d, k, _ in headless]
     have_sounds = [(float(f), int(d), bool(t)) for f, d, t in tab.evaluate("vpTest.sounds()")]
     c.expect(len(want_sounds) > 50, "the headless game played its melodies (%d segments)" % len(want_sounds))
     first = next((i for i, (a, b_) in enumerate(zip(want_sounds, have_sounds)) if a != b_), None)
@@ -400,6 +434,7 @@ def run_game(r):
                      first, have_sounds[first], want_sounds[first])))
     c.expect(page.info()["audio"] in ("running", "suspended"), "the audio was opened by the first gesture (%s)"
              % page.info()["audio"])
+    check_schedule(c, headless, tab.evaluate("vpTest.scheduled()"))
 
     foreign = [e["params"]["request"]["url"] for e in tab.events if e["method"] == "Network.requestWillBeSent"
                and not e["params"]["request"]["url"].startswith((server.origin + "/", "data:", "blob:"))]

@@ -33,6 +33,8 @@ var LibraryPloxter = {
     master: null,
     level: 1,   // the page's mute and volume, over melodies and tones alike
     musicEnd: 0,
+    anchor: null,
+    opening: null,
     tone: null,
     quietTimer: 0,
     storage: 'pending',
@@ -221,28 +223,47 @@ var LibraryPloxter = {
         VP.musicGain = VP.audio.createGain();
         VP.musicGain.connect(VP.master);
       }
-      if (VP.audio.state === 'suspended' && !VP.quiet) VP.audio.resume();
+      if (VP.audio.state === 'suspended' && !VP.quiet) {
+        // A context opened by this gesture starts running a moment later:
+        // sounds handed over meanwhile wait for it.  One that has not
+        // started within a second is not going to (no audio device).
+        var opening = VP.opening = {};
+        var done = function() { if (VP.opening === opening) VP.opening = null; };
+        VP.audio.resume().then(done, done);
+        setTimeout(done, 1000);
+      }
     },
 
     // Square waves as the speaker made them: music segments one after the
     // other, a tone at once over the music (which goes on silently beneath
     // it, as the desktop's synthesiser has it).
-    playSound: function(frequency, micros, tone) {
+    // Each sound starts where the program's clock put it (delayMicros from
+    // now), so that the notes of a melody lie on the audio clock as they
+    // lie on the program's.
+    playSound: function(frequency, delayMicros, micros, tone) {
       VP.log(VP.sounds, [frequency, micros, tone]);
       VP.log(VP.scheduled, null);
       var ctx = VP.audio;
       if (!ctx || ctx.state === 'closed') return;
       if (ctx.state === 'suspended') {
-        if (!VP.quiet) return;  // not yet allowed to sound
+        if (!VP.quiet && !VP.opening) return;  // not yet allowed to sound
         VP.quiet = false;
         ctx.resume();
       }
       var seconds = micros / 1e6;
-      var now = ctx.currentTime + 0.01;
+      // Now on the audio clock, a little ahead so that nothing falls in the
+      // past; one reading for every sound handed over together, so that
+      // their distances are exactly the program's.
+      if (VP.anchor === null) {
+        VP.anchor = ctx.currentTime + 0.01;
+        Promise.resolve().then(function() { VP.anchor = null; });
+      }
+      var now = VP.anchor;
+      var due = Math.max(now, now + delayMicros / 1e6);
       var audible = frequency >= 20 && frequency < ctx.sampleRate / 2;
       var start, end;
       if (tone) {
-        start = now;
+        start = due;
         end = start + seconds;
         if (VP.tone) {
           try { VP.tone.stop(start); } catch (err) {}
@@ -252,7 +273,10 @@ var LibraryPloxter = {
         VP.musicGain.gain.setValueAtTime(1, end);
         VP.tone = audible ? VP.oscillator(frequency, VP.master, start, end) : null;
       } else {
-        start = Math.max(VP.musicEnd, now);
+        // Music that follows music still playing goes on from its end: the
+        // program's clock and the audio clock are read at slightly
+        // different moments for sounds handed over apart.
+        start = VP.musicEnd > ctx.currentTime && due < VP.musicEnd + 0.005 ? VP.musicEnd : due;
         end = start + seconds;
         VP.musicEnd = end;
         if (audible) VP.oscillator(frequency, VP.musicGain, start, end);
@@ -687,8 +711,8 @@ var LibraryPloxter = {
     }
   },
 
-  vp_play_sound: function(frequency, micros, tone) {
-    VP.playSound(frequency, micros, tone);
+  vp_play_sound: function(frequency, delayMicros, micros, tone) {
+    VP.playSound(frequency, delayMicros, micros, tone);
   },
 
   // The folder lives in memory; each save stores its one file in the
