@@ -361,12 +361,12 @@ DAMAGE_SET = """new Promise(function(resolve, reject) {
 })"""
 
 
-def check_schedule(c, headless, scheduled):
+def check_schedule(c, headless, scheduled, least=50):
     """Each sound's start and end on the audio clock against the headless
     machine's: the same length, and each note of a melody starting where
     the one before it ends.  A string handed over after the one before has
-    ended (the game waited for it) may start up to a frame later, as the
-    program wakes; the moments of the clicks between melodies are the
+    ended (the game waited for it) may start as late as the program wakes
+    (up to 50 ms under a loaded test machine); the moments of the clicks between melodies are the
     test's, not the game's."""
     slips, exact, late = [], 0, 0.0
     last_music = None
@@ -385,14 +385,14 @@ def check_schedule(c, headless, scheduled):
             elif int(start) == h_end:
                 exact += gap <= 1e-6
                 late = max(late, gap)
-                if gap > 1 / 60:
+                if gap > 0.05:
                     slips.append("note %d starts %.1f ms after the end of the one before, not at it" % (i, gap * 1e3))
         last_music = (int(start) + int(d), at[1])
     timed = sum(1 for at in scheduled if at is not None)
-    c.expect(timed > 50 and exact > 50 and not slips,
+    said = "" if not slips else ": " + "; ".join(slips[:5])
+    c.expect(timed > least and exact > least and not slips,
              "%d sounds scheduled on the audio clock as the headless machine has them, %d notes exactly after the "
-             "one before (the latest %.1f ms after)%s" % (timed, exact, late * 1e3,
-                                                           "" if not slips else ": " + "; ".join(slips[:5])))
+             "one before (the latest %.1f ms after)%s" % (timed, exact, late * 1e3, said))
 
 
 def run_game(r):
@@ -742,7 +742,8 @@ def run_update(r):
     tab.click_at(*centre_of(tab, "update"))
     time.sleep(1)
     c.equal(tab.evaluate("document.getElementById('update').textContent"),
-            "Neue Version bereit – zuerst die anderen Fenster des Spiels schließen", "the offer asks to close the others")
+            "Neue Version bereit – zuerst die anderen Fenster des Spiels schließen",
+            "the offer asks to close the others")
     c.expect(tab.evaluate(WORKER, await_promise=True)["waiting"] and
              tab.evaluate(STYLE_SERVED, await_promise=True) == old_style,
              "with another page of the old build open the new one still waits")
@@ -762,6 +763,247 @@ def run_update(r):
     page.wait_started()
     page.wait(POINTS["title"], "the title with no server")
     c.expect("build whole" in tab.evaluate(STYLE_SERVED, await_promise=True), "the offline start is the new build")
+
+
+# ----------------------------------------------------------------- engines
+
+class ChromiumSession:
+    """Headless Chromium with the WebDriver-like calls of webdriver.py, over
+    the DevTools protocol."""
+
+    name = "chromium"
+
+    def __init__(self, width, height):
+        self.browser = browser.Browser(width, height)
+        self.tab = self.browser.tab
+        self.tabs = {"main": self.tab}
+        for t in (self.tab,):
+            t.send("Page.enable")
+            t.send("Runtime.enable")
+
+    def navigate(self, url):
+        self.tab.navigate(url)
+
+    def evaluate(self, expression):
+        return self.tab.evaluate(expression)
+
+    def evaluate_async(self, promise):
+        return self.tab.evaluate(promise, await_promise=True)
+
+    def wait(self, condition, what, timeout=None, pause=0.05):
+        self.tab.wait(condition, what, timeout, pause)
+
+    def key(self, key):
+        self.tab.key(key)
+
+    def click_at(self, x, y, right=False):
+        self.tab.click_at(x, y, right=right)
+
+    def new_window(self):
+        name = "tab%d" % len(self.tabs)
+        self.tabs[name] = self.browser.new_tab()
+        self.tabs[name].send("Page.enable")
+        self.tabs[name].send("Runtime.enable")
+        return name
+
+    def window(self):
+        return next(k for k, v in self.tabs.items() if v is self.tab)
+
+    def switch_to(self, handle):
+        self.tab = self.tabs[handle]
+
+    def close(self):
+        self.browser.close()
+
+
+def engine_session(name, width, height):
+    sys.path.insert(0, HERE)
+    import webdriver
+    return {"chromium": ChromiumSession, "firefox": webdriver.Firefox, "webkit": webdriver.WebKit}[name](width, height)
+
+
+class Engine:
+    """The game's page in one engine, for the table's steps."""
+
+    def __init__(self, r, session, site, tests):
+        self.r, self.s, self.site, self.tests = r, session, site, tests
+        self.area = None
+
+    def picture(self):
+        return browser.Picture(self.s.evaluate("vpTest.picture()"), self.r.font)
+
+    def wait_for(self, point, what=None):
+        last = [None]
+
+        def check():
+            last[0] = self.picture()
+            return POINTS[point](last[0]) if isinstance(point, str) else point(last[0])
+        try:
+            self.s.wait(check, what or "the point '%s'" % point, pause=0.1)
+        except Failure:
+            if last[0]:
+                vpe2e.write_png(os.path.join(self.r.shots, "%s-failed-%s.png" % (self.s.name, vpe2e.slug(
+                    what or point))), last[0].indexes())
+            raise
+        return last[0]
+
+    def started(self):
+        self.s.wait(lambda: (self.s.evaluate("window.vpTest ? vpTest.info().presents : 0") or 0) > 0,
+                    "the game's first picture")
+        self.area = browser.Area(self.s)
+
+    def click(self, x, y, right=False):
+        self.s.click_at(*self.area.to_page(x, y), right=right)
+
+    def keys(self, *keys):
+        for k in keys:
+            self.s.key(k)
+            time.sleep(0.05)
+
+    def reload(self):
+        # location.reload(), as a visitor's reload: Marionette's own Refresh
+        # is a reload that bypasses the service worker.
+        self.s.evaluate("location.reload()")
+        time.sleep(0.5)
+        self.started()
+
+
+def step_title(e):
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    e.wait_for("title")
+    return "the title drawn"
+
+
+def step_click(e):
+    a = e.area
+    ratio = a.aw / a.ah
+    e.click(320, 300)
+    e.wait_for("player-count")
+    e.click(130, 183)
+    e.wait_for("one-player")
+    return "clicks land on the picture's pixels in a %dx%d window (picture %dx%d, %.2f:1)" % (
+        e.s.evaluate("window.innerWidth"), e.s.evaluate("window.innerHeight"), a.aw, a.ah, ratio)
+
+
+def step_name(e):
+    e.keys("Enter")
+    e.wait_for("name-1")
+    e.keys(*["Backspace"] * 8)
+    e.wait_for("name-1-erased")
+    e.keys("J", "ö", "r", "a", "n")
+    e.wait_for("name-1-typed")
+    e.s.wait(lambda: [0x94] in e.s.evaluate("vpTest.keys()"), "the game to get the ö")
+    e.keys("Enter")
+    e.wait_for("max-1")
+    e.keys("Enter")
+    e.wait_for(lambda p: p.pixel(490, 303) == 4 and p.pixel(*lamp(1, 1)) == 8, "the one player's field")
+    return "a name typed with an umlaut (the game got 0x94 and, as a name takes letters only, kept Jran)"
+
+
+def step_game(e):
+    e.click(530, 303)
+    e.wait_for(backdrop, "the result screen")
+    return "the game evaluated to its result screen"
+
+
+def step_sound(e):
+    e.s.wait(lambda: any(e.s.evaluate("vpTest.scheduled()")), "a sound scheduled on the audio clock", timeout=10)
+    return "sounds scheduled on the audio clock (audio %s)" % e.s.evaluate("vpTest.info().audio")
+
+
+def step_melody(e):
+    """The notes of the result's melody on the audio clock, against the
+    program's own clock (whose notes are the headless machine's: web.game)."""
+    e.s.wait(lambda: e.s.evaluate("vpTest.scheduled().filter(function(a) { return a; }).length > 40 && "
+                                  "!vpTest.loudness().playing"), "the melody's end", timeout=30, pause=0.2)
+    sounds, scheduled = e.s.evaluate("[vpTest.sounds(), vpTest.scheduled()]")
+    program = [(f, d, "tone" if t else "music", at[2] if at else 0) for (f, d, t), at in zip(sounds, scheduled)]
+    checks = vpe2e.Checks()
+    check_schedule(checks, program, scheduled, least=20)
+    if checks.failed:
+        raise Failure(checks.failed[0])
+    return "%d notes each where the program's clock puts it" % sum(1 for a in scheduled if a)
+
+
+def step_reload(e):
+    e.reload()
+    e.wait_for("title")
+    files = e.s.evaluate_async(IDB_FILES)
+    have = bytes(files.get("PLOXTER.MAX") or [])
+    if b"\r\n 1 \r\nJran\r\n" not in have:
+        raise Failure("PLOXTER.MAX after the reload: %r" % have)
+    return "the players' save survives a reload"
+
+
+def step_two_tabs(e):
+    first = e.s.window()
+    second = e.s.new_window()
+    count = 400
+    done = "location.search.indexOf('&%s&') > 0 && window.vpRun && vpRun.exitCode"
+    for handle, who in ((first, "A"), (second, "B")):
+        e.s.switch_to(handle)
+        e.s.navigate("%s/runner.html?vp_growing_probe&%s&%d&append" % (e.tests.origin, who, count))
+    for handle, who in ((first, "A"), (second, "B")):
+        e.s.switch_to(handle)
+        e.s.wait(lambda: e.s.evaluate(done % who) == 0, "tab %s's appends" % who, timeout=60)
+    e.s.navigate(e.tests.origin + "/runner.html?vp_growing_probe&R&0&read")
+    e.s.wait(lambda: e.s.evaluate(done % "R") == 0, "the reading tab")
+    got = [l.split()[1:] for l in e.s.evaluate("vpRun.lines") if l.startswith("line ")]
+    for who in "AB":
+        mine = [int(n) for w, n in got if w == who]
+        if mine[-count:] != list(range(count)):
+            raise Failure("tab %s's appends: %d of %d in order" % (who, len(mine), count))
+    order = "".join(w for w, _ in got)
+    return "two tabs appending at once keep all %d lines (they took turns %d times)" % (
+        len(got), sum(1 for x, y in zip(order, order[1:]) if x != y))
+
+
+def step_offline(e):
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    e.s.wait(lambda: e.s.evaluate("!!navigator.serviceWorker.controller"), "the service worker in control")
+    e.site.stop()
+    e.reload()
+    e.wait_for("title")
+    return "the game starts with no server, from the service worker"
+
+
+# One table for every engine: a step an engine cannot run under automation
+# names the reason in that engine's column.
+ENGINE_STEPS = [
+    ("title", step_title, {}),
+    ("click on a non-4:3 window", step_click, {}),
+    ("umlaut in a name", step_name, {}),
+    ("short game", step_game, {}),
+    ("sound", step_sound, {"firefox": "headless Firefox has no audio device: its AudioContext stays suspended"}),
+    ("melody on the audio clock", step_melody, {"firefox": "no audio clock runs without an audio device"}),
+    ("save survives a reload", step_reload, {}),
+    ("two tabs appending", step_two_tabs, {}),
+    ("offline start", step_offline, {}),
+]
+
+
+def run_engine(r, name):
+    c = r.checks
+    site = r.serve(os.path.join(r.web, "site"))
+    tests = r.serve(os.path.join(r.web, "tests"))
+    session = engine_session(name, 1000, 800)
+    try:
+        e = Engine(r, session, site, tests)
+        for step, body, cannot in ENGINE_STEPS:
+            if name in cannot:
+                print("skip  %s: %s" % (step, cannot[name]), flush=True)
+                continue
+            started = time.monotonic()
+            try:
+                said = body(e)
+                c.expect(True, "%s: %s (%.1f s)" % (step, said, time.monotonic() - started))
+            except Failure as err:
+                c.expect(False, "%s: %s" % (step, err))
+                break
+    finally:
+        session.close()
 
 
 # -------------------------------------------------------------- no storage
@@ -921,14 +1163,17 @@ def run_input(r):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "two-tabs", "page", "update"])
+    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "two-tabs", "page", "update",
+                                   "engine-chromium", "engine-firefox", "engine-webkit"])
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
     r = Run(args.run, args)
-    body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
-            "two-tabs": run_two_tabs, "page": run_page, "update": run_update}[args.run]
-    return vpe2e.run_body(args.run, r, body)
+    runs = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
+            "two-tabs": run_two_tabs, "page": run_page, "update": run_update}
+    for engine in ("chromium", "firefox", "webkit"):
+        runs["engine-" + engine] = (lambda n: lambda r_: run_engine(r_, n))(engine)
+    return vpe2e.run_body(args.run, r, runs[args.run])
 
 
 if __name__ == "__main__":

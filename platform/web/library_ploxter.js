@@ -240,7 +240,7 @@ var LibraryPloxter = {
     // Each sound starts where the program's clock put it (delayMicros from
     // now), so that the notes of a melody lie on the audio clock as they
     // lie on the program's.
-    playSound: function(frequency, delayMicros, micros, tone) {
+    playSound: function(frequency, startMicros, delayMicros, micros, tone) {
       VP.log(VP.sounds, [frequency, micros, tone]);
       VP.log(VP.scheduled, null);
       var ctx = VP.audio;
@@ -282,7 +282,7 @@ var LibraryPloxter = {
         if (audible) VP.oscillator(frequency, VP.musicGain, start, end);
       }
       VP.quietLater(end);
-      VP.scheduled[VP.scheduled.length - 1] = [start, end];
+      VP.scheduled[VP.scheduled.length - 1] = [start, end, startMicros];
     },
 
     // Mute and volume take effect at once, also on notes already playing.
@@ -639,8 +639,9 @@ var LibraryPloxter = {
           return out.join('');
         },
         sounds: function() { return VP.sounds.slice(); },
-        // The start and end of each sound scheduled on the audio clock, in
-        // the order of sounds() (none while the audio is not yet open).
+        // The start and end of each sound scheduled on the audio clock, and
+        // its start on the program's clock (micros), in the order of
+        // sounds(); null while the audio is not yet open.
         scheduled: function() { return VP.scheduled.slice(); },
         // The loudest sample of what reaches the speakers just now, and
         // whether a melody is still scheduled to play.
@@ -711,8 +712,8 @@ var LibraryPloxter = {
     }
   },
 
-  vp_play_sound: function(frequency, delayMicros, micros, tone) {
-    VP.playSound(frequency, delayMicros, micros, tone);
+  vp_play_sound: function(frequency, startMicros, delayMicros, micros, tone) {
+    VP.playSound(frequency, startMicros, delayMicros, micros, tone);
   },
 
   // The folder lives in memory; each save stores its one file in the

@@ -27,7 +27,7 @@ int vp_next_event(int* record);  // the kind, 0 when the queue is empty
 void vp_wait_event(int millis);  // async: until an event is queued or millis pass
 void vp_wait_frame();            // async: until the next animation frame
 void vp_present(const std::uint32_t* rgba);
-void vp_play_sound(double frequency, double delayMicros, double durationMicros, int tone);
+void vp_play_sound(double frequency, double startMicros, double delayMicros, double durationMicros, int tone);
 int vp_open_storage();  // async: 1 if the folder is kept by the browser
 // async: 1 once the file is safely stored (onlyIfMissing: unless storage
 // has one already)
@@ -171,7 +171,8 @@ public:
 
     void playSound(const SoundSegment& s) override {
         const double delay = static_cast<double>(s.startMicros) - static_cast<double>(nowMicros());
-        vp_play_sound(s.frequency, delay, static_cast<double>(s.durationMicros), s.tone ? 1 : 0);
+        vp_play_sound(s.frequency, static_cast<double>(s.startMicros), delay, static_cast<double>(s.durationMicros),
+                      s.tone ? 1 : 0);
     }
 
     // A browser that keeps nothing was told once, on the page, at start;
