@@ -14,7 +14,8 @@ game        the same steps played on the page as a child would (mouse,
             starts again with the server gone (service worker), and a
             damaged file stops it with the error screen
 no-storage  a browser without IndexedDB: the game runs on the default files
-            and the page says once, beside the picture, that nothing is kept
+            and the page says once, beside the picture, that nothing is kept;
+            a browser that refuses a save: said once, and the game goes on
 two-tabs    two tabs of the game saving one file each keep both saves; two
             tabs appending to a stand-in history while a third replaces it
             keep every line
@@ -54,6 +55,7 @@ WANT_SET = b"+-:*\r\n1\r\nan\r\nan\r\nan\r\n+-\r\n4\r\nN\r\n1\r\n"
 WANT_MAX = b" 1 \r\n 1 \r\n 2 \r\nLea\r\nTom\r\n"
 VIEWPORT = (1280, 900)
 NOTICE = "Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Schließen verloren."
+REFUSED = "Der Browser hat das Speichern verweigert: die letzte Änderung geht beim Schließen verloren."
 
 
 lamp, answer_area = vpe2e.lamp, vpe2e.answer_area
@@ -1032,6 +1034,33 @@ def run_no_storage(r):
     tab.key("Enter")
     page.wait(POINTS["name-1"], "the default name of player 1")
     c.equal(tab.evaluate("document.querySelectorAll('#notice:not([hidden])').length"), 1, "one notice")
+
+    # A browser that kept the files until now refuses a save: the page says
+    # so once, the game says its own notice and goes on.
+    b = r.open_browser(init_script="(function() { var put = IDBObjectStore.prototype.put;"
+                                   " IDBObjectStore.prototype.put = function() { if (window.vpRefuse) throw "
+                                   "new DOMException('refused', 'QuotaExceededError');"
+                                   " return put.apply(this, arguments); }; })();")
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title")
+    c.equal(page.info()["storage"], "kept", "the files are kept at the start")
+    tab.evaluate("window.vpRefuse = true")
+    through_dialogs(page)
+    c.equal(tab.evaluate("document.getElementById('notice').hidden ? null : "
+                         "document.getElementById('notice').textContent"), REFUSED, "the page says the save was refused")
+    time.sleep(2.5)  # the game's own notice of the failed save, for two seconds
+    page.area = browser.Area(tab)  # the notice's band has moved the picture down
+    page.click(190, 303)
+    page.wait(POINTS["confirm-setup"], "the confirmation of SETUP")
+    page.click(100, 138)
+    page.wait(POINTS["setup"], "the setup")
+    page.click(470, 284)
+    page.wait(POINTS["setup-closed"], "the game going on after a second refused save")
+    c.equal(tab.evaluate("document.querySelectorAll('#notice:not([hidden])').length"), 1, "still one notice")
+    tab.screenshot(os.path.join(r.shots, "page-refused.png"))
 
 
 # ------------------------------------------------------------------- input
