@@ -549,8 +549,9 @@ def run_two_tabs(r):
     tabs = [b.tab, b_page.tab, b.new_tab()]
     for tab, (who, count, mode) in zip(tabs, jobs):
         tab.send("Page.enable")
+    at = int(time.time() * 1000) + 2000
     for tab, (who, count, mode) in zip(tabs, jobs):
-        tab.navigate("%s/runner.html?vp_growing_probe&%s&%d&%s" % (tests.origin, who, count, mode))
+        tab.navigate("%s/runner.html?vp_growing_probe&%s&%d&%s&@%d" % (tests.origin, who, count, mode, at))
     for tab, (who, _, _) in zip(tabs, jobs):
         tab.wait(lambda: tab.evaluate("window.vpRun && (vpRun.exitCode !== null || vpRun.error !== null)"),
                  "tab %s's writes" % who, timeout=60)
@@ -749,11 +750,10 @@ def run_update(r):
     c.expect(tab.evaluate(WORKER, await_promise=True)["waiting"] and
              tab.evaluate(STYLE_SERVED, await_promise=True) == old_style,
              "with another page of the old build open the new one still waits")
+    # Asked once, the page comes in as soon as the other one is closed.
     b.browser_session().send("Target.closeTarget", targetId=other.target_id)
-    time.sleep(0.5)
-    tab.click_at(*centre_of(tab, "update"))
     tab.wait(lambda: "build whole" in (tab.evaluate(STYLE_SERVED, await_promise=True) or ""),
-             "the page reloaded into the new build", timeout=10)
+             "the page reloaded into the new build once the other page was closed", timeout=10)
     page.wait_started()
     page.wait(POINTS["title"], "the title of the new build")
     c.expect(tab.evaluate("document.getElementById('update').hidden"), "no offer once the new build runs")
@@ -943,9 +943,10 @@ def step_two_tabs(e):
     second = e.s.new_window()
     count = 400
     done = "location.search.indexOf('&%s&') > 0 && window.vpRun && vpRun.exitCode"
+    at = int(time.time() * 1000) + 3000
     for handle, who in ((first, "A"), (second, "B")):
         e.s.switch_to(handle)
-        e.s.navigate("%s/runner.html?vp_growing_probe&%s&%d&append" % (e.tests.origin, who, count))
+        e.s.navigate("%s/runner.html?vp_growing_probe&%s&%d&append&@%d" % (e.tests.origin, who, count, at))
     for handle, who in ((first, "A"), (second, "B")):
         e.s.switch_to(handle)
         e.s.wait(lambda: e.s.evaluate(done % who) == 0, "tab %s's appends" % who, timeout=60)
@@ -961,10 +962,52 @@ def step_two_tabs(e):
         len(got), sum(1 for x, y in zip(order, order[1:]) if x != y))
 
 
+def step_update(e):
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    e.s.wait(lambda: e.s.evaluate("!!navigator.serviceWorker.controller"), "the service worker in control")
+    old_style = e.s.evaluate_async(STYLE_SERVED)
+    first = e.s.evaluate_async("caches.keys()")
+    update = ("navigator.serviceWorker.getRegistration().then(function(r) { return r.update(); })"
+              ".then(function() { return true; }, function() { return true; })")
+    new_build(e.site_folder, "halfdone", serve_style=False)
+    e.s.evaluate_async(update)
+    time.sleep(1.5)
+    state = e.s.evaluate_async(WORKER)
+    if state != {"active": "activated", "waiting": False, "installing": False, "controlled": True} or \
+            e.s.evaluate_async("caches.keys()") != first:
+        raise Failure("a build with a mismatched file was taken: %r" % state)
+    new_build(e.site_folder, "whole")
+    e.s.evaluate_async(update)
+    e.s.wait(lambda: e.s.evaluate_async(WORKER)["waiting"], "the whole build installed and waiting")
+    e.s.wait(lambda: not e.s.evaluate("document.getElementById('update').hidden"), "the offer of the new build")
+    if e.s.evaluate("document.getElementById('update').textContent") != UPDATE:
+        raise Failure("the offer says " + e.s.evaluate("document.getElementById('update').textContent"))
+    if e.s.evaluate_async(STYLE_SERVED) != old_style:
+        raise Failure("the open page was taken over by the new build")
+    if e.s.name == "webkit":
+        # WebKitWebDriver's pointer action does not return when the click
+        # reloads the page into another worker; the click is the page's own.
+        e.s.evaluate("(setTimeout(function() { document.getElementById('update').click(); }, 0), true)")
+    else:
+        e.s.click_at(*centre_of(e.s, "update"))
+    try:
+        e.s.wait(lambda: "build whole" in (e.s.evaluate_async(STYLE_SERVED) or ""), "the reload into the new build",
+                 timeout=10)
+    except Failure as err:
+        raise Failure("%s (the page says %r; the worker %r)" % (err, e.s.evaluate(
+            "document.getElementById('update').textContent"), e.s.evaluate_async(WORKER)))
+    e.started()
+    e.wait_for("title")
+    return "a mismatched build refused; a whole one waits, is offered, and comes in on the click"
+
+
 def step_offline(e):
     e.s.navigate(e.site.origin + "/")
     e.started()
     e.s.wait(lambda: e.s.evaluate("!!navigator.serviceWorker.controller"), "the service worker in control")
+    if "build whole" not in e.s.evaluate_async(STYLE_SERVED):
+        raise Failure("the page does not run the new build")
     e.site.stop()
     e.reload()
     e.wait_for("title")
@@ -982,17 +1025,22 @@ ENGINE_STEPS = [
     ("melody on the audio clock", step_melody, {"firefox": "no audio clock runs without an audio device"}),
     ("save survives a reload", step_reload, {}),
     ("two tabs appending", step_two_tabs, {}),
+    ("a new build on the host", step_update, {}),
     ("offline start", step_offline, {}),
 ]
 
 
 def run_engine(r, name):
     c = r.checks
-    site = r.serve(os.path.join(r.web, "site"))
+    # A copy of the site, so that a step can put a new build on the host.
+    folder = os.path.join(r.shots, "site")
+    shutil.copytree(os.path.join(r.web, "site"), folder)
+    site = r.serve(folder)
     tests = r.serve(os.path.join(r.web, "tests"))
     session = engine_session(name, 1000, 800)
     try:
         e = Engine(r, session, site, tests)
+        e.site_folder = folder
         for step, body, cannot in ENGINE_STEPS:
             if name in cannot:
                 print("skip  %s: %s" % (step, cannot[name]), flush=True)

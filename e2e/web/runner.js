@@ -17,6 +17,12 @@ var Module = {
 window.addEventListener('error', function(e) {
   if (window.vpRun.exitCode === null) window.vpRun.error = String(e.message);
 });
-var program = document.createElement('script');
-program.src = vpQuery[0] + '.js';
-document.head.appendChild(program);
+// An argument @T holds the program back until the wall clock reads T
+// (milliseconds since 1970), so that programs in two tabs start together.
+var vpStart = Number((Module.arguments.filter(function(a) { return a[0] === '@'; })[0] || '@0').slice(1));
+Module.arguments = Module.arguments.filter(function(a) { return a[0] !== '@'; });
+setTimeout(function() {
+  var program = document.createElement('script');
+  program.src = vpQuery[0] + '.js';
+  document.head.appendChild(program);
+}, Math.max(0, vpStart - Date.now()));

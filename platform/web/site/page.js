@@ -144,6 +144,8 @@ var Module = (function() {
       channel.port1.onmessage = function(e) {
         if (e.data === 'others-open') {
           update.textContent = 'Neue Version bereit – zuerst die anderen Fenster des Spiels schließen';
+          // Asked once, it comes in as soon as the others are closed.
+          setTimeout(update.onclick, 1000);
         }
       };
       waiting.postMessage('take-over', [channel.port2]);
