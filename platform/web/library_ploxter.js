@@ -33,6 +33,7 @@ var LibraryPloxter = {
     master: null,
     level: 1,   // the page's mute and volume, over melodies and tones alike
     musicEnd: 0,
+    musicProgramEnd: -1,
     anchor: null,
     opening: null,
     tone: null,
@@ -273,10 +274,15 @@ var LibraryPloxter = {
         VP.musicGain.gain.setValueAtTime(1, end);
         VP.tone = audible ? VP.oscillator(frequency, VP.master, start, end) : null;
       } else {
-        // Music that follows music still playing goes on from its end: the
-        // program's clock and the audio clock are read at slightly
-        // different moments for sounds handed over apart.
-        start = VP.musicEnd > ctx.currentTime && due < VP.musicEnd + 0.005 ? VP.musicEnd : due;
+        // Music that follows on the program's clock the music before it
+        // follows it on the audio clock too, even when the program handed it
+        // over a little late (it woke late from waiting for that music): the
+        // note then sounds shortened, the melody keeps its beat.  Otherwise
+        // it starts where the program's clock puts it, and never before the
+        // music still playing ends.
+        var follows = startMicros === VP.musicProgramEnd && VP.musicEnd > ctx.currentTime - 0.1;
+        start = follows || (VP.musicEnd > ctx.currentTime && due < VP.musicEnd + 0.005) ? VP.musicEnd : due;
+        VP.musicProgramEnd = startMicros + micros;
         end = start + seconds;
         VP.musicEnd = end;
         if (audible) VP.oscillator(frequency, VP.musicGain, start, end);
