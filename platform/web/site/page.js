@@ -132,11 +132,14 @@ var Module = (function() {
   // the old build (its next fetches would come from the new one).
   var reloading = false;
   function offerUpdate(registration) {
+    var asking = 0;
     update.hidden = false;
     fitBand();
-    update.onclick = function() {
+    var ask = function() {
       var waiting = registration.waiting;
+      if (reloading) return;
       if (!waiting) {
+        reloading = true;
         location.reload();
         return;
       }
@@ -144,11 +147,15 @@ var Module = (function() {
       channel.port1.onmessage = function(e) {
         if (e.data === 'others-open') {
           update.textContent = 'Neue Version bereit – zuerst die anderen Fenster des Spiels schließen';
-          // Asked once, it comes in as soon as the others are closed.
-          setTimeout(update.onclick, 1000);
         }
       };
       waiting.postMessage('take-over', [channel.port2]);
+    };
+    // Asked once, it is asked again until it comes in: as soon as the
+    // other windows are closed (or a worker that was asleep has heard it).
+    update.onclick = function() {
+      ask();
+      if (!asking) asking = setInterval(ask, 1000);
     };
   }
 
