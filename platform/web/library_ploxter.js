@@ -340,7 +340,18 @@ var LibraryPloxter = {
     DB_NAME: '/ploxter', DB_VERSION: 21, FILE_STORE: 'FILE_DATA',
     files: null,
 
-    openDatabase: function(name, version, upgrade, done) {
+    openDatabase: function(name, version, upgrade, answer) {
+      // Blocked and then opened after all, or failed after being blocked:
+      // the caller hears once.
+      var heard = false;
+      var done = function(db) {
+        if (heard) {
+          if (db) db.close();
+          return;
+        }
+        heard = true;
+        answer(db);
+      };
       var request;
       try {
         request = indexedDB.open(name, version);
