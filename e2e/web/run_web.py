@@ -1104,7 +1104,8 @@ def run_no_storage(r):
     tab.evaluate("window.vpRefuse = true")
     through_dialogs(page)
     c.equal(tab.evaluate("document.getElementById('notice').hidden ? null : "
-                         "document.getElementById('notice').textContent"), REFUSED, "the page says the save was refused")
+                         "document.getElementById('notice').textContent"), REFUSED,
+            "the page says the save was refused")
     time.sleep(2.5)  # the game's own notice of the failed save, for two seconds
     page.area = browser.Area(tab)  # the notice's band has moved the picture down
     page.click(190, 303)
