@@ -133,9 +133,30 @@ def page_figures(web):
             total += used
             print("  %-10s %6.2f %% of a core" % (kind, used))
         print("  %-10s %6.2f %% of a core" % ("together", total))
+        blank = blank_browser(seconds)
+        print("  the same browser with a blank tab instead, in this run: %.2f %% of a core; the game's tab %.2f %% "
+              "above it" % (blank, total - blank))
     finally:
         b.close()
         server.stop()
+
+
+def blank_browser(seconds):
+    """The yardstick of the idle figure: all processes of a browser whose
+    one tab is blank, over the same time."""
+    b = browser.Browser(1280, 900)
+    try:
+        time.sleep(3)
+        session = b.browser_session()
+
+        def cpu():
+            return {p["id"]: p["cpuTime"] for p in session.send("SystemInfo.getProcessInfo")["processInfo"]}
+        before = cpu()
+        time.sleep(seconds)
+        after = cpu()
+        return sum(100 * (t - before.get(pid, 0.0)) / seconds for pid, t in after.items())
+    finally:
+        b.close()
 
 
 def main():
