@@ -1030,8 +1030,8 @@ ENGINE_STEPS = [
     ("save survives a reload", step_reload, {}),
     ("two tabs appending", step_two_tabs, {}),
     ("a new build on the host", step_update, {
-        "chromium": "run by web.update in a fresh browser; after this table's tabs have visited the test pages the "
-                    "waiting worker of Chromium under DevTools answers no message (not explained yet)"}),
+        "chromium": "run by web.update in a fresh browser; late in this table's longer session Chromium under "
+                    "DevTools sometimes never brings in the waiting worker the page asked for (not explained yet)"}),
     ("offline start", step_offline, {}),
 ]
 
