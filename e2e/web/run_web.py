@@ -852,8 +852,8 @@ class Engine:
         return last[0]
 
     def started(self):
-        self.s.wait(lambda: (self.s.evaluate("window.vpTest ? vpTest.info().presents : 0") or 0) > 0,
-                    "the game's first picture")
+        self.s.wait(lambda: (self.s.evaluate("window.vpTest && document.readyState === 'complete' ? "
+                                             "vpTest.info().presents : 0") or 0) > 0, "the game's first picture")
         self.area = browser.Area(self.s)
 
     def click(self, x, y, right=False):
@@ -880,7 +880,7 @@ def step_title(e):
 
 
 def step_click(e):
-    a = e.area
+    e.area = a = browser.Area(e.s)  # the page laid out whole
     ratio = a.aw / a.ah
     e.click(320, 300)
     e.wait_for("player-count")
