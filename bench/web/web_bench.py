@@ -5,10 +5,12 @@ Chromium:
 - each screen's complete drawing in the browser against the same drawing
   natively, in one run of each build (goal <= 3x), and against one 60 Hz
   frame (goal <= 10 %);
-- the CPU of the tab's renderer while the game waits in the player-count
-  dialog (goal <= 2 % of a core), and the title's ring against the display's
-  animation frames (one ring frame per frame);
-- the whole site compressed (gzip -9 of each file, summed; goal <= 600 KB);
+- the CPU of all the tab's processes together while the game waits in the
+  player-count dialog (goal <= 0.5 % of a core), and the title's ring
+  against the display's animation frames (one ring frame per frame);
+- the files a first visit loads (the page, its style and script, the game
+  module and the service worker) with brotli (goal <= 160 KB), and the
+  whole site with gzip -9 of each file, summed (goal <= 600 KB);
 - navigation to the title's first frame on 127.0.0.1 (goal <= 1 s).
 
     bench/web/web_bench.py [BUILD [WEB_BUILD]]   (default: build build-web)
@@ -16,6 +18,7 @@ Chromium:
 
 import gzip
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -74,6 +77,14 @@ def site_size(web):
             total += len(gzip.compress(data, 9))
     print("\nthe whole site: %.1f KB, compressed (gzip -9 each file) %.1f KB (goal <= 600 KB)" % (
         raw / 1024, total / 1024))
+    if not shutil.which("brotli"):
+        print("brotli is not installed (scripts/install-deps test installs it)")
+        return
+    first = ["index.html", "style.css", "page.js", "ploxter.js", "ploxter.wasm", "sw.js"]
+    sizes = {f: len(subprocess.run(["brotli", "-c", "-q", "11", os.path.join(site, f)], check=True,
+                                   stdout=subprocess.PIPE).stdout) for f in first}
+    print("a first visit's files with brotli -q 11: %.1f KB (goal <= 160 KB): %s" % (
+        sum(sizes.values()) / 1024, ", ".join("%s %.1f" % (f, n / 1024) for f, n in sizes.items())))
 
 
 def page_figures(web):
@@ -114,13 +125,38 @@ def page_figures(web):
         before = cpu()
         time.sleep(seconds)
         after = cpu()
-        print("CPU over %d s in the player-count dialog (goal: the renderer <= 2 %% of a core):" % seconds)
+        print("CPU over %d s in the player-count dialog (goal: all the tab's processes <= 0.5 %% of a core):"
+              % seconds)
+        total = 0.0
         for pid, (kind, t) in sorted(after.items(), key=lambda kv: kv[1][0]):
-            if pid in before:
-                print("  %-10s %6.2f %% of a core" % (kind, 100 * (t - before[pid][1]) / seconds))
+            used = 100 * (t - before.get(pid, (kind, 0.0))[1]) / seconds
+            total += used
+            print("  %-10s %6.2f %% of a core" % (kind, used))
+        print("  %-10s %6.2f %% of a core" % ("together", total))
+        blank = blank_browser(seconds)
+        print("  the same browser with a blank tab instead, in this run: %.2f %% of a core; the game's tab %.2f %% "
+              "above it" % (blank, total - blank))
     finally:
         b.close()
         server.stop()
+
+
+def blank_browser(seconds):
+    """The yardstick of the idle figure: all processes of a browser whose
+    one tab is blank, over the same time."""
+    b = browser.Browser(1280, 900)
+    try:
+        time.sleep(3)
+        session = b.browser_session()
+
+        def cpu():
+            return {p["id"]: p["cpuTime"] for p in session.send("SystemInfo.getProcessInfo")["processInfo"]}
+        before = cpu()
+        time.sleep(seconds)
+        after = cpu()
+        return sum(100 * (t - before.get(pid, 0.0)) / seconds for pid, t in after.items())
+    finally:
+        b.close()
 
 
 def main():

@@ -94,6 +94,13 @@ class Browser:
         page = [t for t in targets if t["type"] == "page"][0]
         self.tab = Tab(page["webSocketDebuggerUrl"])
 
+    def new_tab(self, url="about:blank"):
+        """Another tab of the same profile, as a child opens a second one."""
+        target = self.browser_session().send("Target.createTarget", url=url)["targetId"]
+        tab = Tab("ws://127.0.0.1:%d/devtools/page/%s" % (self.port, target))
+        tab.target_id = target
+        return tab
+
     def browser_session(self):
         version = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/version" % self.port))
         return Tab(version["webSocketDebuggerUrl"])

@@ -7,7 +7,7 @@
 //   vp_parity [STEPS DEFAULTS]   (the browser build has both embedded)
 //
 // Prints one line per picture the core presented ("picture MICROS HASH"),
-// then every sound ("sound FREQUENCY MICROS tone|music"), the two files the
+// then every sound ("sound FREQUENCY MICROS tone|music START"), the two files the
 // game wrote and its exit code.
 #include <unistd.h>
 
@@ -138,8 +138,8 @@ int main(int argc, char** argv) {
     static vp::GameState game;
     const int code = vp::runProgram(game);
     for (const auto& s : hl::sounds())
-        std::printf("sound %.17g %llu %s\n", s.frequency, static_cast<unsigned long long>(s.durationMicros),
-                    s.tone ? "tone" : "music");
+        std::printf("sound %.17g %llu %s %llu\n", s.frequency, static_cast<unsigned long long>(s.durationMicros),
+                    s.tone ? "tone" : "music", static_cast<unsigned long long>(s.startMicros));
     for (const char* f : {"PLOXTER.SET", "PLOXTER.MAX"}) std::printf("file %s %s\n", f, hexBytes(f).c_str());
     std::printf("exit %d steps-left %zu\n", code, hl::scriptLeft());
     std::error_code ignored;  // a scratch folder left behind is no failure

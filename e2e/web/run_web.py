@@ -14,7 +14,19 @@ game        the same steps played on the page as a child would (mouse,
             starts again with the server gone (service worker), and a
             damaged file stops it with the error screen
 no-storage  a browser without IndexedDB: the game runs on the default files
-            and the page says once, beside the picture, that nothing is kept
+            and the page says once, beside the picture, that nothing is kept;
+            a browser that refuses a save: said once, and the game goes on
+two-tabs    two tabs of the game saving one file each keep both saves; two
+            tabs appending to a stand-in history while a third replaces it
+            keep every line
+page        the page's controls: Tab between them, their focus rings and
+            names, keys that stay with them, a click giving the keys back
+            to the game, mute and volume (kept over a reload), the keyboard
+            button, zooming
+update      the service worker: a build with a file that does not match its
+            digest is refused and the old one stays; a whole new build
+            waits while a page of the old one is open, is offered above the
+            picture, and comes in on a click; then starts offline
 input       keys as the browser reports them against the bytes the game must
             get, and the pointer's mapping onto the picture at the edges of
             its pixels and in the black bands beside it
@@ -26,8 +38,10 @@ Pictures and page screenshots go into BUILD/e2e/web-<run>/.  Run with
 """
 
 import argparse
+import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -44,6 +58,7 @@ WANT_SET = b"+-:*\r\n1\r\nan\r\nan\r\nan\r\n+-\r\n4\r\nN\r\n1\r\n"
 WANT_MAX = b" 1 \r\n 1 \r\n 2 \r\nLea\r\nTom\r\n"
 VIEWPORT = (1280, 900)
 NOTICE = "Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Schließen verloren."
+REFUSED = "Der Browser hat das Speichern verweigert: die letzte Änderung geht beim Schließen verloren."
 
 
 lamp, answer_area, plate, inside = vpe2e.lamp, vpe2e.answer_area, vpe2e.plate, vpe2e.inside
@@ -354,6 +369,40 @@ DAMAGE_SET = """new Promise(function(resolve, reject) {
 })"""
 
 
+def check_schedule(c, headless, scheduled, least=50):
+    """Each sound's start and end on the audio clock against the headless
+    machine's: the same length, and each note of a melody starting where
+    the one before it ends.  A string handed over after the one before has
+    ended (the game waited for it) may start as late as the program wakes
+    (up to 50 ms under a loaded test machine); the moments of the clicks between melodies are the
+    test's, not the game's."""
+    slips, exact, late = [], 0, 0.0
+    last_music = None
+    for i, ((f, d, kind, start), at) in enumerate(zip(headless, scheduled)):
+        if at is None:
+            continue
+        if abs((at[1] - at[0]) * 1e6 - int(d)) > 1:
+            slips.append("sound %d lasts %.1f us, not %s" % (i, (at[1] - at[0]) * 1e6, d))
+        if kind != "music":
+            continue
+        if last_music is not None:
+            h_end, a_end = last_music
+            gap = at[0] - a_end
+            if gap < -1e-6:
+                slips.append("note %d starts %.1f us before the one before it ends" % (i, -gap * 1e6))
+            elif int(start) == h_end:
+                exact += gap <= 1e-6
+                late = max(late, gap)
+                if gap > 0.05:
+                    slips.append("note %d starts %.1f ms after the end of the one before, not at it" % (i, gap * 1e3))
+        last_music = (int(start) + int(d), at[1])
+    timed = sum(1 for at in scheduled if at is not None)
+    said = "" if not slips else ": " + "; ".join(slips[:5])
+    c.expect(timed > least and exact > least and not slips,
+             "%d sounds scheduled on the audio clock as the headless machine has them, %d notes exactly after the "
+             "one before (the latest %.1f ms after)%s" % (timed, exact, late * 1e3, said))
+
+
 def run_game(r):
     c = r.checks
     want = native_parity(r.build)
@@ -381,8 +430,8 @@ def run_game(r):
     tab.screenshot(os.path.join(r.shots, "page-end.png"))
 
     # The notes handed to Web Audio, against the headless machine's.
-    want_sounds = [(float(f), int(d), k == "tone") for _, f, d, k in
-                   (line.split() for line in want if line.startswith("sound "))]
+    headless = [line.split()[1:] for line in want if line.startswith("sound ")]
+    want_sounds = [(float(f), int(d), k == "tone") for f, d, k, _ in headless]
     have_sounds = [(float(f), int(d), bool(t)) for f, d, t in tab.evaluate("vpTest.sounds()")]
     c.expect(len(want_sounds) > 50, "the headless game played its melodies (%d segments)" % len(want_sounds))
     first = next((i for i, (a, b_) in enumerate(zip(want_sounds, have_sounds)) if a != b_), None)
@@ -393,6 +442,7 @@ def run_game(r):
                      first, have_sounds[first], want_sounds[first])))
     c.expect(page.info()["audio"] in ("running", "suspended"), "the audio was opened by the first gesture (%s)"
              % page.info()["audio"])
+    check_schedule(c, headless, tab.evaluate("vpTest.scheduled()"))
 
     foreign = [e["params"]["request"]["url"] for e in tab.events if e["method"] == "Network.requestWillBeSent"
                and not e["params"]["request"]["url"].startswith((server.origin + "/", "data:", "blob:"))]
@@ -436,6 +486,588 @@ def run_game(r):
              "the page says that the game stopped")
 
 
+# ---------------------------------------------------------------- two tabs
+
+def prepared(r, tab):
+    tab.send("Page.enable")
+    tab.send("Runtime.enable")
+    tab.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1], deviceScaleFactor=1,
+             mobile=False)
+    # Two tabs side by side: each must go on drawing as a visible one does.
+    tab.send("Emulation.setFocusEmulationEnabled", enabled=True)
+    return Page(r, tab)
+
+
+def through_dialogs(page, name=None):
+    """From the title to the field, Enter on each dialog; a new first name
+    if given.  The player dialogs save PLOXTER.MAX on the way out."""
+    page.wait(POINTS["title"], "the title")
+    page.click(320, 300, right=True)
+    page.wait(POINTS["player-count"], "the player-count dialog")
+    page.tab.key("Enter")
+    page.wait(POINTS["name-1"], "the first name")
+    if name:
+        for _ in range(8):
+            page.tab.key("Backspace")
+        page.wait(POINTS["name-1-erased"], "the first name erased")
+        page.act("type " + name)
+        page.wait(POINTS["name-1-typed"], "the first name typed")
+    for _ in range(4):
+        page.tab.key("Enter")
+    page.wait(field_ready, "the field")
+
+
+def run_two_tabs(r):
+    c = r.checks
+    # Two game tabs: B saves the players first, then A a new name, then B a
+    # setting.  Each save writes its own file alone: A's name stays.
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser()
+    a_page = prepared(r, b.tab)
+    b_page = prepared(r, b.new_tab())
+    for page in (a_page, b_page):
+        page.tab.navigate(server.origin + "/")
+    for page in (a_page, b_page):
+        page.wait_started()
+    through_dialogs(b_page)
+    through_dialogs(a_page, "Ada")
+    b_page.click(190, 303)
+    b_page.wait(POINTS["confirm-setup"], "the confirmation of SETUP")
+    b_page.click(100, 138)
+    b_page.wait(POINTS["setup"], "the setup")
+    b_page.click(507, 193)
+    b_page.wait(POINTS["background-3"], "background 3")
+    b_page.click(470, 284)
+    b_page.wait(POINTS["setup-closed"], "the setup closed")
+    want_set = open(os.path.join(r.build, "data", "PLOXTER.SET"), "rb").read().replace(b"\r\n2\r\n", b"\r\n3\r\n")
+    want_max = open(os.path.join(r.build, "data", "PLOXTER.MAX"), "rb").read().replace(b"Anna", b"Ada")
+    b_page.tab.wait(lambda: bytes(b_page.tab.evaluate(IDB_FILES, await_promise=True).get("PLOXTER.SET") or [])
+                    == want_set, "B's setting in storage", timeout=10)
+    files = a_page.tab.evaluate(IDB_FILES, await_promise=True)
+    c.equal(bytes(files.get("PLOXTER.MAX") or []), want_max, "PLOXTER.MAX holds tab A's name")
+    c.equal(bytes(files.get("PLOXTER.SET") or []), want_set, "PLOXTER.SET holds tab B's setting")
+
+    # Two tabs appending to the stand-in history at once, and a third
+    # replacing it meanwhile: every line stays, each writer's in order.
+    tests = r.serve(os.path.join(r.web, "tests"))
+    lines, edits = 200, 20
+    jobs = [("A", lines, "append"), ("B", lines, "append"), ("E", edits, "edit")]
+    tabs = [b.tab, b_page.tab, b.new_tab()]
+    for tab, (who, count, mode) in zip(tabs, jobs):
+        tab.send("Page.enable")
+    at = int(time.time() * 1000) + 2000
+    for tab, (who, count, mode) in zip(tabs, jobs):
+        tab.navigate("%s/runner.html?vp_growing_probe&%s&%d&%s&@%d" % (tests.origin, who, count, mode, at))
+    for tab, (who, _, _) in zip(tabs, jobs):
+        tab.wait(lambda: tab.evaluate("window.vpRun && (vpRun.exitCode !== null || vpRun.error !== null)"),
+                 "tab %s's writes" % who, timeout=60)
+        run = tab.evaluate("vpRun")
+        c.expect(run["exitCode"] == 0 and run["error"] is None, "tab %s wrote without a failure (%r)" % (
+            who, run["lines"][-3:] + [run["error"]]))
+    reader = tabs[0]
+    reader.navigate(tests.origin + "/runner.html?vp_growing_probe&R&0&read")
+    reader.wait(lambda: reader.evaluate("window.vpRun && vpRun.exitCode !== null"), "the reading tab")
+    got = [l[5:] for l in reader.evaluate("vpRun.lines") if l.startswith("line ")]
+    for who, count, _ in jobs:
+        mine = [int(l.split()[1]) for l in got if l.split()[0] == who]
+        c.expect(mine == list(range(count)), "the stand-in history holds every line of %s, in order (%d of %d)" % (
+            who, len(mine), count))
+    order = "".join(l[0] for l in got)
+    print("info  the writers took turns %d times" % sum(1 for x, y in zip(order, order[1:]) if x != y), flush=True)
+    c.equal(len(got), 2 * lines + edits, "the stand-in history holds nothing else")
+
+
+# -------------------------------------------------------------------- page
+
+# The page's controls in the order Tab reaches them, with their German names.
+CONTROLS = [("mute", "Ton aus"), ("parents-open", "Für Eltern"), ("fullscreen", "Vollbild"),
+            ("keyboard", "Bildschirmtastatur")]
+FOCUSED = ("(function(){var e=document.activeElement, s=getComputedStyle(e);"
+           "return [e.id, e.getAttribute('aria-label'), s.outlineStyle, parseFloat(s.outlineWidth)];})()")
+
+
+def centre_of(tab, element):
+    return tab.evaluate("(function(){var r=document.getElementById('%s').getBoundingClientRect();"
+                        "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];})()" % element)
+
+
+def run_page(r):
+    c = r.checks
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser()
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title")
+    c.equal(tab.evaluate(FOCUSED)[0], "screen", "the picture has the keys at the start")
+    viewport = tab.evaluate("document.querySelector('meta[name=viewport]').content")
+    c.expect("user-scalable" not in viewport and "maximum-scale" not in viewport, "zooming allowed: " + viewport)
+    c.equal(tab.evaluate("[getComputedStyle(document.body).touchAction, "
+                         "getComputedStyle(document.getElementById('screen')).touchAction]"), ["auto", "none"],
+            "touch-action none on the picture only")
+
+    # Tab and Shift+Tab move between the page's controls, each with a ring
+    # and a German name; none of those keys reaches the game.
+    keys = len(tab.evaluate("vpTest.keys()"))
+    for element, name in CONTROLS:
+        tab.key("Tab")
+        have = tab.evaluate(FOCUSED)
+        c.expect(have[:2] == [element, name] and have[2] not in ("none", "") and have[3] >= 2,
+                 "Tab reaches %s, named %s, with a focus ring (%r)" % (element, name, have))
+    tab.key("Tab", modifiers=8)
+    c.equal(tab.evaluate(FOCUSED)[0], "fullscreen", "Shift+Tab goes back")
+
+    # The parents' panel: Enter opens it on the volume, the arrows turn it
+    # down, Escape closes it; the game gets none of these keys.
+    tab.key("Tab", modifiers=8)
+    tab.key("Enter")
+    c.expect(tab.evaluate("!document.getElementById('parents').hidden") and tab.evaluate(FOCUSED)[0] == "volume",
+             "Enter on Für Eltern opens the panel with the volume")
+    tab.key("ArrowLeft")
+    tab.key("ArrowLeft")
+    c.equal(tab.evaluate("document.getElementById('volume').value"), "90", "the arrows turn the volume down")
+    tab.key("Escape")
+    c.expect(tab.evaluate("document.getElementById('parents').hidden") and
+             tab.evaluate(FOCUSED)[0] == "parents-open", "Escape closes the panel")
+    time.sleep(0.2)
+    c.equal(len(tab.evaluate("vpTest.keys()")), keys, "no key for the page's controls reached the game")
+    tab.screenshot(os.path.join(r.shots, "page-focus.png"))
+
+    # A click on the picture gives the keys back to the game; it opens the
+    # sound, and the title's notes play at the volume chosen.
+    page.click(320, 300, right=True)
+    c.equal(tab.evaluate(FOCUSED)[0], "screen", "a click on the picture gives it the keys")
+    page.wait(POINTS["player-count"], "the player-count dialog")
+    tab.key("1")
+    tab.wait(lambda: tab.evaluate("vpTest.keys()")[-1:] == [[49]], "the game to take a key after the click")
+    loud = lambda: tab.evaluate("vpTest.loudness()")  # noqa: E731
+    try:
+        tab.wait(lambda: loud()["peak"] > 0.01, "the notes to sound", timeout=5, pause=0.01)
+        heard = True
+    except Failure:
+        heard = False
+    c.expect(heard, "the title's notes sound (%r, %r)" % (loud(), page.info()))
+    c.expect(abs(page.info()["level"] - 0.9) < 1e-6, "at the volume set (%r)" % page.info()["level"])
+
+    # Mute silences the notes still playing, and is kept over a reload.
+    tab.click_at(*centre_of(tab, "mute"))
+    time.sleep(0.1)
+    now = loud()
+    c.expect(now["playing"] and now["peak"] == 0, "mute silences a melody in progress (%r)" % now)
+    c.equal(tab.evaluate(FOCUSED)[0], "screen", "a click on the bar leaves the keys with the game")
+    tab.evaluate("location.reload()")
+    time.sleep(0.5)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title after a reload")
+    c.equal(tab.evaluate("[document.getElementById('mute').getAttribute('aria-pressed'), "
+                         "document.getElementById('volume').value]"), ["true", "90"],
+            "mute and volume kept over the reload")
+    page.click(320, 300, right=True)
+    page.wait(POINTS["player-count"], "the player-count dialog")
+    c.equal(page.info()["level"], 0, "the first sounds after the reload are muted")
+
+    # The keyboard button toggles the on-screen keyboard.
+    for want in ("true", "false"):
+        tab.click_at(*centre_of(tab, "keyboard"))
+        time.sleep(0.1)
+        c.equal([tab.evaluate("document.activeElement.id === 'typing'") and "true" or "false",
+                 tab.evaluate("document.getElementById('keyboard').getAttribute('aria-pressed')")], [want, want],
+                "the keyboard button %s the on-screen keyboard" % ("brings up" if want == "true" else "hides"))
+
+
+# ------------------------------------------------------------------ update
+
+UPDATE = "Neue Version bereit – neu laden"
+STYLE_SERVED = "fetch('style.css').then(function(r) { return r.text(); })"
+WORKER = """navigator.serviceWorker.getRegistration().then(function(r) {
+  return {active: r.active && r.active.state, waiting: !!r.waiting, installing: !!r.installing,
+          controlled: !!navigator.serviceWorker.controller};
+})"""
+
+
+def new_build(site, marker, serve_style=True):
+    """Writes a build whose style.css ends in `marker` into the served
+    folder: its worker's digests as the build writes them; with
+    serve_style False the old style.css stays, one file the new worker's
+    digest does not match."""
+    style = open(os.path.join(site, "style.css"), "rb").read().split(b"/* build")[0]
+    style += b"/* build " + marker.encode() + b" */\n"
+    digest = hashlib.sha256(style).hexdigest()
+    worker = open(os.path.join(site, "sw.js"), encoding="utf-8").read()
+    worker = re.sub(r"'style.css': '[0-9a-f]+'", "'style.css': '%s'" % digest, worker)
+    worker = re.sub(r"virezi-ploxter-[0-9a-z]+'", "virezi-ploxter-%s'" % marker, worker, count=1)
+    if serve_style:
+        open(os.path.join(site, "style.css"), "wb").write(style)
+    open(os.path.join(site, "sw.js"), "w", encoding="utf-8").write(worker)
+
+
+def run_update(r):
+    c = r.checks
+    site = os.path.join(r.shots, "site")
+    shutil.copytree(os.path.join(r.web, "site"), site)
+    server = r.serve(site)
+    b = r.open_browser()
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    tab.wait(lambda: tab.evaluate(WORKER, await_promise=True)["controlled"], "the first build's worker in control")
+    old_style = tab.evaluate(STYLE_SERVED, await_promise=True)
+    caches = "caches.keys()"
+    first = tab.evaluate(caches, await_promise=True)
+    c.expect(len(first) == 1, "the first visit caches one build (%r)" % first)
+
+    # A build whose files do not match its worker's digests (an upload half
+    # done): refused, the old build stays in charge.
+    new_build(site, "halfdone", serve_style=False)
+    tab.evaluate("navigator.serviceWorker.getRegistration().then(function(r) { return r.update(); })"
+                 ".then(function() { return true; }, function() { return true; })", await_promise=True)
+    time.sleep(1.5)
+    state = tab.evaluate(WORKER, await_promise=True)
+    c.expect(state == {"active": "activated", "waiting": False, "installing": False, "controlled": True},
+             "a build with a mismatched file is not installed (%r)" % state)
+    c.equal(tab.evaluate(caches, await_promise=True), first, "its files are not kept")
+    c.expect(tab.evaluate("document.getElementById('update').hidden"), "no new version is offered")
+
+    # A whole new build, with a second page of the old one open: it waits,
+    # the page says so outside the picture, the old pages keep the old
+    # files, and a click does not take over while the other page is open.
+    other = b.new_tab(server.origin + "/")
+    other.send("Runtime.enable")
+    other.wait(lambda: other.evaluate("!!navigator.serviceWorker.controller"), "the second page under the worker")
+    new_build(site, "whole")
+    tab.evaluate("navigator.serviceWorker.getRegistration().then(function(r) { return r.update(); })"
+                 ".then(function() { return true; })", await_promise=True)
+    tab.wait(lambda: tab.evaluate(WORKER, await_promise=True)["waiting"], "the new build installed and waiting")
+    tab.wait(lambda: not tab.evaluate("document.getElementById('update').hidden"), "the offer of the new build")
+    c.equal(tab.evaluate("document.getElementById('update').textContent"), UPDATE, "the offer's words")
+    box = tab.evaluate("(function(){var n=document.getElementById('update').getBoundingClientRect(),"
+                       "s=document.getElementById('screen').getBoundingClientRect();return [n.bottom, s.top];})()")
+    c.expect(box[0] <= box[1], "the offer stands above the picture (%r)" % box)
+    tab.screenshot(os.path.join(r.shots, "page-update.png"))
+    for who, t in (("the page", tab), ("the other page", other)):
+        c.expect(t.evaluate(STYLE_SERVED, await_promise=True) == old_style, "%s still gets the old build's files" % who)
+    tab.click_at(*centre_of(tab, "update"))
+    time.sleep(1)
+    c.equal(tab.evaluate("document.getElementById('update').textContent"),
+            "Neue Version bereit – zuerst die anderen Fenster des Spiels schließen",
+            "the offer asks to close the others")
+    c.expect(tab.evaluate(WORKER, await_promise=True)["waiting"] and
+             tab.evaluate(STYLE_SERVED, await_promise=True) == old_style,
+             "with another page of the old build open the new one still waits")
+    # Asked once, the page comes in as soon as the other one is closed.
+    b.browser_session().send("Target.closeTarget", targetId=other.target_id)
+    tab.wait(lambda: "build whole" in (tab.evaluate(STYLE_SERVED, await_promise=True) or ""),
+             "the page reloaded into the new build once the other page was closed", timeout=10)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title of the new build")
+    c.expect(tab.evaluate("document.getElementById('update').hidden"), "no offer once the new build runs")
+
+    # And with no network, the new build starts from its cache.
+    server.stop()
+    tab.evaluate("location.reload()")
+    time.sleep(0.5)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title with no server")
+    c.expect("build whole" in tab.evaluate(STYLE_SERVED, await_promise=True), "the offline start is the new build")
+
+
+# ----------------------------------------------------------------- engines
+
+class ChromiumSession:
+    """Headless Chromium with the WebDriver-like calls of webdriver.py, over
+    the DevTools protocol."""
+
+    name = "chromium"
+
+    def __init__(self, width, height):
+        self.browser = browser.Browser(width, height)
+        self.tab = self.browser.tab
+        self.tabs = {"main": self.tab}
+        for t in (self.tab,):
+            t.send("Page.enable")
+            t.send("Runtime.enable")
+
+    def navigate(self, url):
+        self.tab.navigate(url)
+
+    def evaluate(self, expression):
+        return self.tab.evaluate(expression)
+
+    def evaluate_async(self, promise):
+        return self.tab.evaluate(promise, await_promise=True)
+
+    def wait(self, condition, what, timeout=None, pause=0.05):
+        self.tab.wait(condition, what, timeout, pause)
+
+    def key(self, key):
+        self.tab.key(key)
+
+    def click_at(self, x, y, right=False):
+        self.tab.click_at(x, y, right=right)
+
+    def new_window(self):
+        name = "tab%d" % len(self.tabs)
+        self.tabs[name] = self.browser.new_tab()
+        self.tabs[name].send("Page.enable")
+        self.tabs[name].send("Runtime.enable")
+        self.tabs[name].send("Emulation.setFocusEmulationEnabled", enabled=True)
+        return name
+
+    def window(self):
+        return next(k for k, v in self.tabs.items() if v is self.tab)
+
+    def switch_to(self, handle):
+        self.tab = self.tabs[handle]
+        self.tab.send("Page.bringToFront")
+
+    def close(self):
+        self.browser.close()
+
+
+def engine_session(name, width, height):
+    sys.path.insert(0, HERE)
+    import webdriver
+    return {"chromium": ChromiumSession, "firefox": webdriver.Firefox, "webkit": webdriver.WebKit}[name](width, height)
+
+
+class Engine:
+    """The game's page in one engine, for the table's steps."""
+
+    def __init__(self, r, session, site, tests):
+        self.r, self.s, self.site, self.tests = r, session, site, tests
+        self.area = None
+
+    def picture(self):
+        return browser.Picture(self.s.evaluate("vpTest.picture()"), self.r.font)
+
+    def wait_for(self, point, what=None):
+        last = [None]
+
+        def check():
+            last[0] = self.picture()
+            return POINTS[point](last[0]) if isinstance(point, str) else point(last[0])
+        try:
+            self.s.wait(check, what or "the point '%s'" % point, pause=0.1)
+        except Failure:
+            if last[0]:
+                vpe2e.write_png(os.path.join(self.r.shots, "%s-failed-%s.png" % (self.s.name, vpe2e.slug(
+                    what or point))), last[0].indexes())
+            raise
+        return last[0]
+
+    def started(self):
+        self.s.wait(lambda: (self.s.evaluate("window.vpTest && document.readyState === 'complete' ? "
+                                             "vpTest.info().presents : 0") or 0) > 0, "the game's first picture")
+        self.area = browser.Area(self.s)
+
+    def click(self, x, y, right=False):
+        self.s.click_at(*self.area.to_page(x, y), right=right)
+
+    def keys(self, *keys):
+        for k in keys:
+            self.s.key(k)
+            time.sleep(0.05)
+
+    def reload(self):
+        # location.reload(), as a visitor's reload: Marionette's own Refresh
+        # is a reload that bypasses the service worker.
+        self.s.evaluate("location.reload()")
+        time.sleep(0.5)
+        self.started()
+
+
+def step_title(e):
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    e.wait_for("title")
+    return "the title drawn"
+
+
+def step_click(e):
+    e.area = a = browser.Area(e.s)  # the page laid out whole
+    ratio = a.aw / a.ah
+    e.click(320, 300)
+    e.wait_for("player-count")
+    e.click(130, 183)
+    e.wait_for("one-player")
+    return "clicks land on the picture's pixels in a %dx%d window (picture %dx%d, %.2f:1)" % (
+        e.s.evaluate("window.innerWidth"), e.s.evaluate("window.innerHeight"), a.aw, a.ah, ratio)
+
+
+def step_name(e):
+    e.keys("Enter")
+    e.wait_for("name-1")
+    e.keys(*["Backspace"] * 8)
+    e.wait_for("name-1-erased")
+    e.keys("J", "ö", "r", "a", "n")
+    e.wait_for("name-1-typed")
+    e.s.wait(lambda: [0x94] in e.s.evaluate("vpTest.keys()"), "the game to get the ö")
+    e.keys("Enter")
+    e.wait_for("max-1")
+    e.keys("Enter")
+    e.wait_for(lambda p: p.pixel(490, 303) == 4 and p.pixel(*lamp(1, 1)) == 8, "the one player's field")
+    return "a name typed with an umlaut (the game got 0x94 and, as a name takes letters only, kept Jran)"
+
+
+def step_game(e):
+    e.click(530, 303)
+    e.wait_for(backdrop, "the result screen")
+    return "the game evaluated to its result screen"
+
+
+def step_sound(e):
+    e.s.wait(lambda: any(e.s.evaluate("vpTest.scheduled()")), "a sound scheduled on the audio clock", timeout=10)
+    return "sounds scheduled on the audio clock (audio %s)" % e.s.evaluate("vpTest.info().audio")
+
+
+def step_melody(e):
+    """The notes of the result's melody on the audio clock, against the
+    program's own clock (whose notes are the headless machine's: web.game)."""
+    e.s.wait(lambda: e.s.evaluate("vpTest.scheduled().filter(function(a) { return a; }).length > 40 && "
+                                  "!vpTest.loudness().playing"), "the melody's end", timeout=30, pause=0.2)
+    sounds, scheduled = e.s.evaluate("[vpTest.sounds(), vpTest.scheduled()]")
+    program = [(f, d, "tone" if t else "music", at[2] if at else 0) for (f, d, t), at in zip(sounds, scheduled)]
+    checks = vpe2e.Checks()
+    check_schedule(checks, program, scheduled, least=20)
+    if checks.failed:
+        raise Failure(checks.failed[0])
+    return "%d notes each where the program's clock puts it" % sum(1 for a in scheduled if a)
+
+
+def step_reload(e):
+    e.reload()
+    e.wait_for("title")
+    files = e.s.evaluate_async(IDB_FILES)
+    have = bytes(files.get("PLOXTER.MAX") or [])
+    if b"\r\n 1 \r\nJran\r\n" not in have:
+        raise Failure("PLOXTER.MAX after the reload: %r" % have)
+    return "the players' save survives a reload"
+
+
+def step_two_tabs(e):
+    first = e.s.window()
+    second = e.s.new_window()
+    count = 400
+    done = "location.search.indexOf('&%s&') > 0 && window.vpRun && vpRun.exitCode"
+    at = int(time.time() * 1000) + 3000
+    for handle, who in ((first, "A"), (second, "B")):
+        e.s.switch_to(handle)
+        e.s.navigate("%s/runner.html?vp_growing_probe&%s&%d&append&@%d" % (e.tests.origin, who, count, at))
+    for handle, who in ((first, "A"), (second, "B")):
+        e.s.switch_to(handle)
+        e.s.wait(lambda: e.s.evaluate(done % who) == 0, "tab %s's appends" % who, timeout=60)
+    e.s.navigate(e.tests.origin + "/runner.html?vp_growing_probe&R&0&read")
+    e.s.wait(lambda: e.s.evaluate(done % "R") == 0, "the reading tab")
+    got = [l.split()[1:] for l in e.s.evaluate("vpRun.lines") if l.startswith("line ")]
+    for who in "AB":
+        mine = [int(n) for w, n in got if w == who]
+        if mine[-count:] != list(range(count)):
+            raise Failure("tab %s's appends: %d of %d in order" % (who, len(mine), count))
+    e.s.switch_to(first)
+    order = "".join(w for w, _ in got)
+    return "two tabs appending at once keep all %d lines (they took turns %d times)" % (
+        len(got), sum(1 for x, y in zip(order, order[1:]) if x != y))
+
+
+def step_update(e):
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    e.s.wait(lambda: e.s.evaluate("!!navigator.serviceWorker.controller"), "the service worker in control")
+    old_style = e.s.evaluate_async(STYLE_SERVED)
+    first = e.s.evaluate_async("caches.keys()")
+    update = ("navigator.serviceWorker.getRegistration().then(function(r) { return r.update(); })"
+              ".then(function() { return true; }, function() { return true; })")
+    new_build(e.site_folder, "halfdone", serve_style=False)
+    e.s.evaluate_async(update)
+    time.sleep(1.5)
+    state = e.s.evaluate_async(WORKER)
+    if state != {"active": "activated", "waiting": False, "installing": False, "controlled": True} or \
+            e.s.evaluate_async("caches.keys()") != first:
+        raise Failure("a build with a mismatched file was taken: %r" % state)
+    new_build(e.site_folder, "whole")
+    e.s.evaluate_async(update)
+    e.s.wait(lambda: e.s.evaluate_async(WORKER)["waiting"], "the whole build installed and waiting")
+    e.s.wait(lambda: not e.s.evaluate("document.getElementById('update').hidden"), "the offer of the new build")
+    if e.s.evaluate("document.getElementById('update').textContent") != UPDATE:
+        raise Failure("the offer says " + e.s.evaluate("document.getElementById('update').textContent"))
+    if e.s.evaluate_async(STYLE_SERVED) != old_style:
+        raise Failure("the open page was taken over by the new build")
+    if e.s.name == "webkit":
+        # WebKitWebDriver's pointer action does not return when the click
+        # reloads the page into another worker; the click is the page's own.
+        e.s.evaluate("(setTimeout(function() { document.getElementById('update').click(); }, 0), true)")
+    else:
+        e.s.click_at(*centre_of(e.s, "update"))
+    try:
+        e.s.wait(lambda: "build whole" in (e.s.evaluate_async(STYLE_SERVED) or ""), "the reload into the new build",
+                 timeout=10)
+    except Failure as err:
+        raise Failure("%s (the page says %r; the worker %r)" % (err, e.s.evaluate(
+            "document.getElementById('update').textContent"), e.s.evaluate_async(WORKER)))
+    e.started()
+    e.wait_for("title")
+    e.updated = True
+    return "a mismatched build refused; a whole one waits, is offered, and comes in on the click"
+
+
+def step_offline(e):
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    e.s.wait(lambda: e.s.evaluate("!!navigator.serviceWorker.controller"), "the service worker in control")
+    if getattr(e, "updated", False) and "build whole" not in e.s.evaluate_async(STYLE_SERVED):
+        raise Failure("the page does not run the new build")
+    e.site.stop()
+    e.reload()
+    e.wait_for("title")
+    return "the game starts with no server, from the service worker"
+
+
+# One table for every engine: a step an engine cannot run under automation
+# names the reason in that engine's column.
+ENGINE_STEPS = [
+    ("title", step_title, {}),
+    ("click on a non-4:3 window", step_click, {}),
+    ("umlaut in a name", step_name, {}),
+    ("short game", step_game, {}),
+    ("sound", step_sound, {"firefox": "headless Firefox has no audio device: its AudioContext stays suspended"}),
+    ("melody on the audio clock", step_melody, {"firefox": "no audio clock runs without an audio device"}),
+    ("save survives a reload", step_reload, {}),
+    ("two tabs appending", step_two_tabs, {}),
+    ("a new build on the host", step_update, {
+        "chromium": "run by web.update in a fresh browser; late in this table's longer session Chromium under "
+                    "DevTools sometimes never brings in the waiting worker the page asked for (not explained yet)"}),
+    ("offline start", step_offline, {}),
+]
+
+
+def run_engine(r, name):
+    c = r.checks
+    # A copy of the site, so that a step can put a new build on the host.
+    folder = os.path.join(r.shots, "site")
+    shutil.copytree(os.path.join(r.web, "site"), folder)
+    site = r.serve(folder)
+    tests = r.serve(os.path.join(r.web, "tests"))
+    session = engine_session(name, 1000, 800)
+    try:
+        e = Engine(r, session, site, tests)
+        e.site_folder = folder
+        for step, body, cannot in ENGINE_STEPS:
+            if name in cannot:
+                print("skip  %s: %s" % (step, cannot[name]), flush=True)
+                continue
+            started = time.monotonic()
+            try:
+                said = body(e)
+                c.expect(True, "%s: %s (%.1f s)" % (step, said, time.monotonic() - started))
+            except Failure as err:
+                c.expect(False, "%s: %s" % (step, err))
+                break
+    finally:
+        session.close()
+
+
 # -------------------------------------------------------------- no storage
 
 def run_no_storage(r):
@@ -462,6 +1094,34 @@ def run_no_storage(r):
     tab.key("Enter")
     page.wait(POINTS["name-1"], "the default name of player 1")
     c.equal(tab.evaluate("document.querySelectorAll('#notice:not([hidden])').length"), 1, "one notice")
+
+    # A browser that kept the files until now refuses a save: the page says
+    # so once, the game says its own notice and goes on.
+    b = r.open_browser(init_script="(function() { var put = IDBObjectStore.prototype.put;"
+                                   " IDBObjectStore.prototype.put = function() { if (window.vpRefuse) throw "
+                                   "new DOMException('refused', 'QuotaExceededError');"
+                                   " return put.apply(this, arguments); }; })();")
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title")
+    c.equal(page.info()["storage"], "kept", "the files are kept at the start")
+    tab.evaluate("window.vpRefuse = true")
+    through_dialogs(page)
+    c.equal(tab.evaluate("document.getElementById('notice').hidden ? null : "
+                         "document.getElementById('notice').textContent"), REFUSED,
+            "the page says the save was refused")
+    time.sleep(2.5)  # the game's own notice of the failed save, for two seconds
+    page.area = browser.Area(tab)  # the notice's band has moved the picture down
+    page.click(190, 303)
+    page.wait(POINTS["confirm-setup"], "the confirmation of SETUP")
+    page.click(100, 138)
+    page.wait(POINTS["setup"], "the setup")
+    page.click(470, 284)
+    page.wait(POINTS["setup-closed"], "the game going on after a second refused save")
+    c.equal(tab.evaluate("document.querySelectorAll('#notice:not([hidden])').length"), 1, "still one notice")
+    tab.screenshot(os.path.join(r.shots, "page-refused.png"))
 
 
 # ------------------------------------------------------------------- input
@@ -684,14 +1344,17 @@ def run_conformance(r):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "conformance"])
+    p.add_argument("run", choices=["parity", "game", "no-storage", "input", "conformance", "two-tabs", "page", "update",
+                                   "engine-chromium", "engine-firefox", "engine-webkit"])
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
     r = Run(args.run, args)
-    body = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
-            "conformance": run_conformance}[args.run]
-    return vpe2e.run_body(args.run, r, body)
+    runs = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
+            "conformance": run_conformance, "two-tabs": run_two_tabs, "page": run_page, "update": run_update}
+    for engine in ("chromium", "firefox", "webkit"):
+        runs["engine-" + engine] = (lambda n: lambda r_: run_engine(r_, n))(engine)
+    return vpe2e.run_body(args.run, r, runs[args.run])
 
 
 if __name__ == "__main__":

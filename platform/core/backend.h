@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,18 @@ struct SoundSegment {
 
 // The wait of an idle loop that times nothing: until the next event.
 constexpr int kUntilEventMillis = 3600 * 1000;
+
+// appendToFile, readGrowingFile and editGrowingFile as a backend keeps
+// them; each as its platform.h namesake promises.
+class GrowingFiles {
+public:
+    virtual ~GrowingFiles() = default;
+    // `header` goes first when the file has no records yet (decided within
+    // the storage's own transaction).
+    virtual std::string append(const char* name, const Text& bytes, const Text& header) = 0;
+    virtual ReadResult read(const char* name, Text& bytes, std::string& why) = 0;
+    virtual std::string edit(const char* name, const std::function<Text(const Text&)>& edit) = 0;
+};
 
 class Backend {
 public:
@@ -91,11 +104,17 @@ public:
 
     virtual DisplayFacts displayFacts() { return {}; }
 
-    // A file of the current directory has just been written whole and put
-    // in place (writeFile).  A backend whose files live in storage that is
-    // written back apart (a browser's) persists them here and returns only
-    // once they are safe; false if they could not be kept.
-    virtual bool persistFiles() { return true; }
+    // The file `name` of the current directory has just been written whole
+    // and put in place (writeFile).  A backend whose files live in storage
+    // that is written back apart (a browser's) stores that one file here,
+    // and nothing else, returning only once it is safe; false if it could
+    // not be kept.
+    virtual bool persistFile(const char* /*name*/) { return true; }
+
+    // Where files that grow by appends live, if not as files of the
+    // current directory (null): a browser keeps each append as a record of
+    // its own, so that two tabs never rewrite what the other added.
+    virtual GrowingFiles* growingFiles() { return nullptr; }
 
     // The wall clock and the operating system's random bits.  The defaults
     // ask the operating system; the tests' machine fixes them.

@@ -202,11 +202,16 @@ bool readAllFrom(int fd, Text& bytes) {
 
 std::string writeFile(const char* name, const Text& bytes) {
     if (std::string why = replaceWhole(writeTarget(name), bytes); !why.empty()) return why;
-    if (Backend* b = currentBackend(); b && !b->persistFiles()) return "nicht dauerhaft gespeichert";
+    if (Backend* b = currentBackend(); b && !b->persistFile(name)) return "nicht dauerhaft gespeichert";
     return {};
 }
 
 namespace {
+
+GrowingFiles* keptApart() {
+    Backend* b = currentBackend();
+    return b ? b->growingFiles() : nullptr;
+}
 
 std::string appendLocked(const std::string& target, const Text& bytes, const Text& header) {
     std::string why;
@@ -305,9 +310,16 @@ std::string absolute(const std::string& path) {
 
 }  // namespace
 
-std::string appendToFile(const char* name, const Text& bytes) { return appendLocked(writeTarget(name), bytes, {}); }
+std::string appendToFile(const char* name, const Text& bytes) {
+    if (GrowingFiles* g = keptApart()) return g->append(name, bytes, {});
+    return appendLocked(writeTarget(name), bytes, {});
+}
 
 void appendToFileSoon(const char* name, const Text& bytes, const Text& header) {
+    if (GrowingFiles* g = keptApart()) {
+        if (const std::string why = g->append(name, bytes, header); !why.empty()) appendWorker().failed(name, why);
+        return;
+    }
     Backend* b = currentBackend();
     const std::string target = absolute(writeTarget(name));
     if (b && b->workerThreads()) {
@@ -320,6 +332,7 @@ void appendToFileSoon(const char* name, const Text& bytes, const Text& header) {
 std::string appendFailures(bool wait) { return appendWorker().takeFailures(wait); }
 
 ReadResult readGrowingFile(const char* name, Text& bytes, std::string& why) {
+    if (GrowingFiles* g = keptApart()) return g->read(name, bytes, why);
     bytes.clear();
     Fd fd(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) return ReadResult::NotFound;
@@ -343,6 +356,7 @@ ReadResult readGrowingFile(const char* name, Text& bytes, std::string& why) {
 }
 
 std::string editGrowingFile(const char* name, const std::function<Text(const Text&)>& edit) {
+    if (GrowingFiles* g = keptApart()) return g->edit(name, edit);
     const std::string target = writeTarget(name);
     std::string why;
     Fd fd(openGrowingLocked(target, why));

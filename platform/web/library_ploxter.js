@@ -28,12 +28,19 @@ var LibraryPloxter = {
     bits: 0,
     audio: null,
     musicGain: null,
+    master: null,
+    level: 1,   // the page's mute and volume, over melodies and tones alike
     musicEnd: 0,
+    musicProgramEnd: -1,
+    anchor: null,
+    opening: null,
     tone: null,
     quietTimer: 0,
     storage: 'pending',
     storageNoticeShown: false,
     sounds: [],
+    scheduled: [],  // each handed sound's start and end on the audio clock
+    meter: null,
     keys: [],
     presents: 0,
     firstPresentMillis: -1,
@@ -53,6 +60,9 @@ var LibraryPloxter = {
       document.addEventListener('fullscreenchange', function() { VP.push([VP.EXPOSE, 0, 0, 0]); });
       var typing = document.getElementById('typing');
       if (typing) VP.attachTyping(typing);
+      var level = VP.page('soundLevel')();
+      if (typeof level === 'number') VP.level = level;
+      Module['vpSetLevel'] = VP.setLevel;
       window.vpTest = VP.testHooks();
     },
 
@@ -88,6 +98,11 @@ var LibraryPloxter = {
 
     onKeyDown: function(e) {
       if (VP.ended) return;
+      // The page's own controls take keys while they have the focus, and
+      // Tab moves between them: the game has no use for it.
+      var t = e.target;
+      if (t && t !== VP.canvas && t.id !== 'typing' && t.closest && t.closest('.outside')) return;
+      if (e.key === 'Tab') return;
       VP.gesture();
       // The on-screen keyboard types through input events (attachTyping).
       if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified' || e.key === 'Process') return;
@@ -159,6 +174,9 @@ var LibraryPloxter = {
       var type = e.type;
       if (type === 'pointerdown') {
         VP.gesture();
+        // A press on the picture gives the keys back to the game.
+        var focused = document.activeElement;
+        if (focused !== VP.canvas && !(focused && focused.id === 'typing')) VP.canvas.focus({preventScroll: true});
         try { e.target.setPointerCapture(e.pointerId); } catch (err) {}
       }
       var p = VP.toScreen(e);
@@ -203,30 +221,53 @@ var LibraryPloxter = {
         } catch (err) {
           return;
         }
+        VP.master = VP.audio.createGain();
+        VP.master.gain.value = VP.level;
+        VP.master.connect(VP.audio.destination);
         VP.musicGain = VP.audio.createGain();
-        VP.musicGain.connect(VP.audio.destination);
+        VP.musicGain.connect(VP.master);
       }
-      if (VP.audio.state === 'suspended' && !VP.quiet) VP.audio.resume();
+      if (VP.audio.state === 'suspended' && !VP.quiet) {
+        // A context opened by this gesture starts running a moment later:
+        // sounds handed over meanwhile wait for it.  One that has not
+        // started within a second is not going to (no audio device).
+        var opening = VP.opening = {};
+        var done = function() { if (VP.opening === opening) VP.opening = null; };
+        VP.audio.resume().then(done, done);
+        setTimeout(done, 1000);
+      }
     },
 
     // Square waves as the speaker made them: music segments one after the
     // other, a tone at once over the music (which goes on silently beneath
     // it, as the desktop's synthesiser has it).
-    playSound: function(frequency, micros, tone) {
+    // Each sound starts where the program's clock put it (delayMicros from
+    // now), so that the notes of a melody lie on the audio clock as they
+    // lie on the program's.
+    playSound: function(frequency, startMicros, delayMicros, micros, tone) {
       VP.log(VP.sounds, [frequency, micros, tone]);
+      VP.log(VP.scheduled, null);
       var ctx = VP.audio;
       if (!ctx || ctx.state === 'closed') return;
       if (ctx.state === 'suspended') {
-        if (!VP.quiet) return;  // not yet allowed to sound
+        if (!VP.quiet && !VP.opening) return;  // not yet allowed to sound
         VP.quiet = false;
         ctx.resume();
       }
       var seconds = micros / 1e6;
-      var now = ctx.currentTime + 0.01;
+      // Now on the audio clock, a little ahead so that nothing falls in the
+      // past; one reading for every sound handed over together, so that
+      // their distances are exactly the program's.
+      if (VP.anchor === null) {
+        VP.anchor = ctx.currentTime + 0.01;
+        Promise.resolve().then(function() { VP.anchor = null; });
+      }
+      var now = VP.anchor;
+      var due = Math.max(now, now + delayMicros / 1e6);
       var audible = frequency >= 20 && frequency < ctx.sampleRate / 2;
       var start, end;
       if (tone) {
-        start = now;
+        start = due;
         end = start + seconds;
         if (VP.tone) {
           try { VP.tone.stop(start); } catch (err) {}
@@ -234,14 +275,33 @@ var LibraryPloxter = {
         VP.musicGain.gain.cancelScheduledValues(start);
         VP.musicGain.gain.setValueAtTime(0, start);
         VP.musicGain.gain.setValueAtTime(1, end);
-        VP.tone = audible ? VP.oscillator(frequency, ctx.destination, start, end) : null;
+        VP.tone = audible ? VP.oscillator(frequency, VP.master, start, end) : null;
       } else {
-        start = Math.max(VP.musicEnd, now);
+        // Music that follows on the program's clock the music before it
+        // follows it on the audio clock too, even when the program handed it
+        // over a little late (it woke late from waiting for that music): the
+        // note then sounds shortened, the melody keeps its beat.  Otherwise
+        // it starts where the program's clock puts it, and never before the
+        // music still playing ends.
+        var follows = startMicros === VP.musicProgramEnd && VP.musicEnd > ctx.currentTime - 0.1;
+        start = follows || (VP.musicEnd > ctx.currentTime && due < VP.musicEnd + 0.005) ? VP.musicEnd : due;
+        VP.musicProgramEnd = startMicros + micros;
         end = start + seconds;
         VP.musicEnd = end;
         if (audible) VP.oscillator(frequency, VP.musicGain, start, end);
       }
       VP.quietLater(end);
+      VP.scheduled[VP.scheduled.length - 1] = [start, end, startMicros];
+    },
+
+    // Mute and volume take effect at once, also on notes already playing.
+    setLevel: function(level) {
+      VP.level = level;
+      if (VP.master) {
+        VP.master.gain.cancelScheduledValues(0);
+        VP.master.gain.setValueAtTime(level, VP.audio.currentTime);
+        VP.master.gain.value = level;
+      }
     },
 
     oscillator: function(frequency, to, start, end) {
@@ -274,11 +334,322 @@ var LibraryPloxter = {
 
     // ---------------------------------------------------------- storage
 
+    // The game's files in the database and store that emscripten's IDBFS
+    // used, record for record as it wrote them, so a visitor's saves carry
+    // over.  One file is one record, put in a transaction of its own: a
+    // tab closed mid-save leaves the old file or the new one, and a file
+    // this tab did not save is never written by it.
+    FOLDER: '/ploxter',
+    DB_NAME: '/ploxter', DB_VERSION: 21, FILE_STORE: 'FILE_DATA',
+    files: null,
+
+    openDatabase: function(name, version, upgrade, answer) {
+      // Blocked and then opened after all, or failed after being blocked:
+      // the caller hears once.
+      var heard = false;
+      var done = function(db) {
+        if (heard) {
+          if (db) db.close();
+          return;
+        }
+        heard = true;
+        answer(db);
+      };
+      var request;
+      try {
+        request = indexedDB.open(name, version);
+      } catch (err) {
+        done(null);
+        return;
+      }
+      request.onupgradeneeded = function() { upgrade(request.result, request.transaction); };
+      request.onsuccess = function() {
+        var db = request.result;
+        // A later build that needs another layout asks to upgrade: let it.
+        db.onversionchange = function() { db.close(); };
+        done(db);
+      };
+      request.onerror = request.onblocked = function(e) {
+        if (e && e.preventDefault) e.preventDefault();
+        done(null);
+      };
+    },
+
+    openFiles: function(done) {
+      var available = false;
+      try {
+        available = typeof indexedDB !== 'undefined' && !!indexedDB;
+      } catch (err) {}
+      if (!available) {
+        done(false);
+        return;
+      }
+      VP.openDatabase(VP.DB_NAME, VP.DB_VERSION, function(db, tx) {
+        if (!db.objectStoreNames.contains(VP.FILE_STORE)) {
+          db.createObjectStore(VP.FILE_STORE).createIndex('timestamp', 'timestamp', {unique: false});
+        }
+      }, function(db) {
+        if (!db) {
+          done(false);
+          return;
+        }
+        VP.files = db;
+        VP.growing.open(function() {
+          // Read once, at the start, as the game reads its files once.
+          var tx = db.transaction(VP.FILE_STORE, 'readonly');
+          var cursor = tx.objectStore(VP.FILE_STORE).openCursor();
+          var prefix = VP.FOLDER + '/';
+          cursor.onsuccess = function() {
+            var c = cursor.result;
+            if (!c) return;
+            var key = String(c.key), entry = c.value;
+            if (key.indexOf(prefix) === 0 && key.indexOf('/', prefix.length) < 0 && entry &&
+                entry.contents && FS.isFile(entry.mode)) {
+              FS.writeFile(key, new Uint8Array(entry.contents));
+            }
+            c.continue();
+          };
+          tx.oncomplete = function() { done(true); };
+          tx.onerror = tx.onabort = function() {
+            VP.files = null;
+            done(false);
+          };
+        });
+      });
+    },
+
+    storeFile: function(path, onlyIfMissing, done) {
+      if (!VP.files) {
+        done(VP.storage !== 'kept');
+        return;
+      }
+      var finished = false;
+      var end = function(ok) {
+        if (!finished) done(ok);
+        finished = true;
+      };
+      try {
+        var stat = FS.stat(path);
+        var entry = {timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)};
+        var tx = VP.files.transaction(VP.FILE_STORE, 'readwrite');
+        var store = tx.objectStore(VP.FILE_STORE);
+        if (onlyIfMissing) {
+          var seen = store.count(path);
+          seen.onsuccess = function() {
+            if (!seen.result) store.put(entry, path);
+          };
+        } else {
+          store.put(entry, path);
+        }
+        tx.oncomplete = function() { end(true); };
+        tx.onerror = tx.onabort = function(e) {
+          if (e && e.preventDefault) e.preventDefault();
+          end(false);
+        };
+      } catch (err) {
+        end(false);
+      }
+    },
+
+    // Files that grow by appends: each append is a record of its own in a
+    // store that only ever adds (its keys rise with every append), so two
+    // tabs appending at once keep both.  A replacement swaps every record
+    // this tab read for one record under the last key it read, in one
+    // transaction; appends that came meanwhile have higher keys and stay
+    // after it.  If another replacement came first, the caller reads again.
+    growing: {
+      DB_NAME: 'ploxter-growing', STORE: 'records',
+      db: null,
+      memory: null,  // a browser that keeps nothing: records for this visit
+      seen: {},      // per file: the keys of the records last read, and the last one's mark
+
+      open: function(done) {
+        var g = VP.growing;
+        VP.openDatabase(g.DB_NAME, 1, function(db) {
+          db.createObjectStore(g.STORE, {autoIncrement: true}).createIndex('name', 'name', {unique: false});
+        }, function(db) {
+          g.db = db;
+          done();
+        });
+      },
+
+      mark: function() { return Math.random().toString(36).slice(2) + Date.now().toString(36); },
+
+      memoryRecords: function() {
+        var g = VP.growing;
+        if (!g.memory) g.memory = {next: 1, records: []};
+        return g.memory;
+      },
+
+      // A header (may be empty) goes first into a file without records;
+      // whether it has any is asked inside the writing transaction, so two
+      // tabs starting a file at once write one header.
+      append: function(name, bytes, header, done) {
+        var g = VP.growing;
+        var withHeader = function() {
+          var both = new Uint8Array(header.length + bytes.length);
+          both.set(header, 0);
+          both.set(bytes, header.length);
+          return both;
+        };
+        if (!g.db) {
+          var m = g.memoryRecords();
+          var first = !m.records.some(function(r) { return r.value.name === name; });
+          m.records.push({key: m.next++, value: {name: name, bytes: first ? withHeader() : bytes, mark: g.mark()}});
+          done(VP.storage !== 'kept');
+          return;
+        }
+        try {
+          var tx = g.db.transaction(g.STORE, 'readwrite');
+          var store = tx.objectStore(g.STORE);
+          if (!header.length) {
+            store.add({name: name, bytes: bytes, mark: g.mark()});
+          } else {
+            var counted = store.index('name').count(IDBKeyRange.only(name));
+            counted.onsuccess = function() {
+              store.add({name: name, bytes: counted.result ? bytes : withHeader(), mark: g.mark()});
+            };
+          }
+          tx.oncomplete = function() { done(true); };
+          tx.onerror = tx.onabort = function(e) {
+            if (e && e.preventDefault) e.preventDefault();
+            done(false);
+          };
+        } catch (err) {
+          done(false);
+        }
+      },
+
+      // Records in key order as {key, value}.
+      records: function(tx, name, done) {
+        var out = [];
+        var cursor = tx.objectStore(VP.growing.STORE).index('name').openCursor(IDBKeyRange.only(name));
+        cursor.onsuccess = function() {
+          var c = cursor.result;
+          if (!c) {
+            done(out);
+            return;
+          }
+          out.push({key: c.primaryKey, value: c.value});
+          c.continue();
+        };
+      },
+
+      // Appends in order; a torn last line of one gets a line end before
+      // the next, as on the desktop.
+      joined: function(list) {
+        var parts = [], size = 0;
+        list.forEach(function(r) {
+          var b = r.value.bytes, before = parts[parts.length - 1];
+          if (before && before.length && before[before.length - 1] !== 10) {
+            parts.push(new Uint8Array([13, 10]));
+            size += 2;
+          }
+          parts.push(b);
+          size += b.length;
+        });
+        var out = new Uint8Array(size), at = 0;
+        parts.forEach(function(p) { out.set(p, at); at += p.length; });
+        return out;
+      },
+
+      remember: function(name, list) {
+        VP.growing.seen[name] = {keys: list.map(function(r) { return r.key; }),
+                                 mark: list.length ? list[list.length - 1].value.mark : null};
+      },
+
+      read: function(name, done) {
+        var g = VP.growing;
+        if (!g.db) {
+          var mine = g.memoryRecords().records.filter(function(r) { return r.value.name === name; });
+          g.remember(name, mine);
+          done({bytes: mine.length ? g.joined(mine) : null});
+          return;
+        }
+        try {
+          var tx = g.db.transaction(g.STORE, 'readonly');
+          g.records(tx, name, function(list) {
+            g.remember(name, list);
+            done({bytes: list.length ? g.joined(list) : null});
+          });
+          tx.onerror = tx.onabort = function(e) {
+            if (e && e.preventDefault) e.preventDefault();
+            done(null);
+          };
+        } catch (err) {
+          done(null);
+        }
+      },
+
+      replace: function(name, bytes, done) {
+        var g = VP.growing;
+        var seen = g.seen[name] || {keys: [], mark: null};
+        var record = {name: name, bytes: bytes, mark: g.mark()};
+        // Unchanged since the read: the same records up to the last one
+        // read, that one with its mark (a file read empty: still empty).
+        var same = function(list) {
+          if (!seen.keys.length) return list.length === 0;
+          var last = seen.keys[seen.keys.length - 1];
+          var upTo = list.filter(function(r) { return r.key <= last; });
+          return upTo.length === seen.keys.length && upTo.every(function(r, i) { return r.key === seen.keys[i]; }) &&
+                 upTo[upTo.length - 1].value.mark === seen.mark;
+        };
+        if (!g.db) {
+          var m = g.memoryRecords();
+          var mine = m.records.filter(function(r) { return r.value.name === name; });
+          if (!same(mine)) {
+            done(0);
+            return;
+          }
+          var last = seen.keys.length ? seen.keys[seen.keys.length - 1] : 0;
+          m.records = m.records.filter(function(r) { return r.value.name !== name || r.key > last; });
+          m.records.push({key: last || m.next++, value: record});
+          m.records.sort(function(a, b) { return a.key - b.key; });
+          delete g.seen[name];
+          done(VP.storage !== 'kept' ? 1 : -1);
+          return;
+        }
+        var result = -1;
+        try {
+          var tx = g.db.transaction(g.STORE, 'readwrite');
+          var store = tx.objectStore(g.STORE);
+          g.records(tx, name, function(list) {
+            if (!same(list)) {
+              result = 0;
+              return;
+            }
+            seen.keys.forEach(function(k) { store.delete(k); });
+            // Under the last key read, so that later appends stay after it.
+            if (seen.keys.length) store.put(record, seen.keys[seen.keys.length - 1]);
+            else store.add(record);
+            result = 1;
+          });
+          tx.oncomplete = function() {
+            delete g.seen[name];
+            done(result);
+          };
+          tx.onerror = tx.onabort = function(e) {
+            if (e && e.preventDefault) e.preventDefault();
+            done(-1);
+          };
+        } catch (err) {
+          done(-1);
+        }
+      },
+    },
+
     storageRefused: function() {
       VP.storage = 'memory';
       if (VP.storageNoticeShown) return;
       VP.storageNoticeShown = true;
       VP.page('storageRefused')();
+    },
+
+    // A browser that kept the files until now refused to store one.
+    writeRefused: function() {
+      if (VP.storageNoticeShown || VP.storage !== 'kept') return;
+      VP.storageNoticeShown = true;
+      VP.page('writeRefused')();
     },
 
     log: function(list, entry) {
@@ -305,10 +676,30 @@ var LibraryPloxter = {
           return out.join('');
         },
         sounds: function() { return VP.sounds.slice(); },
+        // The start and end of each sound scheduled on the audio clock, and
+        // its start on the program's clock (micros), in the order of
+        // sounds(); null while the audio is not yet open.
+        scheduled: function() { return VP.scheduled.slice(); },
+        // The loudest sample of what reaches the speakers just now, and
+        // whether a melody is still scheduled to play.
+        loudness: function() {
+          if (!VP.master) return {peak: 0, playing: false};
+          if (!VP.meter) {
+            VP.meter = VP.audio.createAnalyser();
+            VP.meter.fftSize = 2048;
+            VP.master.connect(VP.meter);
+          }
+          var data = new Float32Array(VP.meter.fftSize);
+          VP.meter.getFloatTimeDomainData(data);
+          var peak = 0;
+          for (var i = 0; i < data.length; ++i) peak = Math.max(peak, Math.abs(data[i]));
+          return {peak: peak, playing: VP.musicEnd > VP.audio.currentTime};
+        },
         keys: function() { return VP.keys.slice(); },
         info: function() {
           return {ended: VP.ended, exitCode: VP.exitCode, storage: VP.storage, presents: VP.presents,
-                  firstPresentMillis: VP.firstPresentMillis, audio: VP.audio ? VP.audio.state : 'none'};
+                  firstPresentMillis: VP.firstPresentMillis, audio: VP.audio ? VP.audio.state : 'none',
+                  level: VP.master ? VP.master.gain.value : VP.level};
         },
       });
     },
@@ -358,56 +749,72 @@ var LibraryPloxter = {
     }
   },
 
-  vp_play_sound: function(frequency, micros, tone) {
-    VP.playSound(frequency, micros, tone);
+  vp_play_sound: function(frequency, startMicros, delayMicros, micros, tone) {
+    VP.playSound(frequency, startMicros, delayMicros, micros, tone);
   },
 
-  vp_open_storage__deps: ['$FS', '$IDBFS'],
+  // The folder lives in memory; each save stores its one file in the
+  // browser's storage (vp_persist_file), and nothing else.
+  vp_open_storage__deps: ['$FS'],
   vp_open_storage: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      var folder = '/ploxter';
-      FS.mkdir(folder);
-      var refuse = function() {
-        try { FS.unmount(folder); } catch (err) {}
-        VP.storageRefused();
-        wakeUp(0);
-      };
-      // Without IndexedDB emscripten's IDBFS would abort the program.
-      var available = false;
-      try {
-        available = typeof indexedDB !== 'undefined' && !!indexedDB;
-      } catch (err) {}
-      if (!available) {
-        refuse();
-        return;
-      }
-      try {
-        FS.mount(IDBFS, {}, folder);
-        FS.syncfs(true, function(err) {
-          if (err) refuse();
-          else {
-            VP.storage = 'kept';
-            wakeUp(1);
-          }
-        });
-      } catch (err) {
-        refuse();
-      }
+      FS.mkdir(VP.FOLDER);
+      VP.openFiles(function(ok) {
+        if (!ok) VP.storageRefused();
+        else VP.storage = 'kept';
+        wakeUp(ok ? 1 : 0);
+      });
     });
   },
 
-  vp_persist__deps: ['$FS'],
-  vp_persist: function() {
+  vp_persist_file__deps: ['$FS'],
+  vp_persist_file: function(name, onlyIfMissing) {
+    var path = FS.lookupPath(UTF8ToString(name)).path;
     return Asyncify.handleSleep(function(wakeUp) {
-      try {
-        FS.syncfs(false, function(err) {
-          if (err) VP.storageRefused();
-          wakeUp(err ? 0 : 1);
-        });
-      } catch (err) {
-        VP.storageRefused();
-        wakeUp(0);
-      }
+      VP.storeFile(path, onlyIfMissing, function(ok) {
+        if (!ok) VP.writeRefused();
+        wakeUp(ok ? 1 : 0);
+      });
+    });
+  },
+
+  vp_growing_append: function(name, bytes, length, header, headerLength) {
+    var n = UTF8ToString(name), b = HEAPU8.slice(bytes, bytes + length);
+    var h = HEAPU8.slice(header, header + headerLength);
+    return Asyncify.handleSleep(function(wakeUp) {
+      VP.growing.append(n, b, h, function(ok) {
+        if (!ok) VP.writeRefused();
+        wakeUp(ok ? 1 : 0);
+      });
+    });
+  },
+
+  // The length read (held for vp_growing_take), -1 for a file never
+  // written, -2 if storage failed.
+  vp_growing_read: function(name) {
+    var n = UTF8ToString(name);
+    return Asyncify.handleSleep(function(wakeUp) {
+      VP.growing.read(n, function(result) {
+        VP.growingRead = result && result.bytes;
+        wakeUp(!result ? -2 : result.bytes ? result.bytes.length : -1);
+      });
+    });
+  },
+
+  vp_growing_take: function(to) {
+    if (VP.growingRead) HEAPU8.set(VP.growingRead, to);
+    VP.growingRead = null;
+  },
+
+  // 1 done, 0 someone else replaced the file since this tab read it (read
+  // again), -1 storage failed.
+  vp_growing_replace: function(name, bytes, length) {
+    var n = UTF8ToString(name), b = HEAPU8.slice(bytes, bytes + length);
+    return Asyncify.handleSleep(function(wakeUp) {
+      VP.growing.replace(n, b, function(result) {
+        if (result < 0) VP.writeRefused();
+        wakeUp(result);
+      });
     });
   },
 

@@ -1,6 +1,7 @@
 # Assembles the static site (cmake -P): the page's files from SOURCE, the
-# icons (from the folder ICONS), and sw.js from its template with the list of every file and a
-# cache name made from their contents.
+# icons (from the folder ICONS), and sw.js from its template with every
+# file's SHA-256 digest, which the worker checks each download against,
+# and a cache name made from them.
 file(MAKE_DIRECTORY ${SITE}/icons)
 file(GLOB sources ${SOURCE}/*)
 foreach(f ${sources})
@@ -15,12 +16,15 @@ endforeach()
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files sw.js)
 list(SORT files)
-set(listing "'./'")
+set(listing "")
 set(digests "")
 foreach(f ${files})
   file(SHA256 ${SITE}/${f} digest)
   string(APPEND digests "${f} ${digest}\n")
-  string(APPEND listing ", '${f}'")
+  string(APPEND listing "  '${f}': '${digest}',\n")
+  if(f STREQUAL "index.html")
+    string(APPEND listing "  './': '${digest}',\n")
+  endif()
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 VP_SITE_VERSION)

@@ -40,12 +40,12 @@ target_link_libraries(vp_web PUBLIC vp_platform)
 # Only these imports unwind the program; everything that can reach them is
 # instrumented by ASYNCIFY, the drawing underneath is not.
 set(VP_ASYNCIFY -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,vp_persist]")
+    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,vp_persist_file,vp_growing_append,vp_growing_read,vp_growing_replace]")
 add_executable(ploxter program/main_web.cpp)
 target_link_libraries(ploxter PRIVATE vp_game vp_web)
 set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
 target_link_options(ploxter PRIVATE
-  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} -lidbfs.js "SHELL:--js-library ${VP_KEYS_LIBRARY}" "SHELL:--js-library ${VP_WEB_LIBRARY}"
+  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} "SHELL:--js-library ${VP_KEYS_LIBRARY}" "SHELL:--js-library ${VP_WEB_LIBRARY}"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.SET@/defaults/PLOXTER.SET"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.MAX@/defaults/PLOXTER.MAX"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/ploxter.fnt@/defaults/ploxter.fnt")
@@ -94,11 +94,19 @@ add_executable(vp_conformance tests/conformance/web_main.cpp tests/conformance/c
 target_link_libraries(vp_conformance PRIVATE vp_web)
 set_target_properties(vp_conformance PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_WEB_TESTS})
 target_link_options(vp_conformance PRIVATE
-  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 ${VP_ASYNCIFY} -lidbfs.js
+  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 ${VP_ASYNCIFY}
   "SHELL:--js-library ${VP_KEYS_LIBRARY}" "SHELL:--js-library ${VP_WEB_LIBRARY}"
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/tests/conformance/cases.txt@/conformance.cases")
 set_property(TARGET vp_conformance APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARY} ${VP_KEYS_LIBRARY}
   ${CMAKE_SOURCE_DIR}/tests/conformance/cases.txt)
 configure_file(e2e/web/conformance.html ${VP_WEB_TESTS}/conformance.html COPYONLY)
+
+# A stand-in for the history, on the browser's machine with its storage.
+add_executable(vp_growing_probe e2e/web/growing_probe.cpp)
+target_link_libraries(vp_growing_probe PRIVATE vp_web)
+set_target_properties(vp_growing_probe PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_WEB_TESTS})
+target_link_options(vp_growing_probe PRIVATE -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sEXIT_RUNTIME=1
+                    ${VP_ASYNCIFY} "SHELL:--js-library ${VP_KEYS_LIBRARY}" "SHELL:--js-library ${VP_WEB_LIBRARY}")
+set_property(TARGET vp_growing_probe APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARY} ${VP_KEYS_LIBRARY})
 configure_file(e2e/web/runner.html ${VP_WEB_TESTS}/runner.html COPYONLY)
 configure_file(e2e/web/runner.js ${VP_WEB_TESTS}/runner.js COPYONLY)

@@ -28,9 +28,16 @@ int vp_next_event(int* record);  // the kind, 0 when the queue is empty
 void vp_wait_event(int millis);  // async: until an event is queued or millis pass
 void vp_wait_frame();            // async: until the next animation frame
 void vp_present(const std::uint32_t* rgba);
-void vp_play_sound(double frequency, double durationMicros, int tone);
+void vp_play_sound(double frequency, double startMicros, double delayMicros, double durationMicros, int tone);
 int vp_open_storage();  // async: 1 if the folder is kept by the browser
-int vp_persist();       // async: 1 once the folder is safely stored
+// async: 1 once the file is safely stored (onlyIfMissing: unless storage
+// has one already)
+int vp_persist_file(const char* name, int onlyIfMissing);
+// async: 1 if stored; the header goes first into a file without records
+int vp_growing_append(const char* name, const char* bytes, int length, const char* header, int headerLength);
+int vp_growing_read(const char* name);                                    // async: length, -1 none, -2 failed
+void vp_growing_take(char* to);                                           // the bytes just read
+int vp_growing_replace(const char* name, const char* bytes, int length);  // async: 1, 0 changed meanwhile, -1
 void vp_key_taken(const char* bytes, int length);
 void vp_finished(int exitCode);
 }
@@ -59,6 +66,47 @@ Text pressKey(int named, int codePoint) {
     if (named != 0) return {};
     return core::pushCharacter(static_cast<char32_t>(codePoint));
 }
+
+const char* const kRefused = "vom Browser nicht gespeichert";
+
+// The growing files in the browser's storage, an append a record of its own
+// (library_ploxter.js).
+class KeptRecords final : public GrowingFiles {
+public:
+    std::string append(const char* name, const Text& bytes, const Text& header) override {
+        return vp_growing_append(name, bytes.data(), static_cast<int>(bytes.size()), header.data(),
+                                 static_cast<int>(header.size()))
+                   ? std::string()
+                   : kRefused;
+    }
+
+    ReadResult read(const char* name, Text& bytes, std::string& why) override {
+        bytes.clear();
+        const int length = vp_growing_read(name);
+        if (length == -1) return ReadResult::NotFound;
+        if (length < 0) {
+            why = "vom Browser nicht gelesen";
+            return ReadResult::Failed;
+        }
+        bytes.resize(static_cast<size_t>(length));
+        vp_growing_take(bytes.data());
+        return ReadResult::Ok;
+    }
+
+    std::string edit(const char* name, const std::function<Text(const Text&)>& edit) override {
+        // Another tab's replacement between this read and this write: the
+        // edit is made again on what that one left.
+        for (;;) {
+            Text current;
+            std::string why;
+            if (read(name, current, why) == ReadResult::Failed) return why;
+            const Text next = edit(current);
+            const int done = vp_growing_replace(name, next.data(), static_cast<int>(next.size()));
+            if (done > 0) return {};
+            if (done < 0) return kRefused;
+        }
+    }
+};
 
 class Page final : public Backend {
 public:
@@ -106,13 +154,17 @@ public:
     }
 
     void playSound(const SoundSegment& s) override {
-        vp_play_sound(s.frequency, static_cast<double>(s.durationMicros), s.tone ? 1 : 0);
+        const double delay = static_cast<double>(s.startMicros) - static_cast<double>(nowMicros());
+        vp_play_sound(s.frequency, static_cast<double>(s.startMicros), delay, static_cast<double>(s.durationMicros),
+                      s.tone ? 1 : 0);
     }
 
     // A browser that keeps nothing was told once, on the page, at start;
     // the game is not made to repeat it at every save.  A browser that
-    // keeps the folder but fails to store it now has lost a save.
-    bool persistFiles() override { return !kept_ || vp_persist() != 0; }
+    // keeps the files but fails to store this one now has lost a save.
+    bool persistFile(const char* name) override { return !kept_ || vp_persist_file(name, 0) != 0; }
+
+    GrowingFiles* growingFiles() override { return &records_; }
 
 private:
     void yieldFor(int millis) {
@@ -143,6 +195,7 @@ private:
     }
 
     bool kept_;
+    KeptRecords records_;
     double startMillis_;
     double startSeconds_ = 0;
     double lastYield_ = 0;
@@ -153,17 +206,18 @@ std::unique_ptr<Page> g_page;
 
 // Copies each default file the folder lacks: a first visit starts from the
 // files of a fresh installation, later visits keep what the game wrote.
-bool seedMissingFiles() {
+// Stored only where storage still has none, so that a tab opened beside
+// a first one never writes its defaults over that one's saves.
+void seedMissingFiles(bool kept) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    bool seeded = false;
     for (const auto& entry : fs::directory_iterator(kDefaults, ec)) {
         const fs::path target = fs::path(kFolder) / entry.path().filename();
         if (fs::exists(target, ec)) continue;
-        if (fs::copy_file(entry.path(), target, ec)) seeded = true;
-        else std::fprintf(stderr, "VIREZI-PLOXTER: cannot copy %s\n", entry.path().c_str());
+        if (!fs::copy_file(entry.path(), target, ec))
+            std::fprintf(stderr, "VIREZI-PLOXTER: cannot copy %s\n", entry.path().c_str());
+        else if (kept) vp_persist_file(target.c_str(), 1);
     }
-    return seeded;
 }
 
 }  // namespace
@@ -174,11 +228,10 @@ void start() {
     // get on a desktop.
     ::umask(022);
     const bool kept = vp_open_storage() != 0;
-    const bool seeded = seedMissingFiles();
+    seedMissingFiles(kept);
     if (::chdir(kFolder) != 0) std::perror("VIREZI-PLOXTER: chdir");
     g_page = std::make_unique<Page>(kept);
     installBackend(g_page.get());
-    if (seeded && kept) g_page->persistFiles();
 }
 
 void finish(int exitCode) { vp_finished(exitCode); }

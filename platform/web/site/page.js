@@ -1,14 +1,78 @@
-// The page around the game: its buttons, its notices, the end, and the
-// service worker that lets it start without a network.  The game itself
-// and its events are the program's (ploxter.js and library_ploxter.js).
+// The page around the game: its buttons, the parents' panel, its notices,
+// the end, and the service worker that lets it start without a network.
+// The game itself and its events are the program's (ploxter.js and
+// library_ploxter.js).  Tab belongs to the page: it moves between these
+// controls, and a control takes keys only while it has the focus.
 'use strict';
 
 var Module = (function() {
-  var notice = document.getElementById('notice');
-  var end = document.getElementById('end');
-  var endText = document.getElementById('end-text');
-  var typing = document.getElementById('typing');
-  var loading = document.getElementById('loading');
+  var $ = function(id) { return document.getElementById(id); };
+  var screen = $('screen');
+  var notice = $('notice');
+  var update = $('update');
+  var typing = $('typing');
+  var mute = $('mute');
+  var volume = $('volume');
+  var parents = $('parents');
+  var parentsOpen = $('parents-open');
+  var keyboard = $('keyboard');
+  var SOUND_KEY = 'virezi-ploxter-ton';
+
+  // ------------------------------------------------------------ sound
+
+  // Full volume, not muted, until a visitor changes it; kept across visits.
+  var sound = {muted: false, volume: 100};
+  try {
+    var kept = JSON.parse(localStorage.getItem(SOUND_KEY) || 'null');
+    if (kept && typeof kept.muted === 'boolean' && kept.volume >= 0 && kept.volume <= 100) sound = kept;
+  } catch (err) {}
+
+  function level() { return sound.muted ? 0 : sound.volume / 100; }
+
+  function showSound() {
+    mute.setAttribute('aria-pressed', String(sound.muted));
+    mute.classList.toggle('muted', sound.muted);
+    volume.value = String(sound.volume);
+    volume.setAttribute('aria-valuetext', sound.volume + ' Prozent');
+    $('volume-shown').textContent = sound.volume + ' %';
+  }
+
+  function setSound(change) {
+    if ('muted' in change) sound.muted = change.muted;
+    if ('volume' in change) sound.volume = change.volume;
+    showSound();
+    try {
+      localStorage.setItem(SOUND_KEY, JSON.stringify(sound));
+    } catch (err) {}
+    if (module.vpSetLevel) module.vpSetLevel(level());
+  }
+
+  mute.addEventListener('click', function() { setSound({muted: !sound.muted}); });
+  volume.addEventListener('input', function() { setSound({volume: Number(volume.value)}); });
+  showSound();
+
+  // ---------------------------------------------------------- notices
+
+  // The band above the picture: one line for each notice shown in it.
+  function fitBand() {
+    var lines = (notice.hidden ? 0 : 1) + (update.hidden ? 0 : 1);
+    document.documentElement.style.setProperty('--notice', lines * 2.5 + 'rem');
+  }
+
+  function say(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+    fitBand();
+  }
+
+  function finish(text) {
+    typing.blur();
+    $('end-text').textContent = text;
+    $('end').hidden = false;
+    $('again').focus();
+  }
+
+  // ---------------------------------------------------------- buttons
 
   function toggleFullscreen() {
     var root = document.documentElement;
@@ -21,49 +85,113 @@ var Module = (function() {
     }
   }
 
-  function say(text) {
-    notice.textContent = text;
-    notice.hidden = false;
-    document.body.classList.add('notice');
-  }
+  // A press on a button of the bar leaves the focus where it was (the
+  // game, or the on-screen keyboard's input); Tab still reaches them.
+  Array.prototype.forEach.call(document.querySelectorAll('#bar button'), function(b) {
+    b.addEventListener('mousedown', function(e) { e.preventDefault(); });
+  });
 
-  function finish(text) {
-    typing.blur();
-    endText.textContent = text;
-    end.hidden = false;
-    document.getElementById('again').focus();
-  }
+  $('fullscreen').addEventListener('click', toggleFullscreen);
 
-  document.getElementById('fullscreen').addEventListener('click', function(e) {
-    toggleFullscreen();
-    e.currentTarget.blur();
+  // The on-screen keyboard of a tablet comes up for a focused text input;
+  // a second press takes it away.
+  keyboard.addEventListener('click', function() {
+    if (keyboard.getAttribute('aria-pressed') === 'true') {
+      typing.blur();
+      screen.focus({preventScroll: true});
+    } else {
+      typing.focus({preventScroll: true});
+    }
   });
-  // The on-screen keyboard of a tablet comes up for a focused text input.
-  document.getElementById('keyboard').addEventListener('click', function(e) {
-    e.currentTarget.blur();
-    if (document.activeElement === typing) typing.blur();
-    else typing.focus();
+  typing.addEventListener('focus', function() { keyboard.setAttribute('aria-pressed', 'true'); });
+  typing.addEventListener('blur', function() { keyboard.setAttribute('aria-pressed', 'false'); });
+
+  function showParents(open) {
+    parents.hidden = !open;
+    parentsOpen.setAttribute('aria-expanded', String(open));
+    if (open) volume.focus();
+    else parentsOpen.focus();
+  }
+  parentsOpen.addEventListener('click', function() { showParents(parents.hidden); });
+  $('parents-close').addEventListener('click', function() { showParents(false); });
+  parents.addEventListener('keydown', function(e) {
+    if (e.key === 'Escape') showParents(false);
   });
-  document.getElementById('again').addEventListener('click', function() {
-    location.reload();
-  });
+
+  $('again').addEventListener('click', function() { location.reload(); });
   var violations = [];
   document.addEventListener('securitypolicyviolation', function(e) {
     violations.push(e.violatedDirective + ' ' + e.blockedURI);
   });
+  screen.focus({preventScroll: true});
+
+  // ---------------------------------------------------- service worker
+
+  // A new build is installed beside the running one and waits: the page
+  // says so, and a click brings it in, unless another window still runs
+  // the old build (its next fetches would come from the new one).
+  var reloading = false;
+  function offerUpdate(registration) {
+    var asking = 0;
+    update.hidden = false;
+    fitBand();
+    var ask = function() {
+      var waiting = registration.waiting;
+      if (reloading) return;
+      if (!waiting) {
+        reloading = true;
+        location.reload();
+        return;
+      }
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function(e) {
+        if (e.data === 'others-open') {
+          update.textContent = 'Neue Version bereit – zuerst die anderen Fenster des Spiels schließen';
+        }
+      };
+      waiting.postMessage('take-over', [channel.port2]);
+    };
+    // Asked once, it is asked again until it comes in: as soon as the
+    // other windows are closed (or a worker that was asleep has heard it).
+    update.onclick = function() {
+      ask();
+      if (!asking) asking = setInterval(ask, 1000);
+    };
+  }
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', function() {
-      navigator.serviceWorker.register('sw.js').catch(function() {});
+      var sw = navigator.serviceWorker;
+      sw.addEventListener('controllerchange', function() {
+        // Only a click on the notice hands this page to a new worker.
+        if (!reloading && !update.hidden) {
+          reloading = true;
+          location.reload();
+        }
+      });
+      sw.register('sw.js', {updateViaCache: 'none'}).then(function(registration) {
+        var watch = function(worker) {
+          worker.addEventListener('statechange', function() {
+            if (worker.state === 'installed' && sw.controller) offerUpdate(registration);
+          });
+        };
+        if (registration.waiting && sw.controller) offerUpdate(registration);
+        if (registration.installing) watch(registration.installing);
+        registration.addEventListener('updatefound', function() { watch(registration.installing); });
+      }).catch(function() {});
     });
   }
 
-  return {
+  var module = {
     vpPage: {
       toggleFullscreen: toggleFullscreen,
-      started: function() { loading.hidden = true; },
+      soundLevel: level,
+      started: function() { $('loading').hidden = true; },
       storageRefused: function() {
         say('Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Schließen verloren.');
+      },
+      writeRefused: function() {
+        say('Der Browser hat das Speichern verweigert: die letzte Änderung geht beim Schließen verloren.');
       },
       ended: function(code) {
         finish(code === 0 ? 'Auf Wiedersehen!'
@@ -78,4 +206,5 @@ var Module = (function() {
       console.warn(text);
     },
   };
+  return module;
 })();

@@ -1,0 +1,46 @@
+// A stand-in for the history in the browser: appends, replaces or reads
+// the growing file HISTORY.TXT through the web backend's storage, as two
+// tabs of the browser test do at once.
+//
+//   growing_probe WHO COUNT append|edit|read
+//
+// append: COUNT lines "WHO i"; edit: COUNT replacements that each keep what
+// they read and add "WHO i"; read: prints every line.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/web/web_backend.h"
+
+int main(int argc, char** argv) {
+    if (argc != 4) return 2;
+    platform::web::start();
+    const std::string who = argv[1], mode = argv[3];
+    const int count = std::atoi(argv[2]);
+    const char* const name = "HISTORY.TXT";
+    int failures = 0;
+    for (int i = 0; i < count && mode != "read"; ++i) {
+        const std::string line = who + " " + std::to_string(i) + "\r\n";
+        const std::string why =
+            mode == "append" ? platform::appendToFile(name, line)
+                             : platform::editGrowingFile(name, [&](const platform::Text& now) { return now + line; });
+        if (!why.empty()) {
+            std::printf("failed %s\n", why.c_str());
+            ++failures;
+        }
+    }
+    platform::Text bytes;
+    std::string why;
+    const platform::ReadResult r = platform::readGrowingFile(name, bytes, why);
+    std::printf("read %d %s\n", static_cast<int>(r), why.c_str());
+    for (size_t at = 0; mode == "read" && at < bytes.size();) {
+        const size_t end = bytes.find("\r\n", at);
+        std::printf("line %s\n", bytes.substr(at, end == std::string::npos ? end : end - at).c_str());
+        if (end == std::string::npos) break;
+        at = end + 2;
+    }
+    platform::web::finish(failures);
+    // main has been unwound and resumed by now: only exit ends the runtime.
+    std::exit(failures);
+}

@@ -1,0 +1,139 @@
+// A file that grows by appends, shared by processes that write it at once:
+// no writer loses another's lines, a replacement loses no append made
+// meanwhile, and a writer killed mid-append leaves the lines before whole.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/support.h"
+
+namespace vp::test {
+namespace {
+
+using platform::ReadResult;
+const char* const kHistory = "HISTORY.TXT";
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) {
+            out.push_back(bytes.substr(at) + "<torn>");
+            break;
+        }
+        out.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+std::string readAll() {
+    Text bytes;
+    std::string why;
+    EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::Ok) << why;
+    return bytes;
+}
+
+// Runs `work` in a child process; its exit status says whether every call
+// succeeded.
+pid_t spawn(const std::function<bool()>& work) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(work() ? 0 : 1);
+    return pid;
+}
+
+bool exitedCleanly(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(GrowingFiles, WritersAppendingAndReplacingAtOnceKeepEveryLine) {
+    ScratchDir dir;
+    constexpr int kLines = 300, kEdits = 40;
+    auto appender = [](char who) {
+        return [who] {
+            for (int i = 0; i < kLines; ++i)
+                if (!platform::appendToFile(kHistory, std::string(1, who) + " " + std::to_string(i) + "\r\n").empty())
+                    return false;
+            return true;
+        };
+    };
+    // Each replacement keeps what it read and adds a line of its own, as a
+    // merge keeps the entries it does not touch.
+    auto editor = [] {
+        for (int i = 0; i < kEdits; ++i) {
+            const std::string why = platform::editGrowingFile(
+                kHistory, [i](const Text& now) { return now + "E " + std::to_string(i) + "\r\n"; });
+            if (!why.empty()) return false;
+        }
+        return true;
+    };
+    const std::vector<pid_t> writers = {spawn(appender('A')), spawn(appender('B')), spawn(editor)};
+    for (pid_t pid : writers) EXPECT_TRUE(exitedCleanly(pid));
+
+    std::map<char, std::vector<int>> seen;
+    for (const std::string& line : linesOf(readAll())) {
+        ASSERT_GE(line.size(), 3u) << line;
+        seen[line[0]].push_back(std::stoi(line.substr(2)));
+    }
+    for (auto [who, count] : {std::pair{'A', kLines}, std::pair{'B', kLines}, std::pair{'E', kEdits}}) {
+        std::vector<int> want(count);
+        for (int i = 0; i < count; ++i) want[i] = i;
+        EXPECT_EQ(seen[who], want) << "the lines of " << who << ", each once and in order";
+    }
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(GrowingFiles, AWriterKilledMidAppendLeavesTheLinesBeforeWhole) {
+    ScratchDir dir;
+    const std::string before = "1;Lea;3\r\n2;Tom;2\r\n";
+    ASSERT_EQ(platform::appendToFile(kHistory, before), "");
+    // Records of a megabyte each, the kill falling inside one of them.
+    const pid_t pid = spawn([] {
+        const std::string record = std::string(1 << 20, 'x') + "\r\n";
+        for (;;)
+            if (!platform::appendToFile(kHistory, record).empty()) return false;
+    });
+    struct stat st {};
+    while (::stat(kHistory, &st) == 0 && st.st_size < (3 << 20) + 100) ::usleep(200);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+
+    ASSERT_EQ(platform::appendToFile(kHistory, "3;Ada;4\r\n"), "");
+    const std::string now = readAll();
+    EXPECT_EQ(now.substr(0, before.size()), before);
+    const std::vector<std::string> lines = linesOf(now);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.back(), "3;Ada;4") << "a later append starts on a line of its own";
+    for (size_t i = 2; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].find_first_not_of('x'), std::string::npos) << "line " << i << " holds only its record";
+}
+
+TEST(GrowingFiles, AMissingFileReadsAsNotFoundAndEditsAsEmpty) {
+    ScratchDir dir;
+    Text bytes;
+    std::string why;
+    EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::NotFound);
+    Text seen = "unset";
+    EXPECT_EQ(platform::editGrowingFile(kHistory,
+                                        [&](const Text& now) {
+                                            seen = now;
+                                            return Text("1;Lea;3\r\n");
+                                        }),
+              "");
+    EXPECT_EQ(seen, "");
+    EXPECT_EQ(readAll(), "1;Lea;3\r\n");
+}
+
+}  // namespace
+}  // namespace vp::test
