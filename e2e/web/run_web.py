@@ -567,12 +567,12 @@ def run_two_tabs(r):
     reader = tabs[0]
     reader.navigate(tests.origin + "/runner.html?vp_growing_probe&R&0&read")
     reader.wait(lambda: reader.evaluate("window.vpRun && vpRun.exitCode !== null"), "the reading tab")
-    got = [l[5:] for l in reader.evaluate("vpRun.lines") if l.startswith("line ")]
+    got = [line[5:] for line in reader.evaluate("vpRun.lines") if line.startswith("line ")]
     for who, count, _ in jobs:
-        mine = [int(l.split()[1]) for l in got if l.split()[0] == who]
+        mine = [int(line.split()[1]) for line in got if line.split()[0] == who]
         c.expect(mine == list(range(count)), "the stand-in history holds every line of %s, in order (%d of %d)" % (
             who, len(mine), count))
-    order = "".join(l[0] for l in got)
+    order = "".join(line[0] for line in got)
     print("info  the writers took turns %d times" % sum(1 for x, y in zip(order, order[1:]) if x != y), flush=True)
     c.equal(len(got), 2 * lines + edits, "the stand-in history holds nothing else")
 
@@ -960,7 +960,7 @@ def step_two_tabs(e):
         e.s.wait(lambda: e.s.evaluate(done % who) == 0, "tab %s's appends" % who, timeout=60)
     e.s.navigate(e.tests.origin + "/runner.html?vp_growing_probe&R&0&read")
     e.s.wait(lambda: e.s.evaluate(done % "R") == 0, "the reading tab")
-    got = [l.split()[1:] for l in e.s.evaluate("vpRun.lines") if l.startswith("line ")]
+    got = [line.split()[1:] for line in e.s.evaluate("vpRun.lines") if line.startswith("line ")]
     for who in "AB":
         mine = [int(n) for w, n in got if w == who]
         if mine[-count:] != list(range(count)):
@@ -1152,7 +1152,8 @@ def table_keys(build):
     on (the character it types)."""
     with open(os.path.join(build, "keys", "keys.json"), encoding="utf-8") as f:
         table = json.load(f)
-    rows = [((k["name"], None, 0), k["bytes"]) for k in table["named"]]
+    # Tab is the page's: it moves between the page's controls.
+    rows = [((k["name"], None, 0), k["bytes"]) for k in table["named"] if k["name"] != "Tab"]
     for k in table["numberBlock"]:
         if k["withoutNumLock"]:
             rows.append(((k["withoutNumLock"], k["code"], 0), k["bytesWithoutNumLock"]))
