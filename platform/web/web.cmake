@@ -32,6 +32,10 @@ set(VP_KEYS_LIBRARY ${VP_NATIVE_BUILD}/keys/library_keys.js)
 # Bulk memory operations make memset and memcpy single instructions: the
 # fills and copies of the raster code would otherwise run as byte loops.
 target_compile_options(vp_platform PUBLIC -mbulk-memory)
+# The screens, the state and the history are built for size: the first
+# visit downloads them, and their time goes into the raster calls, which
+# keep the full optimisation.
+target_compile_options(vp_game PRIVATE -Os)
 target_link_options(vp_platform PUBLIC -mbulk-memory)
 
 add_library(vp_web STATIC platform/web/web_backend.cpp)
