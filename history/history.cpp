@@ -16,14 +16,33 @@ bool startsLikeFormula(std::string_view s) { return !s.empty() && std::strchr("=
 
 std::string number(long long v) { return std::to_string(v); }
 
+// The fields of one record.  Their strings are kept from record to record,
+// so that a long history is read without an allocation a field.
+class Fields {
+public:
+    void clear() { count_ = 0; }
+    std::string& next() {
+        if (count_ == all_.size()) all_.emplace_back();
+        std::string& f = all_[count_++];
+        f.clear();
+        return f;
+    }
+    size_t size() const { return count_; }
+    const std::string& operator[](size_t i) const { return all_[i]; }
+
+private:
+    std::vector<std::string> all_;
+    size_t count_ = 0;
+};
+
 // One record's fields, split at the separators outside quotes.  `end` is
 // where the next record starts; false if a quote is not closed properly.
-bool splitRecord(std::string_view bytes, size_t start, std::vector<std::string>& fields, size_t& end) {
+bool splitRecord(std::string_view bytes, size_t start, Fields& fields, size_t& end) {
     fields.clear();
     size_t i = start;
     const size_t n = bytes.size();
     for (;;) {
-        std::string field;
+        std::string& field = fields.next();
         if (i < n && bytes[i] == '"') {
             ++i;
             for (;;) {
@@ -56,7 +75,6 @@ bool splitRecord(std::string_view bytes, size_t start, std::vector<std::string>&
             i = to;
             if (!field.empty() && field.back() == '\r' && (i >= n || bytes[i] == '\n')) field.pop_back();
         }
-        fields.push_back(std::move(field));
         if (i < n && bytes[i] == ';') {
             ++i;
             continue;
@@ -99,7 +117,7 @@ std::string unformula(const std::string& s) {
     return s;
 }
 
-bool toRow(const std::vector<std::string>& f, Row& r) {
+bool toRow(const Fields& f, Row& r) {
     constexpr long long kBig = 1000000000;
     if (f[0].empty() || f[1].empty()) return false;
     r.game = f[0];
@@ -171,7 +189,7 @@ std::string encodeRow(const Row& r) {
 
 void forEachLine(std::string_view bytes, const std::function<void(LineKind, const Row*, std::string_view)>& line) {
     size_t columns = kColumnCount;  // until a header says otherwise
-    std::vector<std::string> fields;
+    Fields fields;
     Row r;
     size_t pos = 0;
     while (pos < bytes.size()) {
