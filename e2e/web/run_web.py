@@ -979,6 +979,34 @@ def step_two_tabs(e):
         len(got), sum(1 for x, y in zip(order, order[1:]) if x != y))
 
 
+def step_report(e):
+    """The parents' panel opens the report of the short game in a new tab,
+    served with its own policy: styled, no script, the child's name."""
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    first = e.s.window()
+    before = set(e.s.handles())
+    e.s.click_at(*centre_of(e.s, "parents-open"))
+    e.s.wait(lambda: e.s.evaluate("document.getElementById('children').textContent.indexOf('Jran') >= 0"),
+             "the panel's buttons for Jran")
+    e.s.click_at(*button_at(e.s, "Bericht öffnen"))
+    e.s.wait(lambda: set(e.s.handles()) - before, "the report's tab")
+    e.s.switch_to((set(e.s.handles()) - before).pop())
+    try:
+        e.s.wait(lambda: "Jran" in (e.s.evaluate("document.body ? document.body.innerText : ''") or ""),
+                 "the report in its tab")
+        shown = e.s.evaluate(SHOWN)
+        url = e.s.evaluate("location.pathname")
+    finally:
+        e.s.close_window()
+        e.s.switch_to(first)
+    if not shown["styled"] or shown["scripts"] or not shown["svg"]:
+        raise Failure("the report at %s: %r" % (url, {k: v for k, v in shown.items() if k != "text"}))
+    e.s.evaluate("(document.getElementById('parents-close').click(), true)")
+    return "the report opens in a new tab (%s), styled under its own policy, no script, %d figures" % (
+        url, shown["svg"])
+
+
 def step_update(e):
     e.s.navigate(e.site.origin + "/")
     e.started()
@@ -1043,6 +1071,7 @@ ENGINE_STEPS = [
     ("melody on the audio clock", step_melody, {"firefox": "no audio clock runs without an audio device"}),
     ("save survives a reload", step_reload, {}),
     ("two tabs appending", step_two_tabs, {}),
+    ("the report in a new tab", step_report, {"chromium": "run by web.history, through the DevTools protocol"}),
     ("a new build on the host", step_update, {
         "chromium": "run by web.update in a fresh browser; late in this table's longer session Chromium under "
                     "DevTools sometimes never brings in the waiting worker the page asked for (not explained yet)"}),
