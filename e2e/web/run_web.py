@@ -36,7 +36,8 @@ history     what each child has learned, on the page: a game's lines in the
             under their own strict policy; the download is the stored bytes;
             loading it back doubles nothing, another device's lines come in
             once; two tabs merging at once keep both; deleting a child;
-            switched off, a game writes nothing
+            switched off, a game writes nothing; a history the browser
+            refuses is said in the page's notice line
 conformance the backend conformance cases (tests/conformance/cases.txt) on
             the web backend, with this run as their driver
 
@@ -1309,6 +1310,36 @@ def run_history(r):
     tab.click_at(*centre_of(tab, "history-on"))
     tab.wait(lambda: "eingeschaltet" in tab.evaluate(said), "the switch's message")
     c.expect(not tab.evaluate("Module.vpFiles.exists('verlauf.aus')"), "switched on again, the marker is gone")
+
+    # A history the browser refuses to keep is said in the page's notice
+    # line, when the game next looks (at its end); the game goes on.
+    tab.evaluate("(function(){var add=IDBObjectStore.prototype.add;IDBObjectStore.prototype.add=function(v,k){"
+                 "if (this.name === 'records') throw new DOMException('refused', 'QuotaExceededError');"
+                 "return add.call(this, v, k);};document.getElementById('parents-close').click();"
+                 "document.getElementById('screen').focus();return true;})()")
+    for _ in range(2):
+        page.wait(POINTS["correction"], "the correction", timeout=SLOW["correction"])
+        tab.key(" ")
+        page.wait(POINTS["statistics"], "the statistics")
+        tab.key(" ")
+        page.wait(POINTS["next-field"], "the next field")
+        if not _:
+            page.click(530, 303)
+            page.wait(backdrop, "the result screen of a game the browser does not keep")
+            # The refusal's notice above the picture moved it down.
+            tab.wait(lambda: not tab.evaluate("document.getElementById('notice').hidden"), "the refusal's notice")
+            time.sleep(0.2)
+            page.area = browser.Area(tab)
+    page.click(100, 303)
+    page.wait(POINTS["confirm-leave"], "the question before leaving")
+    page.click(100, 138)
+    page.wait(POINTS["farewell"], "the farewell")
+    tab.wait(lambda: page.info()["ended"], "the end of the program", timeout=30)
+    notice = tab.evaluate("document.getElementById('notice').hidden ? '' : "
+                          "document.getElementById('notice').textContent")
+    c.expect(notice.startswith("Der Verlauf wurde nicht gespeichert") and notice.endswith("das Spiel geht weiter."),
+             "the lost history is said in the page's notice line (%r)" % notice)
+    c.equal(page.info()["exitCode"], 0, "the game ended as usual")
 
 
 # -------------------------------------------------------------- no storage

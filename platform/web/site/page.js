@@ -207,7 +207,10 @@ var Module = (function() {
   // A report's page is served by the service worker from a cache of its
   // own with a policy of its own (no script, its inline style only); the
   // tab is opened at the click, so no pop-up blocker stops it, and gets
-  // the page when it is made.
+  // the page when it is made.  With no worker in charge (not a secure
+  // context, or the first moments of a first visit) it is a Blob address,
+  // which the browser shows under the game page's own policy: readable,
+  // but without its style.
   function openPage(make, what) {
     var tab = window.open('', '_blank');
     var name = 'bericht/' + Date.now().toString(36) + Math.random().toString(36).slice(2) + '.html';
@@ -235,8 +238,8 @@ var Module = (function() {
       return served.then(function(url) {
         url = url || URL.createObjectURL(page);
         opened.push(url);
-        if (tab) tab.location.href = url;
-        else location.assign(url);
+        if (!tab) throw new Error('Der Browser hat den neuen Tab verhindert: bitte Pop-ups für diese Seite erlauben.');
+        tab.location.href = url;
         tell(what + ' ist in einem neuen Tab geöffnet: von dort drucken oder speichern.');
       });
     }).catch(function(err) {
