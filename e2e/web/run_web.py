@@ -1108,7 +1108,8 @@ def run_engine(r, name):
 
 # ----------------------------------------------------------------- history
 
-STORED_HISTORY = "Module.vpPage.history.read().then(function(b) { return Array.from(b); })"
+STORED_HISTORY = ("Module.vpPage.history().then(function(h) { return h.read(); })"
+                  ".then(function(b) { return Array.from(b); })")
 HISTORY_HEADER = ("\ufeffSpiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;"
                   "Ergebnis;Eingabe;Richtig;Sekunden;Ausgang\r\n").encode()
 # Another device's games: a duel of Zoë and Max, and one of Max alone.
@@ -1201,7 +1202,8 @@ def run_history(r):
     page.wait_started()
     tab.evaluate("navigator.serviceWorker.ready.then(function() { return true; })", await_promise=True)
     c.equal(tab.evaluate("performance.getEntriesByType('resource').filter(function(e) {"
-                         "return /report/.test(e.name); }).length"), 0, "the report module is not loaded with the game")
+                         "return /report|parents/.test(e.name); }).length"), 0,
+            "neither the panel's history script nor the report module is loaded with the game")
     short_game(page)
     tab.wait(lambda: tab.evaluate(STORED_HISTORY, await_promise=True), "the game's lines in the history")
     stored = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
@@ -1264,8 +1266,9 @@ def run_history(r):
     for who, t in (("A", tab), ("B", second)):
         lines[who] = ("S-20260401-080000-0000000%s;2026-04-01T08:00:00+02:00;1;1;Ida;;10;N;+;1;1;2;2;1;1,0;"
                       "verloren\r\n" % who.lower()).encode()
-    start = ("Promise.all([0,1,2].map(function(i){return Module.vpPage.history.merge('%s.csv',"
-             " new TextEncoder().encode(%s + %s.replace('0000000', '00000' + i + '0'))); }))")
+    start = ("Module.vpPage.history().then(function(h){return Promise.all([0,1,2].map(function(i){"
+             "return h.merge('%s.csv', new TextEncoder().encode(%s + %s.replace('0000000', '00000' + i + '0')));"
+             "}));})")
     for who, t in (("A", tab), ("B", second)):
         t.evaluate("window.vpMerged = null; (%s).then(function(){ window.vpMerged = true; }), true" % (
             start % (who, json.dumps(HISTORY_HEADER.decode()), json.dumps(lines[who].decode()))))
