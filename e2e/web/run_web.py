@@ -1119,6 +1119,11 @@ OTHER_DEVICE = HISTORY_HEADER + (
     "S-20260302-090000-0000beef;2026-03-02T09:00:00+01:00;1;1;Max;;20;N;-;9;4;5;5;1;1,5;verloren\r\n").encode()
 
 
+PANEL_FOCUSED = ("(function(){var e=document.activeElement, s=getComputedStyle(e);"
+                 "var name=e.getAttribute('aria-label') || (e.labels && e.labels.length ? e.labels[0].textContent :"
+                 " e.textContent);return [name.trim(), s.outlineStyle, parseFloat(s.outlineWidth)];})()")
+
+
 def same_bytes(c, have, want, what):
     at = next((i for i, (x, y) in enumerate(zip(have, want)) if x != y), min(len(have), len(want)))
     c.expect(have == want, what + ("" if have == want else " (%d bytes against %d, first difference at %d: %r)" % (
@@ -1216,6 +1221,17 @@ def run_history(r):
     tab.click_at(*centre_of(tab, "parents-open"))
     tab.wait(lambda: button_at(tab, "Bericht für Anna"), "the panel's buttons for Anna")
     c.expect(button_at(tab, "Übungsblatt für Anna") is not None, "the panel offers Anna's practice sheet")
+    # Tab goes from the volume through the history's controls, each with its
+    # German name and a focus ring.
+    stops = []
+    for _ in range(9):
+        tab.key("Tab")
+        stops.append(tab.evaluate(PANEL_FOCUSED))
+    want = ["Verlauf aufzeichnen", "Bericht öffnen", "Bericht für Anna", "Übungsblatt für Anna", "Bericht für Ben",
+            "Übungsblatt für Ben", "Verlauf herunterladen", "Verlauf laden…", "Kind löschen…"]
+    ringed = all(style not in ("none", "") and width >= 2 for _, style, width in stops)
+    c.expect([name for name, _, _ in stops] == want and ringed,
+             "Tab reaches the history's controls by name, each with a focus ring (%r)" % stops)
     tab.screenshot(os.path.join(r.shots, "panel.png"))
     shown = check_opened(c, b, tab, button_at(tab, "Bericht öffnen"), "/bericht/", ["Anna", "Bericht"], "report")
     c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])

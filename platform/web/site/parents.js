@@ -245,6 +245,8 @@ window.vpParents = function(module) {
       if (a.counts[1]) said += ', als Gegner in ' + lines(a.counts[1]) + ' entfernt';
       if (a.counts[2]) said += ', ' + lines(a.counts[2]) + ' beschädigt gelöscht';
       tell(said + '. Ein erneutes Laden einer Datei mit diesen Zeilen bringt sie zurück.');
+      // The last report opened may show the child: it goes too.
+      if (window.caches) caches.delete(REPORTS).catch(function() {});
       showForget(false);
       forgetOpen.focus();
       return showChildren();
