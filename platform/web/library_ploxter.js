@@ -646,9 +646,20 @@ var LibraryPloxter = {
     pageFiles: function() {
       var path = function(name) { return VP.FOLDER + '/' + name; };
       return Object.freeze({
-        readGrowing: function(name, done) { VP.growing.read(name, done); },
-        // done(1) replaced, done(0) changed meanwhile (read again), done(-1)
-        replaceGrowing: function(name, bytes, done) { VP.growing.replace(name, bytes, done); },
+        // What was read comes with the records it was read from (seen), so
+        // that reads in between for other ends never change what a
+        // replacement checks against.
+        readGrowing: function(name, done) {
+          VP.growing.read(name, function(result) {
+            if (result) result.seen = VP.growing.seen[name];
+            done(result);
+          });
+        },
+        // done(1) replaced, done(0) changed since `seen` (read again), done(-1)
+        replaceGrowing: function(name, bytes, seen, done) {
+          VP.growing.seen[name] = seen;
+          VP.growing.replace(name, bytes, done);
+        },
         exists: function(name) {
           try {
             return FS.isFile(FS.stat(path(name)).mode);

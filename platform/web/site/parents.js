@@ -49,30 +49,41 @@ window.vpParents = function(module) {
   }
 
   // The history's bytes, all appends joined in order (empty: none yet).
-  function readHistory() {
+  function readRecords() {
     return new Promise(function(resolve, reject) {
       files().readGrowing(HISTORY, function(result) {
         if (!result) reject(new Error('Der Browser hat den Verlauf nicht gelesen.'));
-        else resolve(result.bytes || new Uint8Array(0));
+        else resolve({bytes: result.bytes || new Uint8Array(0), seen: result.seen});
       });
     });
   }
 
-  // Makes the edit on what is stored and writes it back; another tab's
-  // edit in between: made again on what that one left.
-  function editHistory(edit) {
-    return readHistory().then(function(bytes) {
-      return edit(bytes).then(function(answer) {
+  function readHistory() {
+    return readRecords().then(function(r) { return r.bytes; });
+  }
+
+  // Makes the edit on what is stored and writes it back; anything written
+  // in between (another tab's edit): made again on what is there then.
+  // This tab's edits one after the other.
+  var editing = Promise.resolve();
+  function editOnce(edit) {
+    return readRecords().then(function(read) {
+      return edit(read.bytes).then(function(answer) {
         if (!answer.write) return answer;
         return new Promise(function(resolve, reject) {
-          files().replaceGrowing(HISTORY, answer.bytes, function(done) {
+          files().replaceGrowing(HISTORY, answer.bytes, read.seen, function(done) {
             if (done > 0) resolve(answer);
-            else if (done === 0) resolve(editHistory(edit));
+            else if (done === 0) resolve(editOnce(edit));
             else reject(new Error('Der Browser hat den Verlauf nicht gespeichert.'));
           });
         });
       });
     });
+  }
+  function editHistory(edit) {
+    var run = editing.then(function() { return editOnce(edit); });
+    editing = run.catch(function() {});
+    return run;
   }
 
   function today() {
