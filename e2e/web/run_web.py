@@ -1169,7 +1169,8 @@ def check_opened(c, b, tab, button, url_part, words, what):
                 any(w in opened.evaluate("document.body ? document.body.innerText : ''") for w in words[:1]),
                 "the %s in its tab" % what)
     shown = opened.evaluate(SHOWN)
-    missing = [w for w in words if w not in shown["text"]]
+    text = " ".join(shown["text"].split())
+    missing = [w for w in words if w not in text]
     c.expect(not missing and shown["styled"] and shown["scripts"] == 0,
              "the %s opens in a new tab, styled under its policy, without script, and shows %s (missing %r)" % (
                  what, ", ".join(words), missing))
@@ -1233,9 +1234,13 @@ def run_history(r):
     c.expect([name for name, _, _ in stops] == want and ringed,
              "Tab reaches the history's controls by name, each with a focus ring (%r)" % stops)
     tab.screenshot(os.path.join(r.shots, "panel.png"))
-    shown = check_opened(c, b, tab, button_at(tab, "Bericht öffnen"), "/bericht/", ["Anna", "Bericht"], "report")
+    shown = check_opened(c, b, tab, button_at(tab, "Bericht öffnen"), "/bericht/", ["Anna", "Ben", "Bericht"], "report")
     c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])
-    check_opened(c, b, tab, button_at(tab, "Übungsblatt für Anna"), "/bericht/", ["Anna"], "sheet")
+    # The sheet's first task is Anna's first one missed (nothing was typed).
+    first = rows[0].decode().split(";")
+    missed = "%s %s %s" % (first[9], {"+": "+", "-": "\u2212", ":": ":", "*": "\u00b7"}[first[8]], first[10])
+    check_opened(c, b, tab, button_at(tab, "Übungsblatt für Anna"), "/bericht/", ["Anna", "1. %s =" % missed],
+                 "sheet")
     c.equal(tab.evaluate("Module.vpPage.violations()"), [], "no Content-Security-Policy violation on the page")
 
     # The download is the stored bytes exactly.
