@@ -7,10 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <set>
-#include <tuple>
 
 #include "history/history.h"
+#include "history/merge.h"
 #include "platform/platform.h"
 #include "program/data_folder.h"
 
@@ -18,8 +17,6 @@ namespace vp {
 
 namespace {
 
-using history::LineKind;
-using history::Row;
 using platform::Text;
 
 std::string here() {
@@ -29,23 +26,14 @@ std::string here() {
 
 std::string historyPath() { return here() + "/" + history::kHistoryFile; }
 
-using Key = std::tuple<std::string, int, int>;
-Key keyOf(const Row& r) { return {r.game, r.player, r.task}; }
-
 std::string lines(long n) { return std::to_string(n) + (n == 1 ? " Zeile" : " Zeilen"); }
-
-struct Imported {
-    std::string file;
-    std::vector<Row> rows;
-    long damaged = 0;
-    long added = 0, known = 0;
-};
 
 }  // namespace
 
 int importHistories(const std::vector<std::string>& files, std::ostream& out, std::ostream& err,
                     const std::vector<std::string>& shownAs) {
-    std::vector<Imported> all;
+    std::vector<history::MergeSource> all;
+    std::vector<std::string> names;
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
         const std::string& file = i < shownAs.size() ? shownAs[i] : path;
@@ -60,46 +48,23 @@ int importHistories(const std::vector<std::string>& files, std::ostream& out, st
             err << "virezi-ploxter: " << file << " lässt sich nicht lesen: " << why << "\nNichts wurde übernommen.\n";
             return 2;
         }
-        Imported im;
-        im.file = file;
-        bool header = false, content = false;
-        history::forEachLine(bytes, [&](LineKind kind, const Row* r, std::string_view) {
-            header = header || kind == LineKind::Header;
-            content = content || kind != LineKind::Blank;
-            if (kind == LineKind::Row) im.rows.push_back(*r);
-            if (kind == LineKind::Damaged) ++im.damaged;
-        });
-        if (content && !header && im.rows.empty()) {
+        history::MergeSource source;
+        if (!history::readSource(bytes, source)) {
             err << "virezi-ploxter: " << file << " ist kein Verlauf von VIREZI-PLOXTER.\nNichts wurde übernommen.\n";
             return 2;
         }
-        all.push_back(std::move(im));
+        all.push_back(std::move(source));
+        names.push_back(file);
     }
-    const std::string why = platform::editGrowingFile(history::kHistoryFile, [&](const Text& current) {
-        std::set<Key> there;
-        history::readHistory(current, [&](const Row& r) { there.insert(keyOf(r)); });
-        Text next = current;
-        if (next.empty()) next = history::headerLine();
-        else if (next.back() != '\n') next += "\r\n";
-        for (Imported& im : all) {
-            im.added = im.known = 0;
-            for (const Row& r : im.rows) {
-                if (!there.insert(keyOf(r)).second) {
-                    ++im.known;
-                    continue;
-                }
-                next += history::encodeRow(r);
-                ++im.added;
-            }
-        }
-        return next;
-    });
+    const std::string why = platform::editGrowingFile(
+        history::kHistoryFile, [&](const Text& current) { return history::mergeHistories(current, all); });
     if (!why.empty()) {
         err << "virezi-ploxter: " << historyPath() << " nicht geschrieben: " << why << "\n";
         return 1;
     }
-    for (const Imported& im : all) {
-        out << im.file << ": " << lines(im.added) << " übernommen, " << im.known << " schon vorhanden";
+    for (size_t i = 0; i < all.size(); ++i) {
+        const history::MergeSource& im = all[i];
+        out << names[i] << ": " << lines(im.added) << " übernommen, " << im.known << " schon vorhanden";
         if (im.damaged) out << ", " << lines(im.damaged) << " beschädigt und nicht übernommen";
         out << "\n";
     }
@@ -119,27 +84,10 @@ int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostrea
         err << "virezi-ploxter: kein Verlauf in " << here() << (why.empty() ? "" : ": " + why) << "\n";
         return 2;
     }
-    struct Counts {
-        long own = 0, opponent = 0, damaged = 0;
-    };
-    // What the rewrite does with each line; counted before the question
-    // and again under the lock, where a line may have come meanwhile.
-    auto rewrite = [&name](const Text& current, Counts& c) {
-        std::string next;
-        history::forEachLine(current, [&](LineKind kind, const Row* r, std::string_view raw) {
-            if (kind == LineKind::Row && r->name == name) {
-                ++c.own;
-            } else if (kind == LineKind::Row && r->opponent == name) {
-                ++c.opponent;
-                next += history::withoutOpponent(raw);
-            } else if (kind == LineKind::Damaged && history::lineHoldsName(raw, name)) {
-                ++c.damaged;
-            } else {
-                next += raw;
-            }
-        });
-        return next;
-    };
+    using Counts = history::ForgetCounts;
+    // Counted before the question and again under the lock, where a line
+    // may have come meanwhile.
+    auto rewrite = [&name](const Text& current, Counts& c) { return history::forgetInHistory(current, name, c); };
     Counts before;
     rewrite(bytes, before);
     if (before.own + before.opponent + before.damaged == 0) {
@@ -160,10 +108,7 @@ int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostrea
         }
     }
     Counts done;
-    why = platform::editGrowingFile(history::kHistoryFile, [&](const Text& current) {
-        done = {};
-        return rewrite(current, done);
-    });
+    why = platform::editGrowingFile(history::kHistoryFile, [&](const Text& current) { return rewrite(current, done); });
     if (!why.empty()) {
         err << "virezi-ploxter: " << historyPath() << " nicht geschrieben: " << why << "\nNichts gelöscht.\n";
         return 1;

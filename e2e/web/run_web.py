@@ -2,7 +2,7 @@
 """The browser edition in headless Chromium, driven through its DevTools
 protocol.
 
-    run_web.py parity|game|no-storage|input|conformance --build BUILD --web WEB_BUILD
+    run_web.py parity|game|no-storage|input|conformance|history --build BUILD --web WEB_BUILD
 
 parity      the scripted game of game.steps on the headless machine, built
             natively and for the browser: the same pictures at the same
@@ -30,6 +30,14 @@ update      the service worker: a build with a file that does not match its
 input       keys as the browser reports them against the bytes the game must
             get, and the pointer's mapping onto the picture at the edges of
             its pixels and in the black bands beside it
+history     what each child has learned, on the page: a game's lines in the
+            browser's history; the parents' panel names the children and
+            opens the report and the sheet (from their worker) in a new tab
+            under their own strict policy; the download is the stored bytes;
+            loading it back doubles nothing, another device's lines come in
+            once; two tabs merging at once keep both; deleting a child;
+            switched off, a game writes nothing; a history the browser
+            refuses is said in the page's notice line
 conformance the backend conformance cases (tests/conformance/cases.txt) on
             the web backend, with this run as their driver
 
@@ -46,6 +54,7 @@ import shutil
 import subprocess
 import sys
 import time
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -971,6 +980,34 @@ def step_two_tabs(e):
         len(got), sum(1 for x, y in zip(order, order[1:]) if x != y))
 
 
+def step_report(e):
+    """The parents' panel opens the report of the short game in a new tab,
+    served with its own policy: styled, no script, the child's name."""
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    first = e.s.window()
+    before = set(e.s.handles())
+    e.s.click_at(*centre_of(e.s, "parents-open"))
+    e.s.wait(lambda: e.s.evaluate("document.getElementById('children').textContent.indexOf('Jran') >= 0"),
+             "the panel's buttons for Jran")
+    e.s.click_at(*button_at(e.s, "Bericht öffnen"))
+    e.s.wait(lambda: set(e.s.handles()) - before, "the report's tab")
+    e.s.switch_to((set(e.s.handles()) - before).pop())
+    try:
+        e.s.wait(lambda: "Jran" in (e.s.evaluate("document.body ? document.body.innerText : ''") or ""),
+                 "the report in its tab")
+        shown = e.s.evaluate(SHOWN)
+        url = e.s.evaluate("location.pathname")
+    finally:
+        e.s.close_window()
+        e.s.switch_to(first)
+    if not shown["styled"] or shown["scripts"] or not shown["svg"]:
+        raise Failure("the report at %s: %r" % (url, {k: v for k, v in shown.items() if k != "text"}))
+    e.s.evaluate("(document.getElementById('parents-close').click(), true)")
+    return "the report opens in a new tab (%s), styled under its own policy, no script, %d figures" % (
+        url, shown["svg"])
+
+
 def step_update(e):
     e.s.navigate(e.site.origin + "/")
     e.started()
@@ -1035,6 +1072,7 @@ ENGINE_STEPS = [
     ("melody on the audio clock", step_melody, {"firefox": "no audio clock runs without an audio device"}),
     ("save survives a reload", step_reload, {}),
     ("two tabs appending", step_two_tabs, {}),
+    ("the report in a new tab", step_report, {"chromium": "run by web.history, through the DevTools protocol"}),
     ("a new build on the host", step_update, {
         "chromium": "run by web.update in a fresh browser; late in this table's longer session Chromium under "
                     "DevTools sometimes never brings in the waiting worker the page asked for (not explained yet)"}),
@@ -1066,6 +1104,266 @@ def run_engine(r, name):
                 break
     finally:
         session.close()
+
+
+# ----------------------------------------------------------------- history
+
+STORED_HISTORY = ("Module.vpPage.history().then(function(h) { return h.read(); })"
+                  ".then(function(b) { return Array.from(b); })")
+HISTORY_HEADER = ("\ufeffSpiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;"
+                  "Ergebnis;Eingabe;Richtig;Sekunden;Ausgang\r\n").encode()
+# Another device's games: a duel of Zoë and Max, and one of Max alone.
+OTHER_DEVICE = HISTORY_HEADER + (
+    "S-20260301-101500-0000abcd;2026-03-01T10:15:00+01:00;1;1;Zoë;Max;20;N;*;7;8;56;54;0;4,5;verloren\r\n"
+    "S-20260301-101500-0000abcd;2026-03-01T10:15:00+01:00;2;1;Max;Zoë;20;N;+;3;4;7;7;1;2,0;gewonnen\r\n"
+    "S-20260302-090000-0000beef;2026-03-02T09:00:00+01:00;1;1;Max;;20;N;-;9;4;5;5;1;1,5;verloren\r\n").encode()
+
+
+PANEL_FOCUSED = ("(function(){var e=document.activeElement, s=getComputedStyle(e);"
+                 "var name=e.getAttribute('aria-label') || (e.labels && e.labels.length ? e.labels[0].textContent :"
+                 " e.textContent);return [name.trim(), s.outlineStyle, parseFloat(s.outlineWidth)];})()")
+
+
+def same_bytes(c, have, want, what):
+    at = next((i for i, (x, y) in enumerate(zip(have, want)) if x != y), min(len(have), len(want)))
+    c.expect(have == want, what + ("" if have == want else " (%d bytes against %d, first difference at %d: %r)" % (
+        len(have), len(want), at, have[at:at + 80])))
+
+
+def short_game(page):
+    """A game of the two players left by Alles OK with nothing typed:
+    counted, so its eight lines go to the history."""
+    through_dialogs(page)
+    page.click(530, 303)
+    page.wait(backdrop, "the result screen")
+
+
+def opened_tab(b, url_part, before):
+    """The DevTools session of the tab the page opened, once it shows `url_part`."""
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % b.port))
+        for t in targets:
+            if t["type"] == "page" and url_part in t["url"] and t["id"] not in before:
+                tab = browser.Tab(t["webSocketDebuggerUrl"])
+                tab.send("Runtime.enable")
+                return tab, t["id"]
+        time.sleep(0.1)
+    raise Failure("no tab showing %s" % url_part)
+
+
+def page_ids(b):
+    return {t["id"] for t in json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % b.port))}
+
+
+SHOWN = ("(function(){var s=document.styleSheets[0];"
+         "return {text: document.body ? document.body.innerText : '', svg: document.querySelectorAll('svg').length,"
+         "styled: !!s && s.cssRules.length > 0, scripts: document.scripts.length};})()")
+
+
+def check_opened(c, b, tab, button, url_part, words, what):
+    before = page_ids(b)
+    tab.click_at(*button)
+    opened, target = opened_tab(b, url_part, before)
+    opened.wait(lambda: opened.evaluate("document.readyState") == "complete" and
+                any(w in opened.evaluate("document.body ? document.body.innerText : ''") for w in words[:1]),
+                "the %s in its tab" % what)
+    shown = opened.evaluate(SHOWN)
+    text = " ".join(shown["text"].split())
+    missing = [w for w in words if w not in text]
+    c.expect(not missing and shown["styled"] and shown["scripts"] == 0,
+             "the %s opens in a new tab, styled under its policy, without script, and shows %s (missing %r)" % (
+                 what, ", ".join(words), missing))
+    opened.send("Page.enable")
+    opened.screenshot(os.path.join(tab_shots[0], "%s.png" % vpe2e.slug(what)))
+    b.browser_session().send("Target.closeTarget", targetId=target)
+    return shown
+
+
+tab_shots = [None]
+
+
+def set_file(tab, selector, path):
+    root = tab.send("DOM.getDocument")["root"]["nodeId"]
+    node = tab.send("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+    tab.send("DOM.setFileInputFiles", files=[path], nodeId=node)
+
+
+def button_at(tab, text):
+    return tab.evaluate("(function(){var b=Array.prototype.find.call(document.querySelectorAll('#parents button'),"
+                        "function(b){return b.textContent === %s;}); if (!b) return null;"
+                        "var r=b.getBoundingClientRect();"
+                        "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];})()"
+                        % json.dumps(text))
+
+
+def run_history(r):
+    c = r.checks
+    tab_shots[0] = r.shots
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser()
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    tab.evaluate("navigator.serviceWorker.ready.then(function() { return true; })", await_promise=True)
+    c.equal(tab.evaluate("performance.getEntriesByType('resource').filter(function(e) {"
+                         "return /report|parents/.test(e.name); }).length"), 0,
+            "neither the panel's history script nor the report module is loaded with the game")
+    short_game(page)
+    tab.wait(lambda: tab.evaluate(STORED_HISTORY, await_promise=True), "the game's lines in the history")
+    stored = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
+    rows = stored.split(b"\r\n")[1:-1]
+    names = sorted({row.split(b";")[4].decode() for row in rows})
+    c.expect(stored.startswith(HISTORY_HEADER) and len(rows) == 8 and names == ["Anna", "Ben"],
+             "the duel's eight lines are in the browser's history (%r)" % stored[:200])
+
+    # The panel names the children and opens the report and the sheet.
+    tab.click_at(*centre_of(tab, "parents-open"))
+    tab.wait(lambda: button_at(tab, "Bericht für Anna"), "the panel's buttons for Anna")
+    c.expect(button_at(tab, "Übungsblatt für Anna") is not None, "the panel offers Anna's practice sheet")
+    # Tab goes from the volume through the history's controls, each with its
+    # German name and a focus ring.
+    stops = []
+    for _ in range(9):
+        tab.key("Tab")
+        stops.append(tab.evaluate(PANEL_FOCUSED))
+    want = ["Verlauf aufzeichnen", "Bericht öffnen", "Bericht für Anna", "Übungsblatt für Anna", "Bericht für Ben",
+            "Übungsblatt für Ben", "Verlauf herunterladen", "Verlauf laden…", "Kind löschen…"]
+    ringed = all(style not in ("none", "") and width >= 2 for _, style, width in stops)
+    c.expect([name for name, _, _ in stops] == want and ringed,
+             "Tab reaches the history's controls by name, each with a focus ring (%r)" % stops)
+    tab.screenshot(os.path.join(r.shots, "panel.png"))
+    shown = check_opened(c, b, tab, button_at(tab, "Bericht öffnen"), "/bericht/", ["Anna", "Ben", "Bericht"], "report")
+    c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])
+    # The sheet's first task is Anna's first one missed (nothing was typed).
+    first = rows[0].decode().split(";")
+    missed = "%s %s %s" % (first[9], {"+": "+", "-": "\u2212", ":": ":", "*": "\u00b7"}[first[8]], first[10])
+    check_opened(c, b, tab, button_at(tab, "Übungsblatt für Anna"), "/bericht/", ["Anna", "1. %s =" % missed],
+                 "sheet")
+    c.equal(tab.evaluate("Module.vpPage.violations()"), [], "no Content-Security-Policy violation on the page")
+
+    # The download is the stored bytes exactly.
+    # (The file a click on a download link would save, caught at the click.)
+    tab.evaluate("(function(){window.vpDownloads=[];var made={},make=URL.createObjectURL;"
+                 "URL.createObjectURL=function(b){var u=make.call(URL,b);made[u]=b;return u;};"
+                 "HTMLAnchorElement.prototype.click=function(){var name=this.download;"
+                 "vpDownloads.push(made[this.href].arrayBuffer().then(function(a){"
+                 "return [name, Array.from(new Uint8Array(a))];}));};return true;})()")
+    tab.click_at(*button_at(tab, "Verlauf herunterladen"))
+    tab.wait(lambda: tab.evaluate("vpDownloads.length"), "the download")
+    name, downloaded = tab.evaluate("vpDownloads[0]", await_promise=True)
+    c.expect(name == "verlauf.csv" and bytes(downloaded) == stored, "the download is verlauf.csv, the stored bytes")
+    path = os.path.join(r.shots, "verlauf.csv")
+    with open(path, "wb") as f:
+        f.write(bytes(downloaded))
+
+    # Loading it back doubles nothing; another device's lines come in once.
+    said = "document.getElementById('history-said').textContent"
+    tab.evaluate("document.getElementById('history-said').textContent = ''")
+    set_file(tab, "#history-file", path)
+    tab.wait(lambda: tab.evaluate(said), "the merge's message")
+    c.equal(tab.evaluate(said), "verlauf.csv: 0 Zeilen übernommen, 8 schon vorhanden.", "the merge says so")
+    same_bytes(c, bytes(tab.evaluate(STORED_HISTORY, await_promise=True)), stored, "loading it back leaves the bytes")
+    other = os.path.join(r.shots, "tablet.csv")
+    with open(other, "wb") as f:
+        f.write(OTHER_DEVICE + b"junk;without;enough;fields\r\n")
+    tab.evaluate("document.getElementById('history-said').textContent = ''")
+    set_file(tab, "#history-file", other)
+    tab.wait(lambda: tab.evaluate(said), "the second merge's message")
+    c.equal(tab.evaluate(said), "tablet.csv: 3 Zeilen übernommen, 0 schon vorhanden, 1 Zeile beschädigt und nicht "
+            "übernommen.", "the merge of another device says what it took")
+    merged = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
+    same_bytes(c, merged, stored + OTHER_DEVICE[len(HISTORY_HEADER):], "its good lines are added after the game's")
+    tab.wait(lambda: button_at(tab, "Bericht für Zoë"), "the panel's buttons for Zoë")
+
+    # Two tabs merging at once: both kept.
+    second = b.new_tab()
+    second.send("Page.enable")
+    second.send("Runtime.enable")
+    second.navigate(server.origin + "/")
+    Page(r, second).wait_started()
+    lines = {}
+    for who, t in (("A", tab), ("B", second)):
+        lines[who] = ("S-20260401-080000-0000000%s;2026-04-01T08:00:00+02:00;1;1;Ida;;10;N;+;1;1;2;2;1;1,0;"
+                      "verloren\r\n" % who.lower()).encode()
+    start = ("Module.vpPage.history().then(function(h){return Promise.all([0,1,2].map(function(i){"
+             "return h.merge('%s.csv', new TextEncoder().encode(%s + %s.replace('0000000', '00000' + i + '0')));"
+             "}));})")
+    for who, t in (("A", tab), ("B", second)):
+        t.evaluate("window.vpMerged = null; (%s).then(function(){ window.vpMerged = true; }), true" % (
+            start % (who, json.dumps(HISTORY_HEADER.decode()), json.dumps(lines[who].decode()))))
+    for who, t in (("A", tab), ("B", second)):
+        t.wait(lambda: t.evaluate("window.vpMerged"), "tab %s's merges" % who)
+    both = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
+    got = [line for line in both.split(b"\r\n") if b";Ida;" in line]
+    c.equal(len(got), 6, "two tabs merging at once keep all six lines")
+    b.browser_session().send("Target.closeTarget", targetId=second.target_id)
+
+    # Deleting a child: its lines, and its name as Gegner; the rest byte for byte.
+    before = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
+    tab.click_at(*button_at(tab, "Kind löschen…"))
+    tab.wait(lambda: not tab.evaluate("document.getElementById('forget').hidden"), "the question which child")
+    c.equal(tab.evaluate("document.activeElement.id"), "forget-name", "the choice of the child has the focus")
+    tab.evaluate("(function(){var s=document.getElementById('forget-name'); s.value='Zoë';"
+                 "s.dispatchEvent(new Event('change')); return true;})()")
+    tab.screenshot(os.path.join(r.shots, "forget.png"))
+    same_bytes(c, bytes(tab.evaluate(STORED_HISTORY, await_promise=True)), before, "nothing is deleted before the yes")
+    tab.evaluate("document.getElementById('history-said').textContent = ''")
+    tab.click_at(*button_at(tab, "Endgültig löschen"))
+    tab.wait(lambda: tab.evaluate(said), "the deletion's message")
+    c.equal(tab.evaluate(said), "Zoë: 1 Zeile gelöscht, als Gegner in 1 Zeile entfernt. Ein erneutes Laden einer "
+            "Datei mit diesen Zeilen bringt sie zurück.", "the deletion says what it did")
+    want = before.replace(OTHER_DEVICE.split(b"\r\n")[1] + b"\r\n", b"").replace(";Max;Zoë;".encode(), b";Max;;")
+    same_bytes(c, bytes(tab.evaluate(STORED_HISTORY, await_promise=True)), want,
+               "Zoë's line is gone, Max's duel line without her name, all else byte for byte")
+
+    # Switched off, a game writes nothing, and off is kept over a reload.
+    tab.click_at(*centre_of(tab, "history-on"))
+    tab.wait(lambda: "ausgeschaltet" in tab.evaluate(said), "the switch's message")
+    tab.evaluate("location.reload()")
+    time.sleep(0.5)
+    page.wait_started()
+    c.equal(tab.evaluate("document.getElementById('history-on').checked || "
+                         "!Module.vpFiles.exists('verlauf.aus')"), False, "off is kept over a reload")
+    kept = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
+    short_game(page)
+    time.sleep(1)
+    same_bytes(c, bytes(tab.evaluate(STORED_HISTORY, await_promise=True)), kept, "a game switched off writes nothing")
+    tab.click_at(*centre_of(tab, "parents-open"))
+    tab.click_at(*centre_of(tab, "history-on"))
+    tab.wait(lambda: "eingeschaltet" in tab.evaluate(said), "the switch's message")
+    c.expect(not tab.evaluate("Module.vpFiles.exists('verlauf.aus')"), "switched on again, the marker is gone")
+
+    # A history the browser refuses to keep is said in the page's notice
+    # line, when the game next looks (at its end); the game goes on.
+    tab.evaluate("(function(){var add=IDBObjectStore.prototype.add;IDBObjectStore.prototype.add=function(v,k){"
+                 "if (this.name === 'records') throw new DOMException('refused', 'QuotaExceededError');"
+                 "return add.call(this, v, k);};document.getElementById('parents-close').click();"
+                 "document.getElementById('screen').focus();return true;})()")
+    for _ in range(2):
+        page.wait(POINTS["correction"], "the correction", timeout=SLOW["correction"])
+        tab.key(" ")
+        page.wait(POINTS["statistics"], "the statistics")
+        tab.key(" ")
+        page.wait(POINTS["next-field"], "the next field")
+        if not _:
+            page.click(530, 303)
+            page.wait(backdrop, "the result screen of a game the browser does not keep")
+            # The refusal's notice above the picture moved it down.
+            tab.wait(lambda: not tab.evaluate("document.getElementById('notice').hidden"), "the refusal's notice")
+            time.sleep(0.2)
+            page.area = browser.Area(tab)
+    page.click(100, 303)
+    page.wait(POINTS["confirm-leave"], "the question before leaving")
+    page.click(100, 138)
+    page.wait(POINTS["farewell"], "the farewell")
+    tab.wait(lambda: page.info()["ended"], "the end of the program", timeout=30)
+    notice = tab.evaluate("document.getElementById('notice').hidden ? '' : "
+                          "document.getElementById('notice').textContent")
+    c.expect(notice.startswith("Der Verlauf wurde nicht gespeichert") and notice.endswith("das Spiel geht weiter."),
+             "the lost history is said in the page's notice line (%r)" % notice)
+    c.equal(page.info()["exitCode"], 0, "the game ended as usual")
 
 
 # -------------------------------------------------------------- no storage
@@ -1346,13 +1644,14 @@ def run_conformance(r):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("run", choices=["parity", "game", "no-storage", "input", "conformance", "two-tabs", "page", "update",
-                                   "engine-chromium", "engine-firefox", "engine-webkit"])
+                                   "history", "engine-chromium", "engine-firefox", "engine-webkit"])
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
     r = Run(args.run, args)
     runs = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
-            "conformance": run_conformance, "two-tabs": run_two_tabs, "page": run_page, "update": run_update}
+            "conformance": run_conformance, "two-tabs": run_two_tabs, "page": run_page, "update": run_update,
+            "history": run_history}
     for engine in ("chromium", "firefox", "webkit"):
         runs["engine-" + engine] = (lambda n: lambda r_: run_engine(r_, n))(engine)
     return vpe2e.run_body(args.run, r, runs[args.run])

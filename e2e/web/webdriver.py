@@ -76,6 +76,12 @@ class Session:
     def window(self):
         return self.command("GetWindowHandle", {})
 
+    def handles(self):
+        return self.command("GetWindowHandles", {})
+
+    def close_window(self):
+        self.command("CloseWindow", {})
+
     def switch_to(self, handle):
         self.command("SwitchToWindow", {"handle": handle, "name": handle})
 
@@ -172,7 +178,8 @@ class WebKit(Session):
              "ReleaseActions": ("DELETE", "actions"), "Refresh": ("POST", "refresh"),
              "NewWindow": ("POST", "window/new"), "GetWindowHandle": ("GET", "window"),
              "SwitchToWindow": ("POST", "window"), "SetWindowRect": ("POST", "window/rect"),
-             "SetTimeouts": ("POST", "timeouts")}
+             "SetTimeouts": ("POST", "timeouts"), "GetWindowHandles": ("GET", "window/handles"),
+             "CloseWindow": ("DELETE", "window")}
     BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
     def __init__(self, width, height):

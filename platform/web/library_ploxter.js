@@ -63,6 +63,7 @@ var LibraryPloxter = {
       var level = VP.page('soundLevel')();
       if (typeof level === 'number') VP.level = level;
       Module['vpSetLevel'] = VP.setLevel;
+      Module['vpFiles'] = VP.pageFiles();
       window.vpTest = VP.testHooks();
     },
 
@@ -638,6 +639,66 @@ var LibraryPloxter = {
       },
     },
 
+    // The page's own hands on the game's folder, for the parents' panel:
+    // the growing files as the game keeps them (read whole, replaced in one
+    // transaction that keeps what was appended meanwhile), and the small
+    // files the game reads, such as the history's off marker.
+    pageFiles: function() {
+      var path = function(name) { return VP.FOLDER + '/' + name; };
+      return Object.freeze({
+        // What was read comes with the records it was read from (seen), so
+        // that reads in between for other ends never change what a
+        // replacement checks against.
+        readGrowing: function(name, done) {
+          VP.growing.read(name, function(result) {
+            if (result) result.seen = VP.growing.seen[name];
+            done(result);
+          });
+        },
+        // done(1) replaced, done(0) changed since `seen` (read again), done(-1)
+        replaceGrowing: function(name, bytes, seen, done) {
+          VP.growing.seen[name] = seen;
+          VP.growing.replace(name, bytes, done);
+        },
+        exists: function(name) {
+          try {
+            return FS.isFile(FS.stat(path(name)).mode);
+          } catch (err) {
+            return false;
+          }
+        },
+        write: function(name, bytes, done) {
+          try {
+            FS.writeFile(path(name), bytes);
+          } catch (err) {
+            done(false);
+            return;
+          }
+          VP.storeFile(path(name), 0, done);
+        },
+        remove: function(name, done) {
+          try {
+            FS.unlink(path(name));
+          } catch (err) {}
+          if (!VP.files) {
+            done(VP.storage !== 'kept');
+            return;
+          }
+          try {
+            var tx = VP.files.transaction(VP.FILE_STORE, 'readwrite');
+            tx.objectStore(VP.FILE_STORE).delete(path(name));
+            tx.oncomplete = function() { done(true); };
+            tx.onerror = tx.onabort = function(e) {
+              if (e && e.preventDefault) e.preventDefault();
+              done(false);
+            };
+          } catch (err) {
+            done(false);
+          }
+        },
+      });
+    },
+
     storageRefused: function() {
       VP.storage = 'memory';
       if (VP.storageNoticeShown) return;
@@ -816,6 +877,10 @@ var LibraryPloxter = {
         wakeUp(result);
       });
     });
+  },
+
+  vp_say_aside: function(text) {
+    VP.page('sayAside')(UTF8ToString(text));
   },
 
   vp_key_taken: function(bytes, length) {

@@ -56,6 +56,17 @@ target_link_options(ploxter PRIVATE
 set_property(TARGET ploxter APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARY} ${VP_KEYS_LIBRARY}
   ${VP_NATIVE_BUILD}/data/PLOXTER.SET ${VP_NATIVE_BUILD}/data/PLOXTER.MAX ${VP_NATIVE_BUILD}/data/ploxter.fnt)
 
+# The report, the sheet and the history's edits: a module of their own,
+# loaded by the parents' panel's worker on first use, so that the game's
+# own download stays as it is.
+add_executable(report program/report_worker.cpp)
+target_link_libraries(report PRIVATE vp_game)
+set_target_properties(report PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
+target_link_options(report PRIVATE
+  -O2 -sENVIRONMENT=worker -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMODULARIZE=1 -sEXPORT_NAME=VpReport
+  "-sEXPORTED_FUNCTIONS=[_malloc,_free,_vp_result,_vp_result_length,_vp_count,_vp_report,_vp_sheet,_vp_names,_vp_merge,_vp_forget]"
+  "-sEXPORTED_RUNTIME_METHODS=[HEAPU8,stringToUTF8,lengthBytesUTF8]")
+
 # The page's static files and icons, and last the service worker, whose
 # cache is named after everything else in the folder.
 file(GLOB VP_SITE_SOURCES CONFIGURE_DEPENDS platform/web/site/*)
@@ -64,7 +75,7 @@ set(VP_SITE_ICONS ${VP_NATIVE_BUILD}/icons/virezi-ploxter-64.png ${VP_NATIVE_BUI
 add_custom_command(OUTPUT ${VP_SITE}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web/site -DSITE=${VP_SITE}
           -DICONS=${VP_NATIVE_BUILD}/icons -P ${CMAKE_SOURCE_DIR}/platform/web/site.cmake
-  DEPENDS ploxter ${VP_SITE_SOURCES} ${VP_SITE_ICONS} ${CMAKE_SOURCE_DIR}/platform/web/site.cmake
+  DEPENDS ploxter report ${VP_SITE_SOURCES} ${VP_SITE_ICONS} ${CMAKE_SOURCE_DIR}/platform/web/site.cmake
   COMMENT "Assembling the site in ${VP_SITE}"
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${VP_SITE}/sw.js)

@@ -39,6 +39,7 @@ int vp_growing_read(const char* name);                                    // asy
 void vp_growing_take(char* to);                                           // the bytes just read
 int vp_growing_replace(const char* name, const char* bytes, int length);  // async: 1, 0 changed meanwhile, -1
 void vp_key_taken(const char* bytes, int length);
+void vp_say_aside(const char* text);  // a line in the page's notice, not on the picture
 void vp_finished(int exitCode);
 }
 
@@ -165,6 +166,8 @@ public:
     bool persistFile(const char* name) override { return !kept_ || vp_persist_file(name, 0) != 0; }
 
     GrowingFiles* growingFiles() override { return &records_; }
+
+    void sayAside(const std::string& message) override { vp_say_aside(message.c_str()); }
 
 private:
     void yieldFor(int millis) {

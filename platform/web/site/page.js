@@ -109,14 +109,41 @@ var Module = (function() {
   function showParents(open) {
     parents.hidden = !open;
     parentsOpen.setAttribute('aria-expanded', String(open));
-    if (open) volume.focus();
-    else parentsOpen.focus();
+    if (open) {
+      volume.focus();
+      historyPanel().then(function(h) { h.children(); }, function() {});
+    } else {
+      parentsOpen.focus();
+    }
   }
   parentsOpen.addEventListener('click', function() { showParents(parents.hidden); });
   $('parents-close').addEventListener('click', function() { showParents(false); });
   parents.addEventListener('keydown', function(e) {
     if (e.key === 'Escape') showParents(false);
   });
+
+  // ---------------------------------------------------------- history
+
+  // What each child has learned is the panel's script (parents.js),
+  // loaded when the panel first opens, so the game's start does not
+  // fetch it.  Off is the game's own marker file, shown at the start.
+  var HISTORY_OFF = 'verlauf.aus';
+  var panelScript = null;
+  function historyPanel() {
+    if (!panelScript) {
+      panelScript = new Promise(function(resolve, reject) {
+        var s = document.createElement('script');
+        s.src = 'parents.js';
+        s.onload = function() { resolve(window.vpParents(module)); };
+        s.onerror = function() {
+          panelScript = null;
+          reject(new Error('parents.js'));
+        };
+        document.head.appendChild(s);
+      });
+    }
+    return panelScript;
+  }
 
   $('again').addEventListener('click', function() { location.reload(); });
   var violations = [];
@@ -186,7 +213,10 @@ var Module = (function() {
     vpPage: {
       toggleFullscreen: toggleFullscreen,
       soundLevel: level,
-      started: function() { $('loading').hidden = true; },
+      started: function() {
+        $('loading').hidden = true;
+        $('history-on').checked = !(module.vpFiles && module.vpFiles.exists(HISTORY_OFF));
+      },
       storageRefused: function() {
         say('Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Schließen verloren.');
       },
@@ -198,6 +228,9 @@ var Module = (function() {
                           : 'Das Spiel wurde beendet: eine seiner Dateien fehlt oder ist beschädigt.');
       },
       violations: function() { return violations.slice(); },
+      sayAside: say,
+      // The history's panel (a promise), for tests.
+      history: historyPanel,
     },
     onAbort: function() {
       finish('Das Spiel ist stehen geblieben.');
