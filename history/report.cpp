@@ -175,14 +175,22 @@ std::string weeklyChart(const ChildFigures& c) {
                " points=\"" + points + "\"/>" + marks;
         ends.push_back({lx, ly, op});
     }
-    // The signs at the lines' ends, pushed apart where lines end together.
+    // The signs at the lines' ends, pushed apart where lines end together,
+    // and none below the 0 % line: lines that all end low stack upwards
+    // rather than out of the picture.
     std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.y < b.y; });
+    constexpr double kLabelGap = 13;
+    std::vector<double> at(ends.size());
     double floor = -1e9;
-    for (End& e : ends) {
-        double ty = std::max(e.y + 4, floor + 13);
-        floor = ty;
+    for (size_t i = 0; i < ends.size(); ++i) floor = at[i] = std::max(ends[i].y + 4, floor + kLabelGap);
+    for (size_t i = ends.size(); i-- > 0;) {
+        const double lowest = i + 1 == ends.size() ? y(0) + 4 : at[i + 1] - kLabelGap;
+        at[i] = std::min(at[i], lowest);
+    }
+    for (size_t i = 0; i < ends.size(); ++i) {
+        const End& e = ends[i];
         svg += svgText(
-            e.x + 9, ty, escapeHtml(operatorSign(kOperations[e.op])) + " " + kLooks[e.op].name,
+            e.x + 9, at[i], escapeHtml(operatorSign(kOperations[e.op])) + " " + kLooks[e.op].name,
             (" font-size=\"11\" font-weight=\"bold\" fill=\"" + std::string(kLooks[e.op].colour) + "\"").c_str());
     }
     return svg + "</svg>";
