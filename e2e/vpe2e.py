@@ -96,6 +96,24 @@ def write_png(path, indexes, width=WIDTH, height=HEIGHT):
 
 # ------------------------------------------------------------ X server
 
+
+def poll_until(condition, what, timeout=None, pause=0.02):
+    """Polls `condition` until it holds or the time is up.  A Failure raised
+    while asking (a page still loading has not defined what is asked for)
+    counts as not yet, and is named if the time runs out."""
+    deadline = time.monotonic() + (timeout or DEFAULT_TIMEOUT)
+    error = ""
+    while True:
+        try:
+            if condition():
+                return
+        except Failure as e:
+            error = " (%s)" % e
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what + error)
+        time.sleep(pause)
+
+
 class XServer:
     """Xvfb on a display of its own choosing, 1280x960x24, German keymap."""
 

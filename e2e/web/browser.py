@@ -144,17 +144,7 @@ class Tab:
         return r["result"].get("value")
 
     def wait(self, condition, what, timeout=None, pause=0.02):
-        deadline = time.monotonic() + (timeout or TIMEOUT)
-        error = ""
-        while True:
-            try:
-                if condition():
-                    return
-            except Failure as e:  # a page still loading has not defined what we ask for
-                error = " (%s)" % e
-            if time.monotonic() > deadline:
-                raise Failure("timed out waiting for " + what + error)
-            time.sleep(pause)
+        vpe2e.poll_until(condition, what, timeout or TIMEOUT, pause)
 
     def navigate(self, url):
         self.send("Page.enable")

@@ -206,6 +206,18 @@ class Page:
 
 # ------------------------------------------------------------------ parity
 
+def open_site(r, **browser_options):
+    """The site served, a browser opened on it and the game started: the
+    server, the browser, its tab and the page."""
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser(**browser_options)
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    return server, b, tab, page
+
+
 def run_parity(r):
     c = r.checks
     want = native_parity(r.build)
@@ -602,12 +614,7 @@ def centre_of(tab, element):
 
 def run_page(r):
     c = r.checks
-    server = r.serve(os.path.join(r.web, "site"))
-    b = r.open_browser()
-    tab = b.tab
-    tab.navigate(server.origin + "/")
-    page = Page(r, tab)
-    page.wait_started()
+    server, b, tab, page = open_site(r)
     page.wait(POINTS["title"], "the title")
     c.equal(tab.evaluate(FOCUSED)[0], "screen", "the picture has the keys at the start")
     viewport = tab.evaluate("document.querySelector('meta[name=viewport]').content")
@@ -1200,12 +1207,7 @@ def button_at(tab, text):
 def run_history(r):
     c = r.checks
     tab_shots[0] = r.shots
-    server = r.serve(os.path.join(r.web, "site"))
-    b = r.open_browser()
-    tab = b.tab
-    tab.navigate(server.origin + "/")
-    page = Page(r, tab)
-    page.wait_started()
+    server, b, tab, page = open_site(r)
     tab.evaluate("navigator.serviceWorker.ready.then(function() { return true; })", await_promise=True)
     c.equal(tab.evaluate("performance.getEntriesByType('resource').filter(function(e) {"
                          "return /report|parents/.test(e.name); }).length"), 0,
@@ -1370,13 +1372,8 @@ def run_history(r):
 
 def run_no_storage(r):
     c = r.checks
-    server = r.serve(os.path.join(r.web, "site"))
-    b = r.open_browser(init_script="Object.defineProperty(window, 'indexedDB', "
-                                   "{get: function() { return undefined; }, configurable: true});")
-    tab = b.tab
-    tab.navigate(server.origin + "/")
-    page = Page(r, tab)
-    page.wait_started()
+    server, b, tab, page = open_site(r, init_script="Object.defineProperty(window, 'indexedDB', "
+                                                    "{get: function() { return undefined; }, configurable: true});")
     page.wait(POINTS["title"], "the title")
     c.equal(page.info()["storage"], "memory", "the folder lives in memory")
     c.equal(tab.evaluate("document.getElementById('notice').hidden ? null : "
@@ -1482,12 +1479,7 @@ def arrow_at(p, x0, y0, x1, y1):
 
 def run_input(r):
     c = r.checks
-    server = r.serve(os.path.join(r.web, "site"))
-    b = r.open_browser()
-    tab = b.tab
-    tab.navigate(server.origin + "/")
-    page = Page(r, tab)
-    page.wait_started()
+    server, b, tab, page = open_site(r)
     page.wait(POINTS["title"], "the title")
     page.click(320, 300, right=True)
     page.wait(POINTS["player-count"], "the player-count dialog")

@@ -41,17 +41,7 @@ class Session:
                       "function(e) { done({vpError: String(e)}); });" % promise, "args": []})
 
     def wait(self, condition, what, timeout=None, pause=0.05):
-        deadline = time.monotonic() + (timeout or TIMEOUT)
-        error = ""
-        while True:
-            try:
-                if condition():
-                    return
-            except Failure as e:
-                error = " (%s)" % e
-            if time.monotonic() > deadline:
-                raise Failure("timed out waiting for " + what + error)
-            time.sleep(pause)
+        vpe2e.poll_until(condition, what, timeout or TIMEOUT, pause)
 
     def key(self, key):
         value = KEYS.get(key, key)
