@@ -419,21 +419,43 @@ var LibraryPloxter = {
       });
     },
 
+    // One transaction on a store: work(store, tx) makes its requests, then
+    // complete() once it is committed, or failed() if it fails, aborts or
+    // cannot even start.  A failed request also aborts the transaction, so
+    // both events come: the answer is given once.
+    transact: function(db, storeName, mode, work, complete, failed) {
+      var answered = false;
+      var answer = function(how) {
+        if (!answered) how();
+        answered = true;
+      };
+      try {
+        var tx = db.transaction(storeName, mode);
+        tx.oncomplete = function() { answer(complete); };
+        tx.onerror = tx.onabort = function(e) {
+          if (e && e.preventDefault) e.preventDefault();
+          answer(failed);
+        };
+        work(tx.objectStore(storeName), tx);
+      } catch (err) {
+        answer(failed);
+      }
+    },
+
     storeFile: function(path, onlyIfMissing, done) {
       if (!VP.files) {
         done(VP.storage !== 'kept');
         return;
       }
-      var finished = false;
-      var end = function(ok) {
-        if (!finished) done(ok);
-        finished = true;
-      };
+      var entry;
       try {
         var stat = FS.stat(path);
-        var entry = {timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)};
-        var tx = VP.files.transaction(VP.FILE_STORE, 'readwrite');
-        var store = tx.objectStore(VP.FILE_STORE);
+        entry = {timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)};
+      } catch (err) {
+        done(false);
+        return;
+      }
+      VP.transact(VP.files, VP.FILE_STORE, 'readwrite', function(store) {
         if (onlyIfMissing) {
           var seen = store.count(path);
           seen.onsuccess = function() {
@@ -442,14 +464,7 @@ var LibraryPloxter = {
         } else {
           store.put(entry, path);
         }
-        tx.oncomplete = function() { end(true); };
-        tx.onerror = tx.onabort = function(e) {
-          if (e && e.preventDefault) e.preventDefault();
-          end(false);
-        };
-      } catch (err) {
-        end(false);
-      }
+      }, function() { done(true); }, function() { done(false); });
     },
 
     // Files that grow by appends: each append is a record of its own in a
@@ -500,9 +515,7 @@ var LibraryPloxter = {
           done(VP.storage !== 'kept');
           return;
         }
-        try {
-          var tx = g.db.transaction(g.STORE, 'readwrite');
-          var store = tx.objectStore(g.STORE);
+        VP.transact(g.db, g.STORE, 'readwrite', function(store) {
           if (!header.length) {
             store.add({name: name, bytes: bytes, mark: g.mark()});
           } else {
@@ -511,14 +524,7 @@ var LibraryPloxter = {
               store.add({name: name, bytes: counted.result ? bytes : withHeader(), mark: g.mark()});
             };
           }
-          tx.oncomplete = function() { done(true); };
-          tx.onerror = tx.onabort = function(e) {
-            if (e && e.preventDefault) e.preventDefault();
-            done(false);
-          };
-        } catch (err) {
-          done(false);
-        }
+        }, function() { done(true); }, function() { done(false); });
       },
 
       // Records in key order as {key, value}.
@@ -567,19 +573,13 @@ var LibraryPloxter = {
           done({bytes: mine.length ? g.joined(mine) : null});
           return;
         }
-        try {
-          var tx = g.db.transaction(g.STORE, 'readonly');
+        var result = null;
+        VP.transact(g.db, g.STORE, 'readonly', function(store, tx) {
           g.records(tx, name, function(list) {
             g.remember(name, list);
-            done({bytes: list.length ? g.joined(list) : null});
+            result = {bytes: list.length ? g.joined(list) : null};
           });
-          tx.onerror = tx.onabort = function(e) {
-            if (e && e.preventDefault) e.preventDefault();
-            done(null);
-          };
-        } catch (err) {
-          done(null);
-        }
+        }, function() { done(result); }, function() { done(null); });
       },
 
       replace: function(name, bytes, done) {
@@ -611,9 +611,7 @@ var LibraryPloxter = {
           return;
         }
         var result = -1;
-        try {
-          var tx = g.db.transaction(g.STORE, 'readwrite');
-          var store = tx.objectStore(g.STORE);
+        VP.transact(g.db, g.STORE, 'readwrite', function(store, tx) {
           g.records(tx, name, function(list) {
             if (!same(list)) {
               result = 0;
@@ -625,17 +623,10 @@ var LibraryPloxter = {
             else store.add(record);
             result = 1;
           });
-          tx.oncomplete = function() {
-            delete g.seen[name];
-            done(result);
-          };
-          tx.onerror = tx.onabort = function(e) {
-            if (e && e.preventDefault) e.preventDefault();
-            done(-1);
-          };
-        } catch (err) {
-          done(-1);
-        }
+        }, function() {
+          delete g.seen[name];
+          done(result);
+        }, function() { done(-1); });
       },
     },
 
@@ -684,17 +675,8 @@ var LibraryPloxter = {
             done(VP.storage !== 'kept');
             return;
           }
-          try {
-            var tx = VP.files.transaction(VP.FILE_STORE, 'readwrite');
-            tx.objectStore(VP.FILE_STORE).delete(path(name));
-            tx.oncomplete = function() { done(true); };
-            tx.onerror = tx.onabort = function(e) {
-              if (e && e.preventDefault) e.preventDefault();
-              done(false);
-            };
-          } catch (err) {
-            done(false);
-          }
+          VP.transact(VP.files, VP.FILE_STORE, 'readwrite', function(store) { store.delete(path(name)); },
+                      function() { done(true); }, function() { done(false); });
         },
       });
     },
