@@ -27,7 +27,6 @@ int main(int argc, char** argv) {
     case Command::Forget:
     case Command::HistoryOn:
     case Command::HistoryOff: return vp::runHistoryCommand(options);
-    default: std::fprintf(stderr, "virezi-ploxter: dieser Befehl ist noch nicht verfuegbar\n"); return 2;
     }
     if (auto folderError = vp::enterDataFolder(options)) {
         if (!platform::sdl::start()) {

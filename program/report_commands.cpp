@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <random>
 #include <string>
 
@@ -43,12 +42,11 @@ std::string shown(const std::string& path) {
     return ::realpath(path.c_str(), full) ? std::string(full) : path;
 }
 
+// The day the page is made, as the person at the machine reads the clock.
 std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const platform::WallClock c = platform::wallClock();
     char buf[16];
-    std::strftime(buf, sizeof buf, "%d.%m.%Y", &local);
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", c.day, c.month, c.year);
     return buf;
 }
 
