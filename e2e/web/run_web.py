@@ -1098,7 +1098,7 @@ def run_engine(r, name):
     try:
         e = Engine(r, session, site, tests)
         e.site_folder = folder
-        for step, body, cannot in ENGINE_STEPS:
+        for number, (step, body, cannot) in enumerate(ENGINE_STEPS, 1):
             if name in cannot:
                 print("skip  %s: %s" % (step, cannot[name]), flush=True)
                 continue
@@ -1109,6 +1109,12 @@ def run_engine(r, name):
             except Failure as err:
                 c.expect(False, "%s: %s" % (step, err))
                 break
+            finally:
+                # What the engine shows after each step, to be looked at.
+                try:
+                    session.screenshot(os.path.join(r.shots, "%02d-%s.png" % (number, vpe2e.slug(step))))
+                except Failure as err:
+                    print("info  no screenshot after %s: %s" % (step, err), flush=True)
     finally:
         session.close()
 

@@ -2,6 +2,7 @@
 the W3C WebDriver commands the engine table needs, over each engine's own
 wire (Debian has no geckodriver).  Standard library only."""
 
+import base64
 import json
 import os
 import shutil
@@ -74,6 +75,11 @@ class Session:
 
     def switch_to(self, handle):
         self.command("SwitchToWindow", {"handle": handle, "name": handle})
+
+    def screenshot(self, path):
+        """The current window's page as a PNG file."""
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(self.command("TakeScreenshot", {})))
 
     def set_window(self, width, height):
         self.command("SetWindowRect", {"width": width, "height": height})
@@ -169,7 +175,7 @@ class WebKit(Session):
              "NewWindow": ("POST", "window/new"), "GetWindowHandle": ("GET", "window"),
              "SwitchToWindow": ("POST", "window"), "SetWindowRect": ("POST", "window/rect"),
              "SetTimeouts": ("POST", "timeouts"), "GetWindowHandles": ("GET", "window/handles"),
-             "CloseWindow": ("DELETE", "window")}
+             "CloseWindow": ("DELETE", "window"), "TakeScreenshot": ("GET", "screenshot")}
     BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
     def __init__(self, width, height):
