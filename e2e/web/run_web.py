@@ -1005,6 +1005,7 @@ def step_report(e):
                  "the report in its tab")
         shown = e.s.evaluate(SHOWN)
         url = e.s.evaluate("location.pathname")
+        e.s.screenshot(os.path.join(e.r.shots, "report-tab.png"))
     finally:
         e.s.close_window()
         e.s.switch_to(first)
