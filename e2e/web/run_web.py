@@ -817,6 +817,9 @@ class ChromiumSession:
     def wait(self, condition, what, timeout=None, pause=0.05):
         self.tab.wait(condition, what, timeout, pause)
 
+    def screenshot(self, path):
+        self.tab.screenshot(path)
+
     def key(self, key):
         self.tab.key(key)
 
