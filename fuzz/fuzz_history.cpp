@@ -1,7 +1,8 @@
 // "verlauf.csv" as any bytes: the reader never stops, its pieces put
 // together give the file back, every good line written again reads back
 // the same, and a line whose opponent is emptied stays a good line with
-// an empty opponent.
+// an empty opponent.  Read in pieces of any size, with a filter that
+// turns nothing away, the same lines come as read whole.
 #include <cstdint>
 #include <string>
 
@@ -24,10 +25,12 @@ bool sameRow(const history::Row& a, const history::Row& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::string whole;
+    std::string whole, kinds;
     long rows = 0, damaged = 0;
     history::forEachLine(bytes, [&](history::LineKind kind, const history::Row* row, std::string_view raw) {
         whole += raw;
+        kinds += static_cast<char>('0' + static_cast<int>(kind));
+        kinds += raw;
         VP_FUZZ_CHECK(!raw.empty());
         if (kind == history::LineKind::Damaged) ++damaged;
         if (kind != history::LineKind::Row) return;
@@ -53,6 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         VP_FUZZ_CHECK(kept <= 1);
     });
     VP_FUZZ_CHECK(whole == bytes);
+    for (size_t size : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}}) {
+        std::string again;
+        history::LineReader reader(
+            [&](history::LineKind kind, const history::Row*, std::string_view raw) {
+                again += static_cast<char>('0' + static_cast<int>(kind));
+                again += raw;
+            },
+            [](std::string_view) { return true; });
+        for (size_t at = 0; at < bytes.size(); at += size) reader.feed(std::string_view(bytes).substr(at, size));
+        reader.finish();
+        VP_FUZZ_CHECK(again == kinds);
+    }
     const history::ReadCounts counts = history::readHistory(bytes, [](const history::Row&) {});
     VP_FUZZ_CHECK(counts.rows == rows && counts.damaged == damaged);
     return 0;

@@ -1,5 +1,6 @@
 #include "history/history.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -35,9 +36,16 @@ private:
     size_t count_ = 0;
 };
 
+enum class Split {
+    Whole,
+    Bad,    // a quote not closed properly
+    Short,  // the record may go on in bytes not yet there
+};
+
 // One record's fields, split at the separators outside quotes.  `end` is
-// where the next record starts; false if a quote is not closed properly.
-bool splitRecord(std::string_view bytes, size_t start, Fields& fields, size_t& end) {
+// where the next record starts.  Unless `atEnd`, the bytes stop where more
+// may follow, and a record that reaches their end is Short.
+Split splitRecord(std::string_view bytes, size_t start, bool atEnd, Fields& fields, size_t& end) {
     fields.clear();
     size_t i = start;
     const size_t n = bytes.size();
@@ -47,8 +55,9 @@ bool splitRecord(std::string_view bytes, size_t start, Fields& fields, size_t& e
             ++i;
             for (;;) {
                 if (i >= n) {
+                    if (!atEnd) return Split::Short;
                     end = n;
-                    return false;
+                    return Split::Bad;
                 }
                 if (bytes[i] == '"') {
                     if (i + 1 < n && bytes[i + 1] == '"') {
@@ -64,8 +73,9 @@ bool splitRecord(std::string_view bytes, size_t start, Fields& fields, size_t& e
             // After a closing quote only a separator or the line end.
             if (i < n && bytes[i] != ';' && bytes[i] != '\r' && bytes[i] != '\n') {
                 const size_t lf = bytes.find('\n', i);
+                if (lf == std::string_view::npos && !atEnd) return Split::Short;
                 end = lf == std::string_view::npos ? n : lf + 1;
-                return false;
+                return Split::Bad;
             }
         } else {
             // A plain scan: find_first_of asks memchr once a character.
@@ -75,14 +85,16 @@ bool splitRecord(std::string_view bytes, size_t start, Fields& fields, size_t& e
             i = to;
             if (!field.empty() && field.back() == '\r' && (i >= n || bytes[i] == '\n')) field.pop_back();
         }
+        if (i >= n && !atEnd) return Split::Short;
         if (i < n && bytes[i] == ';') {
             ++i;
             continue;
         }
         if (i < n && bytes[i] == '\r') ++i;
+        if (i >= n && !atEnd) return Split::Short;  // a line end may follow
         if (i < n && bytes[i] == '\n') ++i;
         end = i;
-        return true;
+        return Split::Whole;
     }
 }
 
@@ -187,24 +199,49 @@ std::string encodeRow(const Row& r) {
     return line + "\r\n";
 }
 
-void forEachLine(std::string_view bytes, const std::function<void(LineKind, const Row*, std::string_view)>& line) {
+struct LineReader::State {
+    Line line;
+    Wanted wanted;
     size_t columns = kColumnCount;  // until a header says otherwise
     Fields fields;
-    Row r;
+    Row row;
+    std::string kept;  // the start of a record that is not yet whole
+
+    // Reads the records of `bytes` and returns where the first one that
+    // may not yet be whole starts (all of them, `atEnd`).
+    size_t consume(std::string_view bytes, bool atEnd);
+};
+
+size_t LineReader::State::consume(std::string_view bytes, bool atEnd) {
+    const size_t n = bytes.size();
+    // The next quote: a line before it is a record of its own.
+    size_t quote = wanted ? bytes.find('"') : std::string_view::npos;
     size_t pos = 0;
-    while (pos < bytes.size()) {
+    while (pos < n) {
         const size_t from = pos;
+        if (!atEnd && n - pos < kByteOrderMark.size()) return from;  // it may be the start of a mark
         if (bytes.compare(pos, kByteOrderMark.size(), kByteOrderMark) == 0) pos += kByteOrderMark.size();
         const size_t lineEnd = bytes.find('\n', pos);
-        const size_t physicalEnd = lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1;
+        if (lineEnd == std::string_view::npos && !atEnd) return from;
+        const size_t physicalEnd = lineEnd == std::string_view::npos ? n : lineEnd + 1;
+        if (wanted) {
+            if (quote < from) quote = bytes.find('"', from);
+            if (quote >= physicalEnd && bytes.compare(pos, 6, "Spiel;") != 0 &&
+                !wanted(bytes.substr(from, physicalEnd - from))) {
+                pos = physicalEnd;
+                continue;
+            }
+        }
         size_t end = physicalEnd;
-        const bool split = pos < bytes.size() && splitRecord(bytes, pos, fields, end);
-        if (pos >= bytes.size() || (split && fields.size() == 1 && fields[0].empty())) {
-            line(LineKind::Blank, nullptr, bytes.substr(from, (pos >= bytes.size() ? pos : end) - from));
-            pos = pos >= bytes.size() ? pos : end;
+        const Split split = pos < n ? splitRecord(bytes, pos, atEnd, fields, end) : Split::Bad;
+        if (split == Split::Short) return from;
+        const bool whole = split == Split::Whole;
+        if (pos >= n || (whole && fields.size() == 1 && fields[0].empty())) {
+            line(LineKind::Blank, nullptr, bytes.substr(from, (pos >= n ? pos : end) - from));
+            pos = pos >= n ? pos : end;
             continue;
         }
-        if (split && fields[0] == kColumns[0] && fields.size() >= kColumnCount) {
+        if (whole && fields[0] == kColumns[0] && fields.size() >= kColumnCount) {
             columns = fields.size();
             line(LineKind::Header, nullptr, bytes.substr(from, end - from));
             pos = end;
@@ -212,8 +249,8 @@ void forEachLine(std::string_view bytes, const std::function<void(LineKind, cons
         }
         // A later version's header may name more columns; its lines and
         // those of this version both count.
-        if (split && (fields.size() == columns || fields.size() == kColumnCount) && toRow(fields, r)) {
-            line(LineKind::Row, &r, bytes.substr(from, end - from));
+        if (whole && (fields.size() == columns || fields.size() == kColumnCount) && toRow(fields, row)) {
+            line(LineKind::Row, &row, bytes.substr(from, end - from));
             pos = end;
             continue;
         }
@@ -222,12 +259,51 @@ void forEachLine(std::string_view bytes, const std::function<void(LineKind, cons
         line(LineKind::Damaged, nullptr, bytes.substr(from, physicalEnd - from));
         pos = physicalEnd;
     }
+    return n;
 }
 
-ReadCounts readHistory(std::string_view bytes, const std::function<void(const Row&)>& row,
+LineReader::LineReader(Line line, Wanted wanted) : state_(std::make_unique<State>()) {
+    state_->line = std::move(line);
+    state_->wanted = std::move(wanted);
+}
+
+LineReader::~LineReader() = default;
+
+void LineReader::feed(std::string_view more) {
+    State& s = *state_;
+    while (!more.empty()) {
+        if (s.kept.empty()) {
+            // Read where the bytes are; only an unfinished record is kept.
+            s.kept.assign(more.substr(s.consume(more, false)));
+            return;
+        }
+        // The kept record wants at least the rest of its line, and as much
+        // again as is kept, so that a long one is not read again a line at
+        // a time.
+        const size_t lf = more.find('\n');
+        const size_t take = std::min(more.size(), std::max(s.kept.size(), lf == std::string_view::npos ? 0 : lf + 1));
+        s.kept.append(more.substr(0, take));
+        more.remove_prefix(take);
+        s.kept.erase(0, s.consume(s.kept, false));
+    }
+}
+
+void LineReader::finish() {
+    State& s = *state_;
+    s.consume(s.kept, true);
+    s.kept.clear();
+}
+
+void forEachLine(std::string_view bytes, const std::function<void(LineKind, const Row*, std::string_view)>& line) {
+    LineReader reader(line);
+    reader.feed(bytes);
+    reader.finish();
+}
+
+ReadCounts readHistory(const Pieces& pieces, const std::function<void(const Row&)>& row,
                        const std::function<void(std::string_view)>& damaged) {
     ReadCounts counts;
-    forEachLine(bytes, [&](LineKind kind, const Row* r, std::string_view raw) {
+    LineReader reader([&](LineKind kind, const Row* r, std::string_view raw) {
         if (kind == LineKind::Row) {
             ++counts.rows;
             row(*r);
@@ -239,7 +315,14 @@ ReadCounts readHistory(std::string_view bytes, const std::function<void(const Ro
             damaged(raw);
         }
     });
+    pieces([&](std::string_view piece) { reader.feed(piece); });
+    reader.finish();
     return counts;
+}
+
+ReadCounts readHistory(std::string_view bytes, const std::function<void(const Row&)>& row,
+                       const std::function<void(std::string_view)>& damaged) {
+    return readHistory([&](const auto& piece) { piece(bytes); }, row, damaged);
 }
 
 namespace {

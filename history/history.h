@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,34 @@ enum class LineKind { Blank, Header, Row, Damaged };
 // together give the file back; `row` is set for a good line only.
 void forEachLine(std::string_view bytes,
                  const std::function<void(LineKind kind, const Row* row, std::string_view raw)>& line);
+
+// The history's bytes in file order, handed to `piece` in as many pieces
+// as they come: a file read as it is read, so that a long history is never
+// held whole; bytes in memory are one piece.
+using Pieces = std::function<void(const std::function<void(std::string_view piece)>& piece)>;
+
+// forEachLine over bytes that come in pieces: a record split between two
+// pieces, even one whose quoted field runs over many lines, reads as if it
+// had come whole.  `wanted`, if given, is asked about each line that can
+// only be a record of its own (no quote in it, not a header) before it is
+// read; a line it turns away is neither read nor handed on.
+class LineReader {
+public:
+    using Line = std::function<void(LineKind kind, const Row* row, std::string_view raw)>;
+    using Wanted = std::function<bool(std::string_view line)>;
+    explicit LineReader(Line line, Wanted wanted = {});
+    ~LineReader();
+    void feed(std::string_view more);
+    // The bytes kept back for a record not yet whole are read as they are.
+    void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+ReadCounts readHistory(const Pieces& pieces, const std::function<void(const Row&)>& row,
+                       const std::function<void(std::string_view line)>& damaged = {});
 
 // Whether any field of a line, also a damaged one, is exactly `name`.
 bool lineHoldsName(std::string_view line, std::string_view name);

@@ -33,14 +33,31 @@ struct Read {
     std::vector<std::string> damagedLines;
 };
 
-Read readAll(const std::string& bytes) {
+// Read whole, or as a file that comes in pieces of `piece` bytes.
+Read readAll(const std::string& bytes, size_t piece = 0) {
     Read r;
+    const history::Pieces pieces = [&](const std::function<void(std::string_view)>& take) {
+        if (piece == 0) return take(bytes);
+        for (size_t at = 0; at < bytes.size(); at += piece) take(std::string_view(bytes).substr(at, piece));
+    };
     const auto counts = history::readHistory(
-        bytes, [&](const Row& row) { r.names.push_back(row.name); },
+        pieces, [&](const Row& row) { r.names.push_back(row.name); },
         [&](std::string_view line) { r.damagedLines.emplace_back(line); });
     r.rows = counts.rows;
     r.damaged = counts.damaged;
     return r;
+}
+
+// Each record's kind and bytes, as a LineReader fed pieces of `piece` bytes sees them.
+std::string linesOf(const std::string& bytes, size_t piece) {
+    std::string out;
+    history::LineReader reader([&](history::LineKind kind, const Row*, std::string_view raw) {
+        out += "[" + std::to_string(static_cast<int>(kind)) + "]";
+        out += raw;
+    });
+    for (size_t at = 0; at < bytes.size(); at += piece) reader.feed(std::string_view(bytes).substr(at, piece));
+    reader.finish();
+    return out;
 }
 
 TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
@@ -67,6 +84,11 @@ TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
          "S-1;d;1;1;A;;1;N;+;1;1;2;;2;0,0;verloren\r\nS-1;d;1;1;A;;1;N;+;1;1;2;;0;1,25;verloren\r\n"
          "S-1;d;1;1;A;;1;N;+;1;1;2;x;0;0,0;verloren\r\nS-1;d;1;1;A;;1;N;+;1;1;2;;0;0,0;weg\r\n",
          0, 8},
+        {"a name with a line break in it, quoted", kA + crlf + "S-1;d;1;1;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;verloren" + crlf,
+         2, 0},
+        {"a doubled quote in a name", kA + crlf + "S-1;d;2;1;\"O\"\"tto\";;1;N;+;1;1;2;;0;0,0;verloren" + crlf, 2, 0},
+        {"a line break in a name and the last field quoted",
+         kA + crlf + "S-1;d;1;2;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;\"verloren\"" + crlf + kB, 3, 0},
         {"blank lines", crlf + kA + crlf + crlf + "\n" + kB + crlf + crlf, 2, 0},
         {"a later version's header with more columns", kHead + ";Neu" + crlf + kA + ";x" + crlf + kB + crlf, 2, 0},
         {"only a byte-order mark", kBom, 0, 0},
@@ -80,7 +102,38 @@ TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
         std::string whole;
         history::forEachLine(c.bytes, [&](history::LineKind, const Row*, std::string_view raw) { whole += raw; });
         EXPECT_EQ(whole, c.bytes) << c.what;
+        // A record cut between two pieces anywhere reads as if whole.
+        const std::string lines = linesOf(c.bytes, c.bytes.size());
+        for (size_t piece = 1; piece <= 64; ++piece) {
+            EXPECT_EQ(linesOf(c.bytes, piece), lines) << c.what << ", pieces of " << piece;
+            const Read p = readAll(c.bytes, piece);
+            EXPECT_EQ(p.names, r.names) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(p.damagedLines, r.damagedLines) << c.what << ", pieces of " << piece;
+        }
     }
+}
+
+TEST(HistoryReader, AFilterIsAskedOnlyAboutLinesThatAreRecordsOfTheirOwn) {
+    // Turned away: every line it is asked about.  A header and a record
+    // with a quote, which may run over line ends, are read all the same.
+    const std::string bytes = kHead + ";Neu\r\n" + kA + ";x\r\nS-1;d;1;2;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;verloren;x\r\n" +
+                              kB + "\r\n";
+    std::vector<std::string> asked, names;
+    std::string kinds;
+    history::LineReader reader(
+        [&](history::LineKind kind, const Row* row, std::string_view) {
+            kinds += kind == history::LineKind::Header ? 'H' : kind == history::LineKind::Row ? 'R' : '?';
+            if (row) names.push_back(row->name);
+        },
+        [&](std::string_view line) {
+            asked.emplace_back(line);
+            return false;
+        });
+    reader.feed(bytes);
+    reader.finish();
+    EXPECT_EQ(kinds, "HR");
+    EXPECT_EQ(names, (std::vector<std::string>{"An\r\nna"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{kA + ";x\r\n", kB + "\r\n"}));
 }
 
 TEST(HistoryReader, QuotesAndTheApostropheComeOffAgain) {
