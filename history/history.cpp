@@ -17,22 +17,38 @@ bool startsLikeFormula(std::string_view s) { return !s.empty() && std::strchr("=
 
 std::string number(long long v) { return std::to_string(v); }
 
-// The fields of one record.  Their strings are kept from record to record,
-// so that a long history is read without an allocation a field.
+// The fields of one record: a plain field as it stands in the bytes, a
+// quoted one taken out of its quotes into a string of its own.  The
+// strings are kept from record to record, so that a long history is read
+// without an allocation a field.
 class Fields {
 public:
     void clear() { count_ = 0; }
-    std::string& next() {
-        if (count_ == all_.size()) all_.emplace_back();
-        std::string& f = all_[count_++];
-        f.clear();
-        return f;
+    void plain(std::string_view text) {
+        Field& f = next();
+        f.text = text;
+        f.quoted = false;
+    }
+    std::string& quoted() {
+        Field& f = next();
+        f.own.clear();
+        f.quoted = true;
+        return f.own;
     }
     size_t size() const { return count_; }
-    const std::string& operator[](size_t i) const { return all_[i]; }
+    std::string_view operator[](size_t i) const { return all_[i].quoted ? all_[i].own : all_[i].text; }
 
 private:
-    std::vector<std::string> all_;
+    struct Field {
+        std::string_view text;
+        std::string own;
+        bool quoted = false;
+    };
+    Field& next() {
+        if (count_ == all_.size()) all_.emplace_back();
+        return all_[count_++];
+    }
+    std::vector<Field> all_;
     size_t count_ = 0;
 };
 
@@ -50,8 +66,8 @@ Split splitRecord(std::string_view bytes, size_t start, bool atEnd, Fields& fiel
     size_t i = start;
     const size_t n = bytes.size();
     for (;;) {
-        std::string& field = fields.next();
         if (i < n && bytes[i] == '"') {
+            std::string& field = fields.quoted();
             ++i;
             for (;;) {
                 if (i >= n) {
@@ -81,9 +97,10 @@ Split splitRecord(std::string_view bytes, size_t start, bool atEnd, Fields& fiel
             // A plain scan: find_first_of asks memchr once a character.
             size_t to = i;
             while (to < n && bytes[to] != ';' && bytes[to] != '\n') ++to;
-            field.assign(bytes.substr(i, to - i));
+            std::string_view field = bytes.substr(i, to - i);
             i = to;
-            if (!field.empty() && field.back() == '\r' && (i >= n || bytes[i] == '\n')) field.pop_back();
+            if (!field.empty() && field.back() == '\r' && (i >= n || bytes[i] == '\n')) field.remove_suffix(1);
+            fields.plain(field);
         }
         if (i >= n && !atEnd) return Split::Short;
         if (i < n && bytes[i] == ';') {
@@ -98,7 +115,7 @@ Split splitRecord(std::string_view bytes, size_t start, bool atEnd, Fields& fiel
     }
 }
 
-bool toInt(const std::string& s, long long lo, long long hi, int& out) {
+bool toInt(std::string_view s, long long lo, long long hi, int& out) {
     long long v = 0;
     const char* b = s.data();
     const char* e = b + s.size();
@@ -109,10 +126,10 @@ bool toInt(const std::string& s, long long lo, long long hi, int& out) {
     return true;
 }
 
-bool toTenths(const std::string& s, int& out) {
+bool toTenths(std::string_view s, int& out) {
     const size_t sep = s.find_first_of(",.");
     int whole = 0, tenth = 0;
-    if (sep == std::string::npos) {
+    if (sep == std::string_view::npos) {
         if (!toInt(s, 0, 100000000, whole)) return false;
     } else {
         if (sep + 2 != s.size() || !toInt(s.substr(0, sep), 0, 100000000, whole) || s[sep + 1] < '0' ||
@@ -124,8 +141,8 @@ bool toTenths(const std::string& s, int& out) {
     return true;
 }
 
-std::string unformula(const std::string& s) {
-    if (s.size() >= 2 && s[0] == '\'' && startsLikeFormula(std::string_view(s).substr(1))) return s.substr(1);
+std::string_view unformula(std::string_view s) {
+    if (s.size() >= 2 && s[0] == '\'' && startsLikeFormula(s.substr(1))) return s.substr(1);
     return s;
 }
 
@@ -220,13 +237,16 @@ size_t LineReader::State::consume(std::string_view bytes, bool atEnd) {
     while (pos < n) {
         const size_t from = pos;
         if (!atEnd && n - pos < kByteOrderMark.size()) return from;  // it may be the start of a mark
-        if (bytes.compare(pos, kByteOrderMark.size(), kByteOrderMark) == 0) pos += kByteOrderMark.size();
+        // Asked of every line: the first byte first, before a call.
+        if (bytes[pos] == kByteOrderMark[0] && bytes.compare(pos, kByteOrderMark.size(), kByteOrderMark) == 0)
+            pos += kByteOrderMark.size();
         const size_t lineEnd = bytes.find('\n', pos);
         if (lineEnd == std::string_view::npos && !atEnd) return from;
         const size_t physicalEnd = lineEnd == std::string_view::npos ? n : lineEnd + 1;
         if (wanted) {
             if (quote < from) quote = bytes.find('"', from);
-            if (quote >= physicalEnd && bytes.compare(pos, 6, "Spiel;") != 0 &&
+            const bool header = pos < n && bytes[pos] == 'S' && bytes.compare(pos, 6, "Spiel;") == 0;
+            if (quote >= physicalEnd && !header &&
                 !wanted(bytes.substr(from, physicalEnd - from))) {
                 pos = physicalEnd;
                 continue;

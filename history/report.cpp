@@ -395,7 +395,7 @@ std::string childSection(const ChildFigures& c) {
 
 }  // namespace
 
-bool makeReport(std::string_view history, const ReportRequest& request, std::string& html) {
+bool makeReport(const Pieces& history, const ReportRequest& request, std::string& html) {
     Gatherer gatherer(request.name);
     const ReadCounts counts = readHistory(history, [&](const Row& r) { gatherer.add(r); });
     if (!request.name.empty() && !gatherer.knows(request.name)) return false;
@@ -429,6 +429,10 @@ bool makeReport(std::string_view history, const ReportRequest& request, std::str
     for (const ChildFigures* c : children) html += childSection(*c) + "\n";
     html += "</body></html>\n";
     return true;
+}
+
+bool makeReport(std::string_view history, const ReportRequest& request, std::string& html) {
+    return makeReport([&](const auto& piece) { piece(history); }, request, html);
 }
 
 }  // namespace vp::history

@@ -1,12 +1,14 @@
 // The report for parents and teachers: what each child has learned, as
 // one self-contained HTML page (no script, nothing fetched; inline style
 // and pictures) that reads on a phone and prints on A4, a page per child.
-// Made from the history's bytes alone, with no file and no clock, so that
+// Made from the history's bytes alone (read as they come), with no file and no clock, so that
 // every edition makes the same page from the same bytes.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "history/history.h"
 
 namespace vp::history {
 
@@ -18,6 +20,7 @@ struct ReportRequest {
 };
 
 // False when `request.name` is a child the history does not know.
+bool makeReport(const Pieces& history, const ReportRequest& request, std::string& html);
 bool makeReport(std::string_view history, const ReportRequest& request, std::string& html);
 
 }  // namespace vp::history

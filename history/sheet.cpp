@@ -1,6 +1,7 @@
 #include "history/sheet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_set>
 
@@ -11,73 +12,42 @@ namespace vp::history {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr size_t kChunk = 1 << 20;
-
-// As the reader takes a header: the first column's name, and all columns.
-bool isHeader(std::string_view line) {
-    if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
-    return line.substr(0, 6) == "Spiel;" && std::count(line.begin(), line.end(), ';') >= kColumnCount - 1;
+// Where the fifth field starts, or npos.  Asked of nearly every line of a
+// long history, so eight bytes at a time: the fields before are short, and
+// a call a separator would cost more than the scan.
+size_t fifthField(std::string_view line) {
+    constexpr std::uint64_t kSeparators = 0x3B3B3B3B3B3B3B3Bull, kLow = 0x7F7F7F7F7F7F7F7Full;
+    int seen = 0;
+    size_t at = 0;
+    // Bytes in memory order are a word's from its low end.
+    for (; std::endian::native == std::endian::little && at + 8 <= line.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + at, 8);
+        const std::uint64_t x = word ^ kSeparators;  // a separator's byte is 0
+        // A separator's top bit, exactly; one at a time from the first
+        // (a count would be a library call on the baseline processor).
+        for (std::uint64_t marks = ~(((x & kLow) + kLow) | x | kLow); marks != 0; marks &= marks - 1)
+            if (++seen == 4) return at + static_cast<size_t>(std::countr_zero(marks)) / 8 + 1;
+    }
+    for (; at < line.size(); ++at)
+        if (line[at] == ';' && ++seen == 4) return at + 1;
+    return std::string_view::npos;
 }
 
-// Hands the reader only the lines that can be the child's: a sheet is about
-// one child, and most of a class's history is the others'.  A line is
-// looked at closely only when its name field is the child's (as the file
-// writes it, or without the apostrophe before a name that starts like a
-// formula, as the reader takes it too).  The game writes no quotes; from a
-// line with one on (a file that was edited by hand), records may run over
-// line ends and only the reader knows where it takes up again after a
-// damaged one, so the rest goes to it as it stands.
-void readChildLines(std::string_view bytes, const std::string& name, const std::function<void(const Row&)>& row) {
-    const std::string plain = name, marked = "'" + name;
-    std::string header, chunk;
-    bool lines = false;  // the chunk holds lines besides its header
-    auto flush = [&] {
-        if (lines) readHistory(chunk, row);
-        chunk = header;
-        lines = false;
+// Whether a line can be the child's: a sheet is about one child, and most
+// of a class's history is the others'.  Its name field as the file writes
+// it, or without the apostrophe before a name that starts like a formula,
+// as the reader takes it too.  Asked only about lines without a quote, so
+// the fifth field starts after the fourth separator.
+bool nameFieldIs(std::string_view line, const std::string& plain, const std::string& marked) {
+    const size_t at = fifthField(line);
+    if (at == std::string_view::npos) return false;
+    auto is = [&](const std::string& field) {
+        const size_t end = at + field.size();
+        return end < line.size() && line[end] == ';' && line[at] == field[0] &&
+               line.compare(at, field.size(), field) == 0;
     };
-    const size_t firstQuote = bytes.find('"');
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        const size_t lf = bytes.find('\n', pos);
-        const size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
-        const std::string_view line = bytes.substr(pos, end - pos);
-        if (firstQuote < end) {
-            flush();
-            const bool usualColumns =
-                header.empty() || std::count(header.begin(), header.end(), ';') == kColumnCount - 1;
-            if (usualColumns) {
-                readHistory(bytes.substr(pos), row);
-            } else {
-                readHistory(header + std::string(bytes.substr(pos)), row);
-            }
-            return;
-        }
-        pos = end;
-        if (isHeader(line)) {
-            flush();
-            header.assign(line);
-            if (header.back() != '\n') header += "\r\n";
-            chunk = header;
-            continue;
-        }
-        size_t at = 0;
-        for (int i = 0; i < 4 && at != std::string_view::npos; ++i) {
-            at = line.find(';', at);
-            if (at != std::string_view::npos) ++at;
-        }
-        if (at == std::string_view::npos) continue;
-        auto is = [&](const std::string& field) {
-            return line.compare(at, field.size(), field) == 0 && at + field.size() < line.size() &&
-                   line[at + field.size()] == ';';
-        };
-        if (!is(plain) && !is(marked)) continue;
-        chunk.append(line);
-        lines = true;
-        if (chunk.size() >= kChunk) flush();
-    }
-    flush();
+    return is(plain) || is(marked);
 }
 
 const char* modeText(int mode) { return mode == 1 ? "L1" : mode == 2 ? "L2" : "N"; }
@@ -118,11 +88,18 @@ b.box{font-weight:bold;border-color:#888}
 
 }  // namespace
 
-bool planSheet(std::string_view history, const std::string& name, std::uint32_t seed, std::vector<SheetTask>& tasks) {
+bool planSheet(const Pieces& history, const std::string& name, std::uint32_t seed, std::vector<SheetTask>& tasks) {
     tasks.clear();
     if (name.empty()) return false;  // a sheet is for one child, and a child has a name
     Gatherer gatherer(name);
-    readChildLines(history, name, [&](const Row& r) { gatherer.add(r); });
+    const std::string marked = "'" + name;
+    LineReader reader(
+        [&](LineKind kind, const Row* r, std::string_view) {
+            if (kind == LineKind::Row) gatherer.add(*r);
+        },
+        [&](std::string_view line) { return nameFieldIs(line, name, marked); });
+    history([&](std::string_view piece) { reader.feed(piece); });
+    reader.finish();
     if (!gatherer.knows(name)) return false;
     const ChildFigures& c = *gatherer.finish().front();
     std::unordered_set<std::uint64_t> onSheet;
@@ -153,7 +130,7 @@ bool planSheet(std::string_view history, const std::string& name, std::uint32_t 
     return true;
 }
 
-bool makeSheet(std::string_view history, const SheetRequest& request, std::string& html) {
+bool makeSheet(const Pieces& history, const SheetRequest& request, std::string& html) {
     std::vector<SheetTask> tasks;
     if (!planSheet(history, request.name, request.seed, tasks)) return false;
     const std::string name = escapeHtml(request.name);
@@ -182,6 +159,14 @@ bool makeSheet(std::string_view history, const SheetRequest& request, std::strin
             "</p></section>\n";
     html += "<section class=\"answers\">" + page("L\u00F6sungen", true) + "</section>\n</body></html>\n";
     return true;
+}
+
+bool planSheet(std::string_view history, const std::string& name, std::uint32_t seed, std::vector<SheetTask>& tasks) {
+    return planSheet([&](const auto& piece) { piece(history); }, name, seed, tasks);
+}
+
+bool makeSheet(std::string_view history, const SheetRequest& request, std::string& html) {
+    return makeSheet([&](const auto& piece) { piece(history); }, request, html);
 }
 
 }  // namespace vp::history

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "history/figures.h"
+#include "history/history.h"
 
 namespace vp::history {
 
@@ -27,6 +28,7 @@ struct SheetTask {
 // last missed.  Filled up to twenty by tasks drawn by the game's own rules
 // with the operations, mode and maximum of the child's latest game.  False
 // when the history does not know the child.
+bool planSheet(const Pieces& history, const std::string& name, std::uint32_t seed, std::vector<SheetTask>& tasks);
 bool planSheet(std::string_view history, const std::string& name, std::uint32_t seed, std::vector<SheetTask>& tasks);
 
 struct SheetRequest {
@@ -35,6 +37,7 @@ struct SheetRequest {
     std::uint32_t seed = 1;
 };
 
+bool makeSheet(const Pieces& history, const SheetRequest& request, std::string& html);
 bool makeSheet(std::string_view history, const SheetRequest& request, std::string& html);
 
 }  // namespace vp::history

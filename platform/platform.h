@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -201,6 +202,11 @@ std::string appendToFile(const char* name, const Text& bytes);
 // Reads all of it, appends in order, with no size limit; as readFile
 // otherwise (a folder, FIFO or device counts as not found).
 ReadResult readGrowingFile(const char* name, Text& bytes, std::string& reason);
+// The same, handed to `piece` as it is read, in order, a small piece at a
+// time, so that a long file is never held whole.  On Failed the pieces so
+// far are not all of it.
+ReadResult readGrowingFile(const char* name, const std::function<void(std::string_view piece)>& piece,
+                           std::string& reason);
 // Replaces the whole file by edit(current content) in one step, holding
 // the lock from the read to the replacement, so that an append cannot fall
 // between them.  A missing file reads as empty.  Empty on success, else

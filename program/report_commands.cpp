@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "history/history.h"
 #include "history/report.h"
@@ -50,23 +51,37 @@ std::string today() {
     return buf;
 }
 
-// The history's bytes; false, with the message said, when there is none.
-bool readHistoryFile(const std::string& path, std::string& bytes, int& code) {
+// The history read as it comes, so that a long one is never held whole;
+// whether it was all there is said afterwards, before anything is made of
+// what was read.
+struct HistoryFile {
+    explicit HistoryFile(std::string at) : path(std::move(at)) {}
+    std::string path;
+    platform::ReadResult result = platform::ReadResult::NotFound;
     std::string why;
-    switch (platform::readGrowingFile(path.c_str(), bytes, why)) {
-    case platform::ReadResult::Ok: return true;
-    case platform::ReadResult::NotFound:
-        std::fprintf(stderr, "virezi-ploxter: kein Verlauf gefunden: %s (noch kein Spiel gez\u00E4hlt?)\n",
-                     path.c_str());
-        code = kUnknown;
-        return false;
-    default:
-        std::fprintf(stderr, "virezi-ploxter: Verlauf nicht lesbar: %s: %s\n", path.c_str(),
-                     platform::utf8Text(why).c_str());
-        code = EXIT_FAILURE;
-        return false;
+
+    history::Pieces pieces() {
+        return [this](const std::function<void(std::string_view)>& piece) {
+            result = platform::readGrowingFile(path.c_str(), piece, why);
+        };
     }
-}
+    // False, with the message said, when there was none to read.
+    bool wasRead(int& code) const {
+        switch (result) {
+        case platform::ReadResult::Ok: return true;
+        case platform::ReadResult::NotFound:
+            std::fprintf(stderr, "virezi-ploxter: kein Verlauf gefunden: %s (noch kein Spiel gez\u00E4hlt?)\n",
+                         path.c_str());
+            code = kUnknown;
+            return false;
+        default:
+            std::fprintf(stderr, "virezi-ploxter: Verlauf nicht lesbar: %s: %s\n", path.c_str(),
+                         platform::utf8Text(why).c_str());
+            code = EXIT_FAILURE;
+            return false;
+        }
+    }
+};
 
 int unknownName(const std::string& name, const std::string& history) {
     std::fprintf(stderr,
@@ -100,8 +115,7 @@ int runReportCommand(const ProgramOptions& o) {
     std::string folder;
     if (!dataFolderOf(o, folder)) return kUnknown;
     const std::string historyPath = inFolder(folder, history::kHistoryFile);
-    std::string bytes;
-    if (int code = 0; !readHistoryFile(historyPath, bytes, code)) return code;
+    HistoryFile file(historyPath);
     history::ReportRequest request;
     request.name = o.name;
     request.historyAt = shown(historyPath);
@@ -110,8 +124,9 @@ int runReportCommand(const ProgramOptions& o) {
         "L\u00F6schen: virezi-ploxter --forget NAME entfernt alle Zeilen eines Kindes; wer die "
         "Datei selbst l\u00F6scht, l\u00F6scht den ganzen Verlauf.";
     std::string html;
-    if (!history::makeReport(bytes, request, html)) return unknownName(o.name, historyPath);
-    bytes = std::string();  // the report's page is written without the history beside it
+    const bool known = history::makeReport(file.pieces(), request, html);
+    if (int code = 0; !file.wasRead(code)) return code;
+    if (!known) return unknownName(o.name, historyPath);
     return write(o.files.empty() ? inFolder(folder, "bericht.html") : o.files.front(), html, "Bericht");
 }
 
@@ -119,14 +134,15 @@ int runSheetCommand(const ProgramOptions& o) {
     std::string folder;
     if (!dataFolderOf(o, folder)) return kUnknown;
     const std::string historyPath = inFolder(folder, history::kHistoryFile);
-    std::string bytes;
-    if (int code = 0; !readHistoryFile(historyPath, bytes, code)) return code;
+    HistoryFile file(historyPath);
     history::SheetRequest request;
     request.name = o.name;
     request.madeOn = today();
     request.seed = std::random_device{}();
     std::string html;
-    if (!history::makeSheet(bytes, request, html)) return unknownName(o.name, historyPath);
+    const bool known = history::makeSheet(file.pieces(), request, html);
+    if (int code = 0; !file.wasRead(code)) return code;
+    if (!known) return unknownName(o.name, historyPath);
     const std::string path =
         o.files.empty() ? inFolder(folder, "uebungsblatt-" + fileNamePart(o.name) + ".html") : o.files.front();
     return write(path, html, "\u00DCbungsblatt");

@@ -244,6 +244,23 @@ TEST(HistorySheet, SeesEveryLineOfTheChild) {
         EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 6, 9, 54, 0}));
         EXPECT_TRUE(tasks[2].fresh);
     }
+    // The name field wherever it starts (ids of every length, with bytes
+    // above 127, also one that is a separator's but for its top bit), and
+    // names that only begin or end like the child's are others.
+    const std::string other = ";;20;N;*;5;5;25;24;0;1,0;verloren\r\n";
+    for (size_t length = 1; length <= 17; ++length) {
+        SCOPED_TRACE(length);
+        std::string id;
+        const char* const letters[] = {"G", "\xC3\xA4", "\xC2\xBB"};
+        for (size_t i = 0; id.size() < length; ++i) id += id.size() + 2 > length ? "G" : letters[i % 3];
+        const std::string history = id + at + "Id" + other + id + at + "Ida" + seven + id + "x" + at + "Idaa" +
+                                    other + id + at + "aIda" + other + id + "yz" + at + "Ida" + six + "\r\n";
+        std::vector<SheetTask> tasks;
+        ASSERT_TRUE(planSheet(history, "Ida", 1, tasks));
+        EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 7, 8, 56, 0}));
+        EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 6, 9, 54, 0}));
+        EXPECT_TRUE(tasks[2].fresh);
+    }
 }
 
 // A child whose one game had no mistake: twenty fresh tasks, each by the

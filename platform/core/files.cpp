@@ -41,6 +41,11 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;
@@ -331,28 +336,72 @@ void appendToFileSoon(const char* name, const Text& bytes, const Text& header) {
 
 std::string appendFailures(bool wait) { return appendWorker().takeFailures(wait); }
 
-ReadResult readGrowingFile(const char* name, Text& bytes, std::string& why) {
-    if (GrowingFiles* g = keptApart()) return g->read(name, bytes, why);
-    bytes.clear();
+namespace {
+
+// The file open under its shared lock, so that a replacement is never read
+// half-way (appends only add whole records and need no waiting for), and
+// its size then; -1 when there is nothing to read, with the result.
+int openToRead(const char* name, ReadResult& result, size_t& size, std::string& why) {
     Fd fd(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) return ReadResult::NotFound;
+    result = ReadResult::NotFound;
+    if (fd.get() < 0) return -1;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         why = reason(errno);
-        return ReadResult::Failed;
+        result = ReadResult::Failed;
+        return -1;
     }
-    if (!S_ISREG(st.st_mode)) return ReadResult::NotFound;
-    // Shared, so that a replacement is never read half-way; appends only
-    // add whole records and need no waiting for.
+    if (!S_ISREG(st.st_mode)) return -1;
     ::flock(fd.get(), LOCK_SH);
+    size = ::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    result = ReadResult::Ok;
+    return fd.release();
+}
+
+}  // namespace
+
+ReadResult readGrowingFile(const char* name, Text& bytes, std::string& why) {
+    if (GrowingFiles* g = keptApart()) return g->read(name, bytes, why);
+    bytes.clear();
+    ReadResult result;
+    size_t size = 0;
+    Fd fd(openToRead(name, result, size, why));
+    if (fd.get() < 0) return result;
     // Room for all of it at once: growing by doubling would hold two
     // copies of a long history at the moment it moves.
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size) + 65536);
+    if (size > 0) bytes.reserve(size + 65536);
     if (!readAllFrom(fd.get(), bytes)) {
         why = reason(errno);
         return ReadResult::Failed;
     }
     return ReadResult::Ok;
+}
+
+ReadResult readGrowingFile(const char* name, const std::function<void(std::string_view)>& piece, std::string& why) {
+    if (GrowingFiles* g = keptApart()) {
+        Text bytes;
+        const ReadResult result = g->read(name, bytes, why);
+        if (result == ReadResult::Ok && !bytes.empty()) piece(bytes);
+        return result;
+    }
+    ReadResult result;
+    size_t size = 0;
+    Fd fd(openToRead(name, result, size, why));
+    if (fd.get() < 0) return result;
+    // Small, and on the stack: a fresh larger block costs more to fill the
+    // first time than the whole file costs to read.
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd.get(), buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = reason(errno);
+            return ReadResult::Failed;
+        }
+        if (n == 0) return ReadResult::Ok;
+        piece(std::string_view(buf, static_cast<size_t>(n)));
+        at += n;
+    }
 }
 
 std::string editGrowingFile(const char* name, const std::function<Text(const Text&)>& edit) {
