@@ -132,7 +132,10 @@ def main():
     lines = csv_read(os.path.join(big, "verlauf.csv"))[1]
     report, report_peak = best([exe, "--data-folder", big, "--report", os.path.join(work, "b.html")], work)
     _, small_peak = best([exe, "--data-folder", small, "--report", os.path.join(work, "s.html")], work)
-    sheet, _ = best([exe, "--data-folder", big, "--sheet", "Lea", os.path.join(work, "u.html")], work)
+    # A run of a tenth of a second is more at the mercy of the machine's
+    # other work than one of half a second: the sheet gets more tries.
+    sheet = min(run([exe, "--data-folder", big, "--sheet", "Lea", os.path.join(work, "u.html")], work)[0]
+                for _ in range(3 * args.runs))
 
     print("history: %d games, %d lines, %.1f MB" % (args.games, lines, size / 1e6))
     print("| What | Yardstick | Goal | Measured |")

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "history/scan.h"
+
 namespace vp::history {
 
 namespace {
@@ -113,6 +115,21 @@ Split splitRecord(std::string_view bytes, size_t start, bool atEnd, Fields& fiel
         end = i;
         return Split::Whole;
     }
+}
+
+// A line without a quote, split as splitRecord would, in one pass over it.
+void splitLine(std::string_view line, Fields& fields) {
+    fields.clear();
+    size_t start = 0;
+    forEachByte(line, ';', [&](size_t at) {
+        fields.plain(line.substr(start, at - start));
+        start = at + 1;
+        return true;
+    });
+    std::string_view last = line.substr(start);
+    if (!last.empty() && last.back() == '\n') last.remove_suffix(1);
+    if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+    fields.plain(last);
 }
 
 bool toInt(std::string_view s, long long lo, long long hi, int& out) {
@@ -232,7 +249,7 @@ struct LineReader::State {
 size_t LineReader::State::consume(std::string_view bytes, bool atEnd) {
     const size_t n = bytes.size();
     // The next quote: a line before it is a record of its own.
-    size_t quote = wanted ? bytes.find('"') : std::string_view::npos;
+    size_t quote = bytes.find('"');
     size_t pos = 0;
     while (pos < n) {
         const size_t from = pos;
@@ -243,17 +260,23 @@ size_t LineReader::State::consume(std::string_view bytes, bool atEnd) {
         const size_t lineEnd = bytes.find('\n', pos);
         if (lineEnd == std::string_view::npos && !atEnd) return from;
         const size_t physicalEnd = lineEnd == std::string_view::npos ? n : lineEnd + 1;
-        if (wanted) {
-            if (quote < from) quote = bytes.find('"', from);
+        if (quote < from) quote = bytes.find('"', from);
+        const bool ownRecord = quote >= physicalEnd;
+        if (wanted && ownRecord) {
             const bool header = pos < n && bytes[pos] == 'S' && bytes.compare(pos, 6, "Spiel;") == 0;
-            if (quote >= physicalEnd && !header &&
-                !wanted(bytes.substr(from, physicalEnd - from))) {
+            if (!header && !wanted(bytes.substr(from, physicalEnd - from))) {
                 pos = physicalEnd;
                 continue;
             }
         }
         size_t end = physicalEnd;
-        const Split split = pos < n ? splitRecord(bytes, pos, atEnd, fields, end) : Split::Bad;
+        Split split = Split::Bad;
+        if (pos < n && ownRecord) {
+            splitLine(bytes.substr(pos, physicalEnd - pos), fields);
+            split = Split::Whole;
+        } else if (pos < n) {
+            split = splitRecord(bytes, pos, atEnd, fields, end);
+        }
         if (split == Split::Short) return from;
         const bool whole = split == Split::Whole;
         if (pos >= n || (whole && fields.size() == 1 && fields[0].empty())) {

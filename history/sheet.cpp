@@ -1,38 +1,16 @@
 #include "history/sheet.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <unordered_set>
 
 #include "history/history.h"
+#include "history/scan.h"
 #include "screens/game/task_generator.h"
 
 namespace vp::history {
 
 namespace {
-
-// Where the fifth field starts, or npos.  Asked of nearly every line of a
-// long history, so eight bytes at a time: the fields before are short, and
-// a call a separator would cost more than the scan.
-size_t fifthField(std::string_view line) {
-    constexpr std::uint64_t kSeparators = 0x3B3B3B3B3B3B3B3Bull, kLow = 0x7F7F7F7F7F7F7F7Full;
-    int seen = 0;
-    size_t at = 0;
-    // Bytes in memory order are a word's from its low end.
-    for (; std::endian::native == std::endian::little && at + 8 <= line.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, line.data() + at, 8);
-        const std::uint64_t x = word ^ kSeparators;  // a separator's byte is 0
-        // A separator's top bit, exactly; one at a time from the first
-        // (a count would be a library call on the baseline processor).
-        for (std::uint64_t marks = ~(((x & kLow) + kLow) | x | kLow); marks != 0; marks &= marks - 1)
-            if (++seen == 4) return at + static_cast<size_t>(std::countr_zero(marks)) / 8 + 1;
-    }
-    for (; at < line.size(); ++at)
-        if (line[at] == ';' && ++seen == 4) return at + 1;
-    return std::string_view::npos;
-}
 
 // Whether a line can be the child's: a sheet is about one child, and most
 // of a class's history is the others'.  Its name field as the file writes
@@ -40,8 +18,9 @@ size_t fifthField(std::string_view line) {
 // as the reader takes it too.  Asked only about lines without a quote, so
 // the fifth field starts after the fourth separator.
 bool nameFieldIs(std::string_view line, const std::string& plain, const std::string& marked) {
-    const size_t at = fifthField(line);
+    size_t at = findNth(line, ';', 4);
     if (at == std::string_view::npos) return false;
+    ++at;
     auto is = [&](const std::string& field) {
         const size_t end = at + field.size();
         return end < line.size() && line[end] == ';' && line[at] == field[0] &&
