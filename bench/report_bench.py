@@ -5,9 +5,9 @@ against yardsticks measured in the same run:
   - the report (virezi-ploxter --report) against Python's csv module merely
     reading the same file;
   - the report's peak memory: its growth from a history of a tenth of the
-    games to the whole, against the file's growth (what the report keeps
-    beyond the file itself does not grow with the lines), and what it
-    needs beyond the file at all;
+    games to the whole, against the file's growth (the file is read as it
+    comes, and what the report keeps does not grow with the lines), and
+    the peak against the file's size;
   - the sheet (virezi-ploxter --sheet NAME) against the report.
 
     report_bench.py BUILD [--games N] [--keep FILE]
@@ -145,8 +145,8 @@ def main():
     print("| the report's peak memory, its growth from %d to %d games | the file's growth (%.1f MB) | <= 1 | "
           "%.2f (%.1f MB) |" % (args.games // 10, args.games, (size - small_size) / 1e6,
                                 (report_peak - small_peak) / (size - small_size), (report_peak - small_peak) / 1e6))
-    print("| the report's peak memory beyond the file | | a fixed part | %.1f MB (peak %.1f MB, file %.1f MB) |"
-          % ((report_peak - size) / 1e6, report_peak / 1e6, size / 1e6))
+    print("| the report's peak memory | the file (%.1f MB) | at most the file and a fixed part | %.2f (peak %.1f MB) |"
+          % (size / 1e6, report_peak / size, report_peak / 1e6))
     print("| the practice sheet | the report | <= 0.2 | %.2f (%.3f s) |" % (sheet / report, sheet))
     if args.keep:
         os.replace(os.path.join(big, "verlauf.csv"), args.keep)

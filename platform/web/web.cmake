@@ -59,7 +59,11 @@ set_property(TARGET ploxter APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARY} ${VP_
 # The report, the sheet and the history's edits: a module of their own,
 # loaded by the parents' panel's worker on first use, so that the game's
 # own download stays as it is.
-add_executable(report program/report_worker.cpp)
+# The history's code is compiled into it once more at full optimisation:
+# the game's copy is built for size, and a long history is read here line
+# by line.
+file(GLOB VP_HISTORY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/history/*.cpp)
+add_executable(report program/report_worker.cpp ${VP_HISTORY_SOURCES})
 target_link_libraries(report PRIVATE vp_game)
 set_target_properties(report PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
 target_link_options(report PRIVATE
