@@ -13,7 +13,11 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool needsQuotes(std::string_view s) { return s.find_first_of(";\"\r\n") != std::string_view::npos; }
+// A field that starts with a byte-order mark is quoted too: at the start of
+// a line the reader would take the mark for the file's.
+bool needsQuotes(std::string_view s) {
+    return s.find_first_of(";\"\r\n") != std::string_view::npos || s.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+}
 
 bool startsLikeFormula(std::string_view s) { return !s.empty() && std::strchr("=+-@", s.front()) != nullptr; }
 

@@ -144,6 +144,15 @@ TEST(HistoryReader, QuotesAndTheApostropheComeOffAgain) {
     EXPECT_EQ(history::encodeField("=Max", true), "'=Max");
     EXPECT_EQ(history::encodeField("-1", false), "-1");  // numbers are not names
     EXPECT_EQ(history::encodeField("O\"tto", true), "\"O\"\"tto\"");
+    // A first field that starts like the file's byte-order mark keeps it.
+    Row row;
+    row.game = kBom + "S-1";
+    row.date = "d";
+    row.mode = "N";
+    row.outcome = "verloren";
+    std::vector<std::string> games;
+    history::readHistory(history::encodeRow(row), [&](const Row& back) { games.push_back(back.game); });
+    EXPECT_EQ(games, (std::vector<std::string>{kBom + "S-1"}));
 }
 
 TEST(HistoryLine, NumbersOfALine) {
