@@ -568,6 +568,32 @@ def run_two_tabs(r):
     c.equal(bytes(files.get("PLOXTER.MAX") or []), want_max, "PLOXTER.MAX holds tab A's name")
     c.equal(bytes(files.get("PLOXTER.SET") or []), want_set, "PLOXTER.SET holds tab B's setting")
 
+    # Two tabs ending a game at once (Alles OK with nothing typed, so both
+    # are counted): the history keeps both games whole.
+    for page in (a_page, b_page):
+        page.wait(field_ready, "the field")
+    for page in (a_page, b_page):
+        page.click(530, 303)
+    for page in (a_page, b_page):
+        page.wait(backdrop, "the result screen")
+
+    def history_rows():
+        stored = bytes(a_page.tab.evaluate(STORED_HISTORY, await_promise=True))
+        return stored, stored.split(b"\r\n")[1:-1]
+    a_page.tab.wait(lambda: len(history_rows()[1]) >= 16, "both games' lines in the history", timeout=10)
+    stored, rows = history_rows()
+    games = {}
+    for row in rows:
+        fields = row.split(b";")
+        games.setdefault(fields[0], []).append((int(fields[2]), int(fields[3]), fields[4].decode()))
+    want = {("Ada", "Ben"), ("Anna", "Ben")}
+    got = {tuple(name for who, task, name in sorted(lines) if task == 1) for lines in games.values()}
+    whole = all(sorted((who, task) for who, task, _ in lines) == [(w, t) for w in (1, 2) for t in (1, 2, 3, 4)]
+                for lines in games.values())
+    c.expect(stored.startswith(HISTORY_HEADER) and stored.count(HISTORY_HEADER) == 1 and len(rows) == 16 and
+             len(games) == 2 and got == want and whole,
+             "two tabs' games are both kept, each with its eight lines, under one header (%r)" % sorted(got))
+
     # Two tabs appending to the stand-in history at once, and a third
     # replacing it meanwhile: every line stays, each writer's in order.
     tests = r.serve(os.path.join(r.web, "tests"))
