@@ -201,6 +201,16 @@ def main():
                      if e.get("method") == "Network.requestWillBeSent"]
             expect(asked == ["file://" + html], "%s asked for more than itself: %s" % (stem, asked))
             pictures(pdfs[stem], os.path.join(out, stem))
+        if pictures_to:
+            # The README's picture shows the privacy note as a parent's
+            # machine says it, not this run's folder.
+            with open(report, encoding="utf-8") as f:
+                shown = f.read().replace(data, "/home/familie/.local/share/virezi-ploxter")
+            readme = os.path.join(out, "readme-bericht.html")
+            with open(readme, "w", encoding="utf-8") as f:
+                f.write(shown)
+            print_pdf(tab, readme, os.path.join(out, "readme-bericht.pdf"))
+            pictures(os.path.join(out, "readme-bericht.pdf"), os.path.join(out, "readme-bericht"))
         # On a phone: the page fits the narrow screen, only the wide tables
         # scroll sideways inside their own boxes.
         tab.send("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=1, mobile=True)
@@ -231,7 +241,7 @@ def main():
     check_sheet(pdfs["blatt-lea"], "Lea", ["7 \u00b7 8 = 56"])
     check_sheet(pdfs["blatt-tom"], "Tom", ["6 \u00b7 9 = 54"])
     if pictures_to:
-        shutil.copy(os.path.join(out, "bericht-01.png"), os.path.join(pictures_to, "report.png"))
+        shutil.copy(os.path.join(out, "readme-bericht-01.png"), os.path.join(pictures_to, "report.png"))
         shutil.copy(os.path.join(out, "blatt-lea-1.png"), os.path.join(pictures_to, "sheet.png"))
     print("report and sheet: ok (%s)" % out)
 
