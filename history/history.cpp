@@ -58,6 +58,12 @@ private:
     size_t count_ = 0;
 };
 
+// No record of this file is near this long; a quote that opens a longer
+// one was never closed, and only its first line is damaged.  Without the
+// bound, one stray quote would hold the rest of the file in memory until
+// the reader knows.
+constexpr size_t kLongestRecord = 1 << 16;
+
 enum class Split {
     Whole,
     Bad,    // a quote not closed properly
@@ -76,6 +82,7 @@ Split splitRecord(std::string_view bytes, size_t start, bool atEnd, Fields& fiel
             std::string& field = fields.quoted();
             ++i;
             for (;;) {
+                if (i - start > kLongestRecord) return Split::Bad;
                 if (i >= n) {
                     if (!atEnd) return Split::Short;
                     end = n;
@@ -243,7 +250,8 @@ struct LineReader::State {
     size_t columns = kColumnCount;  // until a header says otherwise
     Fields fields;
     Row row;
-    std::string kept;  // the start of a record that is not yet whole
+    std::string kept;   // the start of a record that is not yet whole
+    size_t enough = 0;  // the size at which `kept` is read again
 
     // Reads the records of `bytes` and returns where the first one that
     // may not yet be whole starts (all of them, `atEnd`).
@@ -322,16 +330,21 @@ void LineReader::feed(std::string_view more) {
         if (s.kept.empty()) {
             // Read where the bytes are; only an unfinished record is kept.
             s.kept.assign(more.substr(s.consume(more, false)));
+            s.enough = 0;
             return;
         }
-        // The kept record wants at least the rest of its line, and as much
-        // again as is kept, so that a long one is not read again a line at
-        // a time.
+        // The kept record gets the rest of its line, and is read again only
+        // once it has as many bytes as `enough`: one that runs on over many
+        // lines (a quote that never closes) costs time in proportion to
+        // its length, not to its length times its pieces.
         const size_t lf = more.find('\n');
-        const size_t take = std::min(more.size(), std::max(s.kept.size(), lf == std::string_view::npos ? 0 : lf + 1));
+        size_t take = lf == std::string_view::npos ? more.size() : lf + 1;
+        if (s.kept.size() + take < s.enough) take = std::min(more.size(), s.enough - s.kept.size());
         s.kept.append(more.substr(0, take));
         more.remove_prefix(take);
+        if (s.kept.size() < s.enough) return;  // all of `more` is kept
         s.kept.erase(0, s.consume(s.kept, false));
+        s.enough = 2 * s.kept.size();
     }
 }
 

@@ -43,7 +43,8 @@ std::string readAll() {
     std::string why;
     EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::Ok) << why;
     std::string joined;
-    EXPECT_EQ(platform::readGrowingFile(kHistory, [&](std::string_view piece) { joined += piece; }, why),
+    EXPECT_EQ(platform::readGrowingFile(
+                  kHistory, [&](std::string_view piece) { joined += piece; }, why),
               ReadResult::Ok)
         << why;
     EXPECT_EQ(joined.size(), bytes.size());
@@ -132,13 +133,17 @@ TEST(GrowingFiles, AMissingFileReadsAsNotFoundAndEditsAsEmpty) {
     std::string why;
     EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::NotFound);
     int pieces = 0;
-    EXPECT_EQ(platform::readGrowingFile(kHistory, [&](std::string_view) { ++pieces; }, why), ReadResult::NotFound);
+    EXPECT_EQ(platform::readGrowingFile(
+                  kHistory, [&](std::string_view) { ++pieces; }, why),
+              ReadResult::NotFound);
     EXPECT_EQ(pieces, 0);
     // A folder or a FIFO in its place is not one to read, and no wait.
     for (int place = 0; place < 2; ++place) {
         ASSERT_EQ(place == 0 ? ::mkdir(kHistory, 0700) : ::mkfifo(kHistory, 0600), 0);
         EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::NotFound);
-        EXPECT_EQ(platform::readGrowingFile(kHistory, [&](std::string_view) { ++pieces; }, why), ReadResult::NotFound);
+        EXPECT_EQ(platform::readGrowingFile(
+                      kHistory, [&](std::string_view) { ++pieces; }, why),
+                  ReadResult::NotFound);
         EXPECT_EQ(pieces, 0);
         ASSERT_EQ(::remove(kHistory), 0);
     }

@@ -67,6 +67,8 @@ TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
         long rows, damaged;
     };
     const std::string crlf = "\r\n";
+    std::string longer;  // more than any record is long
+    while (longer.size() < (1 << 16) + 100) longer += kA + crlf;
     const Case cases[] = {
         {"as written", kBom + kHead + crlf + kA + crlf + kB + crlf, 2, 0},
         {"LF endings, no byte-order mark", kHead + "\n" + kA + "\n" + kB + "\n", 2, 0},
@@ -78,14 +80,17 @@ TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
          2, 0},
         {"an unclosed quote does not swallow the lines after it",
          kA + crlf + "S-2;x;1;1;\"Ann;a;;1;N;+;1;1;2;;0;0,0;verloren" + crlf + kB + crlf, 2, 1},
+        {"a quote never closed before a long stretch of good lines",
+         "S-2;x;1;1;\"Ann;a;;1;N;+;1;1;2;;0;0,0;verloren" + crlf + longer + kB,
+         1 + static_cast<long>(longer.size() / (kA.size() + 2)), 1},
         {"values out of range",
          "S-1;d;3;1;A;;1;N;+;1;1;2;;0;0,0;verloren\r\nS-1;d;1;5;A;;1;N;+;1;1;2;;0;0,0;verloren\r\n"
          "S-1;d;1;1;A;;1;X;+;1;1;2;;0;0,0;verloren\r\nS-1;d;1;1;A;;1;N;/;1;1;2;;0;0,0;verloren\r\n"
          "S-1;d;1;1;A;;1;N;+;1;1;2;;2;0,0;verloren\r\nS-1;d;1;1;A;;1;N;+;1;1;2;;0;1,25;verloren\r\n"
          "S-1;d;1;1;A;;1;N;+;1;1;2;x;0;0,0;verloren\r\nS-1;d;1;1;A;;1;N;+;1;1;2;;0;0,0;weg\r\n",
          0, 8},
-        {"a name with a line break in it, quoted", kA + crlf + "S-1;d;1;1;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;verloren" + crlf,
-         2, 0},
+        {"a name with a line break in it, quoted",
+         kA + crlf + "S-1;d;1;1;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;verloren" + crlf, 2, 0},
         {"a doubled quote in a name", kA + crlf + "S-1;d;2;1;\"O\"\"tto\";;1;N;+;1;1;2;;0;0,0;verloren" + crlf, 2, 0},
         {"a line break in a name and the last field quoted",
          kA + crlf + "S-1;d;1;2;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;\"verloren\"" + crlf + kB, 3, 0},
@@ -116,8 +121,8 @@ TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
 TEST(HistoryReader, AFilterIsAskedOnlyAboutLinesThatAreRecordsOfTheirOwn) {
     // Turned away: every line it is asked about.  A header and a record
     // with a quote, which may run over line ends, are read all the same.
-    const std::string bytes = kHead + ";Neu\r\n" + kA + ";x\r\nS-1;d;1;2;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;verloren;x\r\n" +
-                              kB + "\r\n";
+    const std::string bytes =
+        kHead + ";Neu\r\n" + kA + ";x\r\nS-1;d;1;2;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;verloren;x\r\n" + kB + "\r\n";
     std::vector<std::string> asked, names;
     std::string kinds;
     history::LineReader reader(

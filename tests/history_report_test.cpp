@@ -253,8 +253,8 @@ TEST(HistorySheet, SeesEveryLineOfTheChild) {
         std::string id;
         const char* const letters[] = {"G", "\xC3\xA4", "\xC2\xBB"};
         for (size_t i = 0; id.size() < length; ++i) id += id.size() + 2 > length ? "G" : letters[i % 3];
-        const std::string history = id + at + "Id" + other + id + at + "Ida" + seven + id + "x" + at + "Idaa" +
-                                    other + id + at + "aIda" + other + id + "yz" + at + "Ida" + six + "\r\n";
+        const std::string history = id + at + "Id" + other + id + at + "Ida" + seven + id + "x" + at + "Idaa" + other +
+                                    id + at + "aIda" + other + id + "yz" + at + "Ida" + six + "\r\n";
         std::vector<SheetTask> tasks;
         ASSERT_TRUE(planSheet(history, "Ida", 1, tasks));
         EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 7, 8, 56, 0}));
