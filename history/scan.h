@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vp::history {
 
-// Calls found(i) with the index of each `c` in `bytes`, in order, while it
-// returns true.
 namespace scan {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow = 0x7F7F7F7F7F7F7F7Full;
@@ -30,6 +31,8 @@ inline size_t firstMarked(std::uint64_t marks) { return static_cast<size_t>(std:
 
 }  // namespace scan
 
+// Calls found(i) with the index of each `c` in `bytes`, in order, while it
+// returns true.
 template <class Found>
 void forEachByte(std::string_view bytes, char c, Found found) {
     size_t at = 0;
@@ -45,6 +48,15 @@ void forEachByte(std::string_view bytes, char c, Found found) {
 // instruction, which the baseline processor lacks).
 inline size_t findNth(std::string_view bytes, char c, int n) {
     size_t at = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time where the processor has it (every x86-64 does).
+    const __m128i sought = _mm_set1_epi8(c);
+    for (; at + 16 <= bytes.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+        for (auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, sought))); m != 0; m &= m - 1)
+            if (--n == 0) return at + static_cast<size_t>(std::countr_zero(m));
+    }
+#endif
     for (; scan::kWords && at + 8 <= bytes.size(); at += 8) {
         std::uint64_t m = scan::marks(bytes.data() + at, c);
         const int count = static_cast<int>(((m >> 7) * scan::kOnes) >> 56);
