@@ -45,7 +45,7 @@ int importHistories(const std::vector<std::string>& files, std::ostream& out, st
             return 2;
         }
         if (read == platform::ReadResult::Failed) {
-            err << "virezi-ploxter: " << file << " lässt sich nicht lesen: " << why << "\nNichts wurde übernommen.\n";
+            err << "virezi-ploxter: " << file << " lässt sich nicht lesen: " << platform::utf8Text(why) << "\nNichts wurde übernommen.\n";
             return 2;
         }
         history::MergeSource source;
@@ -59,7 +59,7 @@ int importHistories(const std::vector<std::string>& files, std::ostream& out, st
     const std::string why = platform::editGrowingFile(
         history::kHistoryFile, [&](const Text& current) { return history::mergeHistories(current, all); });
     if (!why.empty()) {
-        err << "virezi-ploxter: " << historyPath() << " nicht geschrieben: " << why << "\n";
+        err << "virezi-ploxter: " << historyPath() << " nicht geschrieben: " << platform::utf8Text(why) << "\n";
         return 1;
     }
     for (size_t i = 0; i < all.size(); ++i) {
@@ -81,7 +81,7 @@ int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostrea
     std::string why;
     const platform::ReadResult read = platform::readGrowingFile(history::kHistoryFile, bytes, why);
     if (read != platform::ReadResult::Ok) {
-        err << "virezi-ploxter: kein Verlauf in " << here() << (why.empty() ? "" : ": " + why) << "\n";
+        err << "virezi-ploxter: kein Verlauf in " << here() << (why.empty() ? "" : ": " + platform::utf8Text(why)) << "\n";
         return 2;
     }
     using Counts = history::ForgetCounts;
@@ -110,7 +110,7 @@ int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostrea
     Counts done;
     why = platform::editGrowingFile(history::kHistoryFile, [&](const Text& current) { return rewrite(current, done); });
     if (!why.empty()) {
-        err << "virezi-ploxter: " << historyPath() << " nicht geschrieben: " << why << "\nNichts gelöscht.\n";
+        err << "virezi-ploxter: " << historyPath() << " nicht geschrieben: " << platform::utf8Text(why) << "\nNichts gelöscht.\n";
         return 1;
     }
     out << name << ": " << lines(done.own) << " gelöscht";
@@ -125,7 +125,8 @@ int switchHistory(bool on, std::ostream& out, std::ostream& err) {
         std::error_code e;
         std::filesystem::remove(history::kHistoryOffMarker, e);
         if (e) {
-            err << "virezi-ploxter: " << history::kHistoryOffMarker << " nicht gelöscht: " << e.message() << "\n";
+            err << "virezi-ploxter: " << history::kHistoryOffMarker << " nicht gelöscht: "
+                << platform::utf8Text(platform::errorReason(e.value())) << "\n";
             return 1;
         }
         out << "Der Verlauf ist eingeschaltet: jedes Spiel kommt nach " << historyPath() << ".\n";
@@ -136,7 +137,7 @@ int switchHistory(bool on, std::ostream& out, std::ostream& err) {
                             "Solange diese Datei da ist, schreibt VIREZI-PLOXTER keinen Verlauf (verlauf.csv).\r\n"
                             "Einschalten: diese Datei löschen oder virezi-ploxter --history on\r\n");
     if (!why.empty()) {
-        err << "virezi-ploxter: " << history::kHistoryOffMarker << " nicht geschrieben: " << why << "\n";
+        err << "virezi-ploxter: " << history::kHistoryOffMarker << " nicht geschrieben: " << platform::utf8Text(why) << "\n";
         return 1;
     }
     out << "Der Verlauf ist ausgeschaltet (" << here() << "/" << history::kHistoryOffMarker
@@ -159,11 +160,14 @@ int runHistoryCommand(const ProgramOptions& o) {
         return 2;
     }
     if (const std::string& folder = *chosen; !folder.empty()) {
-        // Made for what writes; a command that only reads or removes
-        // finds no history in a folder that is not there.
-        std::error_code e;
-        if (o.command == Command::Import || o.command == Command::HistoryOff)
-            std::filesystem::create_directories(folder, e);
+        // Made for what writes, as the game makes it; a command that only
+        // reads or removes finds no history in a folder that is not there.
+        if (o.command == Command::Import || o.command == Command::HistoryOff) {
+            if (const auto error = prepareDataFolder(folder, "")) {
+                std::cerr << "virezi-ploxter: " << platform::utf8Text(*error) << "\n";
+                return 2;
+            }
+        }
         if (::chdir(folder.c_str()) != 0) {
             std::cerr << "virezi-ploxter: Ordner " << folder << ": " << platform::utf8Text(platform::errorReason(errno))
                       << "\n";

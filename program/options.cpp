@@ -4,12 +4,6 @@
 
 namespace vp {
 
-namespace {
-
-bool isOption(const char* a) { return a[0] == '-' && a[1] == '-'; }
-
-}  // namespace
-
 bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) {
     using Command = ProgramOptions::Command;
     bool commandSeen = false;
@@ -33,6 +27,12 @@ bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) 
             into = argv[++i];
             return true;
         };
+        // A child has a name: an empty one would match no line.
+        auto name = [&] {
+            if (!value(o.name)) return false;
+            if (o.name.empty()) error = std::string(a) + " braucht den Namen eines Kindes";
+            return !o.name.empty();
+        };
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             if (!setCommand(Command::Help, a)) return false;
         } else if (std::strcmp(a, "--version") == 0) {
@@ -44,14 +44,14 @@ bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) 
         } else if (std::strcmp(a, "--report") == 0) {
             if (!setCommand(Command::Report, a)) return false;
         } else if (std::strcmp(a, "--sheet") == 0) {
-            if (!setCommand(Command::Sheet, a) || !value(o.name)) return false;
+            if (!setCommand(Command::Sheet, a) || !name()) return false;
         } else if (std::strcmp(a, "--import") == 0) {
             if (!setCommand(Command::Import, a)) return false;
         } else if (std::strcmp(a, "--forget") == 0) {
-            if (!setCommand(Command::Forget, a) || !value(o.name)) return false;
+            if (!setCommand(Command::Forget, a) || !name()) return false;
         } else if (std::strcmp(a, "--name") == 0) {
             nameFlag = true;
-            if (!value(o.name)) return false;
+            if (!name()) return false;
         } else if (std::strcmp(a, "--yes") == 0) {
             o.yes = true;
         } else if (std::strcmp(a, "--history") == 0) {
@@ -62,7 +62,7 @@ bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) 
                 return false;
             }
             if (!setCommand(v == "on" ? Command::HistoryOn : Command::HistoryOff, a)) return false;
-        } else if (isOption(a) || a[0] == '-') {
+        } else if (a[0] == '-') {
             error = std::string("Unbekannte Option: ") + a;
             return false;
         } else {

@@ -2,11 +2,10 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
-#include <utility>
 
 #include "history/history.h"
 #include "history/report.h"
@@ -51,38 +50,6 @@ std::string today() {
     return buf;
 }
 
-// The history read as it comes, so that a long one is never held whole;
-// whether it was all there is said afterwards, before anything is made of
-// what was read.
-struct HistoryFile {
-    explicit HistoryFile(std::string at) : path(std::move(at)) {}
-    std::string path;
-    platform::ReadResult result = platform::ReadResult::NotFound;
-    std::string why;
-
-    history::Pieces pieces() {
-        return [this](const std::function<void(std::string_view)>& piece) {
-            result = platform::readGrowingFile(path.c_str(), piece, why);
-        };
-    }
-    // False, with the message said, when there was none to read.
-    bool wasRead(int& code) const {
-        switch (result) {
-        case platform::ReadResult::Ok: return true;
-        case platform::ReadResult::NotFound:
-            std::fprintf(stderr, "virezi-ploxter: kein Verlauf gefunden: %s (noch kein Spiel gez\u00E4hlt?)\n",
-                         path.c_str());
-            code = kUnknown;
-            return false;
-        default:
-            std::fprintf(stderr, "virezi-ploxter: Verlauf nicht lesbar: %s: %s\n", path.c_str(),
-                         platform::utf8Text(why).c_str());
-            code = EXIT_FAILURE;
-            return false;
-        }
-    }
-};
-
 int unknownName(const std::string& name, const std::string& history) {
     std::fprintf(stderr,
                  "virezi-ploxter: \u201E%s\u201C kommt im Verlauf %s nicht vor (Namen genau wie im Spiel, mit "
@@ -111,41 +78,65 @@ std::string fileNamePart(const std::string& name) {
 
 }  // namespace
 
-int runReportCommand(const ProgramOptions& o) {
+namespace {
+
+// Reads the history as it comes (a long one is never held whole) into the
+// page `make` makes of it, and writes the page to `file` (relative to the
+// caller's folder) or to `defaultFile` in the data folder.  Whether the
+// history was all there is said before anything is said of the name.
+int runPageCommand(
+    const ProgramOptions& o, const std::string& defaultFile, const char* what,
+    const std::function<bool(const history::Pieces&, const std::string& historyAt, std::string&)>& make) {
     std::string folder;
     if (!dataFolderOf(o, folder)) return kUnknown;
     const std::string historyPath = inFolder(folder, history::kHistoryFile);
-    HistoryFile file(historyPath);
-    history::ReportRequest request;
-    request.name = o.name;
-    request.historyAt = shown(historyPath);
-    request.madeOn = today();
-    request.forgetHint =
-        "L\u00F6schen: virezi-ploxter --forget NAME entfernt alle Zeilen eines Kindes; wer die "
-        "Datei selbst l\u00F6scht, l\u00F6scht den ganzen Verlauf.";
+    platform::ReadResult read = platform::ReadResult::NotFound;
+    std::string why;
     std::string html;
-    const bool known = history::makeReport(file.pieces(), request, html);
-    if (int code = 0; !file.wasRead(code)) return code;
+    const bool known = make(
+        [&](const std::function<void(std::string_view)>& piece) {
+            read = platform::readGrowingFile(historyPath.c_str(), piece, why);
+        },
+        historyPath, html);
+    if (read == platform::ReadResult::NotFound) {
+        std::fprintf(stderr, "virezi-ploxter: kein Verlauf gefunden: %s (noch kein Spiel gez\u00E4hlt?)\n",
+                     historyPath.c_str());
+        return kUnknown;
+    }
+    if (read == platform::ReadResult::Failed) {
+        std::fprintf(stderr, "virezi-ploxter: Verlauf nicht lesbar: %s: %s\n", historyPath.c_str(),
+                     platform::utf8Text(why).c_str());
+        return EXIT_FAILURE;
+    }
     if (!known) return unknownName(o.name, historyPath);
-    return write(o.files.empty() ? inFolder(folder, "bericht.html") : o.files.front(), html, "Bericht");
+    return write(o.files.empty() ? inFolder(folder, defaultFile) : o.files.front(), html, what);
+}
+
+}  // namespace
+
+int runReportCommand(const ProgramOptions& o) {
+    return runPageCommand(
+        o, "bericht.html", "Bericht", [&](const history::Pieces& bytes, const std::string& at, std::string& html) {
+            history::ReportRequest request;
+            request.name = o.name;
+            request.historyAt = shown(at);
+            request.madeOn = today();
+            request.forgetHint =
+                "L\u00F6schen: virezi-ploxter --forget NAME entfernt alle Zeilen eines Kindes; wer die "
+                "Datei selbst l\u00F6scht, l\u00F6scht den ganzen Verlauf.";
+            return history::makeReport(bytes, request, html);
+        });
 }
 
 int runSheetCommand(const ProgramOptions& o) {
-    std::string folder;
-    if (!dataFolderOf(o, folder)) return kUnknown;
-    const std::string historyPath = inFolder(folder, history::kHistoryFile);
-    HistoryFile file(historyPath);
-    history::SheetRequest request;
-    request.name = o.name;
-    request.madeOn = today();
-    request.seed = std::random_device{}();
-    std::string html;
-    const bool known = history::makeSheet(file.pieces(), request, html);
-    if (int code = 0; !file.wasRead(code)) return code;
-    if (!known) return unknownName(o.name, historyPath);
-    const std::string path =
-        o.files.empty() ? inFolder(folder, "uebungsblatt-" + fileNamePart(o.name) + ".html") : o.files.front();
-    return write(path, html, "\u00DCbungsblatt");
+    return runPageCommand(o, "uebungsblatt-" + fileNamePart(o.name) + ".html", "\u00DCbungsblatt",
+                          [&](const history::Pieces& bytes, const std::string&, std::string& html) {
+                              history::SheetRequest request;
+                              request.name = o.name;
+                              request.madeOn = today();
+                              request.seed = static_cast<std::uint32_t>(platform::systemRandomBits());
+                              return history::makeSheet(bytes, request, html);
+                          });
 }
 
 }  // namespace vp

@@ -113,7 +113,9 @@ TEST(GrowingFiles, AWriterKilledMidAppendLeavesTheLinesBeforeWhole) {
             if (!platform::appendToFile(kHistory, record).empty()) return false;
     });
     struct stat st {};
-    while (::stat(kHistory, &st) == 0 && st.st_size < (3 << 20) + 100) ::usleep(200);
+    // Until the writer is past three records, or gone (a failed append).
+    while (::stat(kHistory, &st) == 0 && st.st_size < (3 << 20) + 100 && ::waitpid(pid, nullptr, WNOHANG) == 0)
+        ::usleep(200);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
 
@@ -147,6 +149,16 @@ TEST(GrowingFiles, AMissingFileReadsAsNotFoundAndEditsAsEmpty) {
         EXPECT_EQ(pieces, 0);
         ASSERT_EQ(::remove(kHistory), 0);
     }
+    // One that is there but cannot be opened (a loop of links, which even
+    // the superuser cannot follow) is not missing: it says why.
+    ASSERT_EQ(::symlink(kHistory, kHistory), 0);
+    why.clear();
+    EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::Failed);
+    EXPECT_FALSE(why.empty());
+    why.clear();
+    EXPECT_EQ(platform::readGrowingFile(kHistory, [&](std::string_view) { ++pieces; }, why), ReadResult::Failed);
+    EXPECT_FALSE(why.empty());
+    ASSERT_EQ(::remove(kHistory), 0);
     Text seen = "unset";
     EXPECT_EQ(platform::editGrowingFile(kHistory,
                                         [&](const Text& now) {

@@ -277,7 +277,12 @@ TEST_F(HistoryCommands, TheProgramRunsTheCommandsInItsDataFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
     EXPECT_EQ(run("--import tablet.csv"), 0);
     EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + line("S-a", 1, 1, "Mia", ""));
+    // Made as the game makes it: the child's folder, nobody else's.
+    EXPECT_EQ(std::filesystem::status(dir.path() / "data").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
     EXPECT_EQ(run("--import missing.csv"), 2);
+    for (const char* nameless : {"--sheet ''", "--report --name ''", "--forget '' --yes"})
+        EXPECT_EQ(run(nameless), 2) << nameless;
     EXPECT_EQ(run("--forget Mio --yes"), 2);
     EXPECT_EQ(run("--forget Mia"), 1);  // no one at the terminal said yes
     EXPECT_EQ(run("--history off"), 0);

@@ -100,24 +100,41 @@ bool writeAll(int fd, const Text& bytes) {
 
 }  // namespace
 
-ReadResult readFile(const char* name, Text& bytes, std::string& why) {
-    bytes.clear();
-    // Non-blocking, so that a FIFO under the file's name cannot hold the
-    // game before it has even looked at what it opened.
+namespace {
+
+// The file opened to read, or -1 with the result.  Non-blocking, so that a
+// FIFO under the file's name cannot hold the game before it has even
+// looked at what it opened; a folder, FIFO or device counts as not found.
+int openRegular(const char* name, ReadResult& result, std::string& why, struct stat& st) {
     Fd fd(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    result = ReadResult::Failed;
     if (fd.get() < 0) {
         // Only a file that is not there is missing; one that is there but
         // may not be opened (its permission, a loop of links) says why.
-        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::NotFound;
-        why = reason(errno);
-        return ReadResult::Failed;
+        if (errno == ENOENT || errno == ENOTDIR) result = ReadResult::NotFound;
+        else why = reason(errno);
+        return -1;
     }
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         why = reason(errno);
-        return ReadResult::Failed;
+        return -1;
     }
-    if (!S_ISREG(st.st_mode)) return ReadResult::NotFound;
+    if (!S_ISREG(st.st_mode)) {
+        result = ReadResult::NotFound;
+        return -1;
+    }
+    result = ReadResult::Ok;
+    return fd.release();
+}
+
+}  // namespace
+
+ReadResult readFile(const char* name, Text& bytes, std::string& why) {
+    bytes.clear();
+    ReadResult result;
+    struct stat st {};
+    Fd fd(openRegular(name, result, why, st));
+    if (fd.get() < 0) return result;
     char buf[8192];
     while (bytes.size() < kReadLimit) {
         const ssize_t n = ::read(fd.get(), buf, sizeof buf);
@@ -176,8 +193,9 @@ int openGrowingLocked(const std::string& path, std::string& why) {
             return -1;
         }
         struct stat mine {};
-        if (::fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode)) {
-            why = S_ISREG(mine.st_mode) ? reason(errno) : std::string("keine Datei");
+        const bool known = ::fstat(fd, &mine) == 0;
+        if (!known || !S_ISREG(mine.st_mode)) {
+            why = known ? std::string("keine Datei") : reason(errno);
             ::close(fd);
             return -1;
         }
@@ -189,8 +207,11 @@ int openGrowingLocked(const std::string& path, std::string& why) {
     }
 }
 
-bool readAllFrom(int fd, Text& bytes) {
-    bytes.clear();
+// All of the file from its start, handed to `piece` as it is read; false,
+// with errno, when a read fails.  The buffer is small and on the stack: a
+// fresh larger block costs more to fill the first time than a long
+// history costs to read.
+bool readPieces(int fd, const std::function<void(std::string_view)>& piece) {
     char buf[65536];
     off_t at = 0;
     for (;;) {
@@ -198,9 +219,14 @@ bool readAllFrom(int fd, Text& bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
-        bytes.append(buf, static_cast<size_t>(n));
+        piece(std::string_view(buf, static_cast<size_t>(n)));
         at += n;
     }
+}
+
+bool readAllFrom(int fd, Text& bytes) {
+    bytes.clear();
+    return readPieces(fd, [&](std::string_view piece) { bytes.append(piece); });
 }
 
 }  // namespace
@@ -338,23 +364,16 @@ std::string appendFailures(bool wait) { return appendWorker().takeFailures(wait)
 
 namespace {
 
-// The file open under its shared lock, so that a replacement is never read
-// half-way (appends only add whole records and need no waiting for), and
-// its size then; -1 when there is nothing to read, with the result.
+// The file open to read under its shared lock, and its size then.  The
+// lock waits for an append under way (appends hold theirs through the
+// write and the flush), so that no torn half of one is read.
 int openToRead(const char* name, ReadResult& result, size_t& size, std::string& why) {
-    Fd fd(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    result = ReadResult::NotFound;
-    if (fd.get() < 0) return -1;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        why = reason(errno);
-        result = ReadResult::Failed;
-        return -1;
+    Fd fd(openRegular(name, result, why, st));
+    if (fd.get() < 0) return -1;
+    while (::flock(fd.get(), LOCK_SH) != 0 && errno == EINTR) {
     }
-    if (!S_ISREG(st.st_mode)) return -1;
-    ::flock(fd.get(), LOCK_SH);
     size = ::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    result = ReadResult::Ok;
     return fd.release();
 }
 
@@ -388,20 +407,11 @@ ReadResult readGrowingFile(const char* name, const std::function<void(std::strin
     size_t size = 0;
     Fd fd(openToRead(name, result, size, why));
     if (fd.get() < 0) return result;
-    // Small, and on the stack: a fresh larger block costs more to fill the
-    // first time than the whole file costs to read.
-    char buf[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd.get(), buf, sizeof buf, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = reason(errno);
-            return ReadResult::Failed;
-        }
-        if (n == 0) return ReadResult::Ok;
-        piece(std::string_view(buf, static_cast<size_t>(n)));
-        at += n;
+    if (!readPieces(fd.get(), piece)) {
+        why = reason(errno);
+        return ReadResult::Failed;
     }
+    return ReadResult::Ok;
 }
 
 std::string editGrowingFile(const char* name, const std::function<Text(const Text&)>& edit) {
