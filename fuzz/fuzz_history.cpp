@@ -25,7 +25,7 @@ bool sameRow(const history::Row& a, const history::Row& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::string whole, kinds;
+    std::string whole, kinds, header;
     long rows = 0, damaged = 0;
     history::forEachLine(bytes, [&](history::LineKind kind, const history::Row* row, std::string_view raw) {
         whole += raw;
@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         kinds += raw;
         VP_FUZZ_CHECK(!raw.empty());
         if (kind == history::LineKind::Damaged) ++damaged;
+        if (kind == history::LineKind::Header) header.assign(raw);
         if (kind != history::LineKind::Row) return;
         ++rows;
         VP_FUZZ_CHECK(row != nullptr);
@@ -45,15 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         });
         VP_FUZZ_CHECK(back == 1);
         VP_FUZZ_CHECK(history::lineHoldsName(raw, row->name));
-        // A row whose opponent has been emptied, by bytes, is still a row.
+        // A row whose opponent has been emptied, by bytes, is still a row
+        // (under the header it stood under, which may name more columns).
         const std::string without = history::withoutOpponent(raw);
         long kept = 0;
-        history::forEachLine(without, [&](history::LineKind k, const history::Row* r, std::string_view) {
+        history::forEachLine(header + without, [&](history::LineKind k, const history::Row* r, std::string_view) {
             if (k != history::LineKind::Row) return;
             VP_FUZZ_CHECK(r->opponent.empty() && r->game == row->game && r->name == row->name);
             ++kept;
         });
-        VP_FUZZ_CHECK(kept <= 1);
+        VP_FUZZ_CHECK(kept == 1);
     });
     VP_FUZZ_CHECK(whole == bytes);
     for (size_t size : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}}) {

@@ -156,7 +156,10 @@ int ChildFigures::weakestOperation() const {
     for (int i = 0; i < 4; ++i) {
         const Share& s = operations[i];
         if (!s.total) continue;
-        if (weakest < 0 || s.right * operations[weakest].total < operations[weakest].right * s.total) weakest = i;
+        const Share& w = weakest < 0 ? s : operations[weakest];
+        // Widened: a class's merged history may hold more tasks than the
+        // product of two counts fits in an int.
+        if (weakest < 0 || std::int64_t{s.right} * w.total < std::int64_t{w.right} * s.total) weakest = i;
     }
     return weakest;
 }
@@ -227,17 +230,6 @@ void Gatherer::closeGame(ChildFigures& c) {
 void Gatherer::add(const Row& r) {
     if (!only_.empty() && r.name != only_) return;
     ++line_;
-    if (r.date != lastDate_) {
-        // A date that does not read keeps the moment of the line before it,
-        // so that the order of the file decides.
-        long long instant;
-        int day;
-        if (parseDate(r.date, instant, day)) {
-            lastInstant_ = static_cast<std::uint32_t>(std::clamp<long long>(instant, 0, UINT32_MAX));
-            lastDay_ = day;
-        }
-        lastDate_ = r.date;
-    }
     ChildFigures* c = last_;
     if (!c || c->name != r.name) {
         auto [it, added] = children_.try_emplace(r.name);
@@ -245,14 +237,26 @@ void Gatherer::add(const Row& r) {
         if (added) c->name = r.name;
         last_ = c;
     }
-    const When when{lastInstant_, line_};
+    if (r.date != c->lastDate) {
+        // A date that does not read keeps the moment of the child's line
+        // before it, so that the order of the file decides, and a child's
+        // figures are the same whether the others' lines are read or not.
+        long long instant;
+        int day;
+        if (parseDate(r.date, instant, day)) {
+            c->lastInstant = static_cast<std::uint32_t>(std::clamp<long long>(instant, 0, UINT32_MAX));
+            c->lastDay = day;
+        }
+        c->lastDate = r.date;
+    }
+    const When when{c->lastInstant, line_};
     if (!c->inGame || c->current.id != r.game || c->current.player != r.player) {
         closeGame(*c);
         GameFigures& g = c->current;
         g.id = r.game;
         g.player = r.player;
         g.when = when;
-        g.day = lastDay_;
+        g.day = c->lastDay;
         g.date = r.date;
         g.maximum = r.maximum;
         g.mode = modeIndex(r.mode);
@@ -268,7 +272,7 @@ void Gatherer::add(const Row& r) {
     g.right += r.right;
     g.operations[r.task - 1] = r.op;
     const int op = operationIndex(r.op);
-    const int mode = r.mode == "N" ? 0 : modeIndex(r.mode);
+    const int mode = modeIndex(r.mode);
     c->all.add(r.right);
     c->operations[op].add(r.right);
     c->modes[mode].add(r.right);
@@ -336,6 +340,14 @@ std::vector<ChildFigures*> Gatherer::finish() {
     }
     std::sort(out.begin(), out.end(), [](const ChildFigures* x, const ChildFigures* y) { return x->name < y->name; });
     return out;
+}
+
+std::string pageStart(const std::string& title, const char* style) {
+    return "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+           "img-src data:\"><title>" +
+           title + "</title><style>" + style + "</style></head><body>\n";
 }
 
 std::string escapeHtml(std::string_view text) {

@@ -177,7 +177,10 @@ struct ChildFigures {
     // miss first, ties by the order of the lines.
     std::vector<const Fact*> missedFacts() const;
 
-    GameFigures current;  // the game whose lines are being read
+    GameFigures current;   // the game whose lines are being read
+    std::string lastDate;  // of the child's line before, and its moment
+    std::uint32_t lastInstant = 0;
+    int lastDay = 0;
     bool inGame = false;
     std::array<Share, 4>* currentWeek = nullptr;
 };
@@ -197,13 +200,14 @@ private:
     std::unordered_map<std::string, ChildFigures> children_;
     ChildFigures* last_ = nullptr;
     std::uint32_t line_ = 0;
-    std::string lastDate_;
-    std::uint32_t lastInstant_ = 0;
-    int lastDay_ = 0;
 };
 
 // Text for HTML: & < > " ' escaped.
 std::string escapeHtml(std::string_view text);
+// The start of a self-contained German page up to its <body>: nothing may
+// be fetched, only its own style and pictures made of data run.  `title`
+// is HTML already.
+std::string pageStart(const std::string& title, const char* style);
 // "7 · 8", "56 : 7", "12 − 5", "3 + 4" in a worksheet's signs.
 std::string operatorSign(char op);
 

@@ -70,9 +70,10 @@ enum class Split {
     Short,  // the record may go on in bytes not yet there
 };
 
-// One record's fields, split at the separators outside quotes.  `end` is
-// where the next record starts.  Unless `atEnd`, the bytes stop where more
-// may follow, and a record that reaches their end is Short.
+// One record's fields, split at the separators outside quotes; for a
+// whole one, `end` is where the next record starts (a bad one costs only
+// its first line).  Unless `atEnd`, the bytes stop where more may follow,
+// and a record that reaches their end is Short.
 Split splitRecord(std::string_view bytes, size_t start, bool atEnd, Fields& fields, size_t& end) {
     fields.clear();
     size_t i = start;
@@ -83,11 +84,7 @@ Split splitRecord(std::string_view bytes, size_t start, bool atEnd, Fields& fiel
             ++i;
             for (;;) {
                 if (i - start > kLongestRecord) return Split::Bad;
-                if (i >= n) {
-                    if (!atEnd) return Split::Short;
-                    end = n;
-                    return Split::Bad;
-                }
+                if (i >= n) return atEnd ? Split::Bad : Split::Short;
                 if (bytes[i] == '"') {
                     if (i + 1 < n && bytes[i + 1] == '"') {
                         field += '"';
@@ -100,12 +97,7 @@ Split splitRecord(std::string_view bytes, size_t start, bool atEnd, Fields& fiel
                 field += bytes[i++];
             }
             // After a closing quote only a separator or the line end.
-            if (i < n && bytes[i] != ';' && bytes[i] != '\r' && bytes[i] != '\n') {
-                const size_t lf = bytes.find('\n', i);
-                if (lf == std::string_view::npos && !atEnd) return Split::Short;
-                end = lf == std::string_view::npos ? n : lf + 1;
-                return Split::Bad;
-            }
+            if (i < n && bytes[i] != ';' && bytes[i] != '\r' && bytes[i] != '\n') return Split::Bad;
         } else {
             // A plain scan: find_first_of asks memchr once a character.
             size_t to = i;
@@ -361,20 +353,22 @@ void forEachLine(std::string_view bytes, const std::function<void(LineKind, cons
 }
 
 ReadCounts readHistory(const Pieces& pieces, const std::function<void(const Row&)>& row,
-                       const std::function<void(std::string_view)>& damaged) {
+                       const std::function<void(std::string_view)>& damaged, const LineReader::Wanted& wanted) {
     ReadCounts counts;
-    LineReader reader([&](LineKind kind, const Row* r, std::string_view raw) {
-        if (kind == LineKind::Row) {
-            ++counts.rows;
-            row(*r);
-        } else if (kind == LineKind::Damaged) {
-            ++counts.damaged;
-            if (!damaged) return;
-            if (raw.substr(0, kByteOrderMark.size()) == kByteOrderMark) raw.remove_prefix(kByteOrderMark.size());
-            while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.remove_suffix(1);
-            damaged(raw);
-        }
-    });
+    LineReader reader(
+        [&](LineKind kind, const Row* r, std::string_view raw) {
+            if (kind == LineKind::Row) {
+                ++counts.rows;
+                row(*r);
+            } else if (kind == LineKind::Damaged) {
+                ++counts.damaged;
+                if (!damaged) return;
+                if (raw.substr(0, kByteOrderMark.size()) == kByteOrderMark) raw.remove_prefix(kByteOrderMark.size());
+                while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.remove_suffix(1);
+                damaged(raw);
+            }
+        },
+        wanted);
     pieces([&](std::string_view piece) { reader.feed(piece); });
     reader.finish();
     return counts;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ inline constexpr const char* kHistoryOffMarker = "verlauf.aus";
 inline constexpr const char* kColumns[] = {"Spiel",       "Datum",   "Spieler",       "Aufgabe", "Name",  "Gegner",
                                            "Maximalzahl", "Modus",   "Rechenzeichen", "Zahl1",   "Zahl2", "Ergebnis",
                                            "Eingabe",     "Richtig", "Sekunden",      "Ausgang"};
-inline constexpr int kColumnCount = 16;
+inline constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
 // One task of one game as the file keeps it.  Texts are UTF-8.
 struct Row {
@@ -97,8 +98,11 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// readHistory over bytes that come in pieces; with `wanted`, only the
+// lines it keeps (and those it is not asked about) are read and counted.
 ReadCounts readHistory(const Pieces& pieces, const std::function<void(const Row&)>& row,
-                       const std::function<void(std::string_view line)>& damaged = {});
+                       const std::function<void(std::string_view line)>& damaged = {},
+                       const LineReader::Wanted& wanted = {});
 
 // Whether any field of a line, also a damaged one, is exactly `name`.
 bool lineHoldsName(std::string_view line, std::string_view name);

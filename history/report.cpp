@@ -232,8 +232,8 @@ std::string maximumChart(const ChildFigures& c) {
     for (int i = 0; i < f.count; ++i) {
         const int v = c.weekMaximum.at(mondays[i]).second;
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%s%.1f %.1f", i ? " H" : "M", f.x(i), y(v));
         if (i) std::snprintf(buf, sizeof buf, " H%.1f V%.1f", f.x(i), y(v));
+        else std::snprintf(buf, sizeof buf, "M%.1f %.1f", f.x(i), y(v));
         path += buf;
         if (v != previous && v != top)
             svg += svgText(f.x(i), y(v) - 6, number(v), " font-size=\"10\" text-anchor=\"middle\" fill=\"#333\"");
@@ -403,12 +403,7 @@ bool makeReport(const Pieces& history, const ReportRequest& request, std::string
 
     const std::string title =
         request.name.empty() ? "Was jedes Kind gelernt hat" : "Was " + escapeHtml(request.name) + " gelernt hat";
-    html =
-        "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-        "img-src data:\"><title>" +
-        title + " \u2013 VIREZI-PLOXTER</title><style>" + kStyle + "</style></head><body>\n";
+    html = pageStart(title + " \u2013 VIREZI-PLOXTER", kStyle);
     html += "<header><h1>" + title + "</h1><p class=\"quiet\">VIREZI-PLOXTER, Bericht vom " +
             escapeHtml(request.madeOn) + "</p>";
     html += summaryTable(children);

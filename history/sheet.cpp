@@ -72,13 +72,9 @@ bool planSheet(const Pieces& history, const std::string& name, std::uint32_t see
     if (name.empty()) return false;  // a sheet is for one child, and a child has a name
     Gatherer gatherer(name);
     const std::string marked = "'" + name;
-    LineReader reader(
-        [&](LineKind kind, const Row* r, std::string_view) {
-            if (kind == LineKind::Row) gatherer.add(*r);
-        },
+    readHistory(
+        history, [&](const Row& r) { gatherer.add(r); }, {},
         [&](std::string_view line) { return nameFieldIs(line, name, marked); });
-    history([&](std::string_view piece) { reader.feed(piece); });
-    reader.finish();
     if (!gatherer.knows(name)) return false;
     const ChildFigures& c = *gatherer.finish().front();
     std::unordered_set<std::uint64_t> onSheet;
@@ -113,12 +109,7 @@ bool makeSheet(const Pieces& history, const SheetRequest& request, std::string& 
     std::vector<SheetTask> tasks;
     if (!planSheet(history, request.name, request.seed, tasks)) return false;
     const std::string name = escapeHtml(request.name);
-    html =
-        "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
-        "<title>\u00DCbungsblatt f\u00FCr " +
-        name + "</title><style>" + kStyle + "</style></head><body>\n";
+    html = pageStart("\u00DCbungsblatt f\u00FCr " + name, kStyle);
     // The tasks, and on a page of their own the same with their answers.
     auto page = [&](const char* title, bool answers) {
         std::string out = std::string("<h1>") + title + "</h1><p class=\"who\"><span>Name: <b>" + name +

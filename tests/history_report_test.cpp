@@ -151,6 +151,22 @@ TEST(HistoryReport, FiguresOfEachChild) {
     EXPECT_EQ(g->child("Mia").weakestOperation(), 0);
 }
 
+// A date that does not read takes the moment of the child's own line
+// before it: the same in the whole class's report as in the child's alone.
+TEST(HistoryReport, ADateThatDoesNotReadTakesTheChildsOwnLineBefore) {
+    const std::string history =
+        "A;2026-03-02T10:00:00+01:00;1;1;Lea;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n"
+        "B;2026-03-16T10:00:00+01:00;1;1;Tom;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n"
+        "C;kaputt;1;1;Lea;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n";
+    for (const std::string only : {"", "Lea"}) {
+        auto g = gather(history, only);
+        const ChildFigures& lea = g->child("Lea");
+        EXPECT_EQ(lea.games, 2) << only;
+        ASSERT_EQ(lea.weeks.size(), 1u) << only;  // both games in the week from Monday 02.03.
+        EXPECT_EQ(lea.weeks.begin()->first, day(2026, 3, 2)) << only;
+    }
+}
+
 TEST(HistoryReport, PageShowsTheFigures) {
     std::string html;
     ASSERT_TRUE(makeReport(kHistory, {"", "/home/x/verlauf.csv", "25.12.2026", "--forget NAME"}, html));

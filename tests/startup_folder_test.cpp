@@ -2,10 +2,12 @@
 // rules, made and filled with the missing default files, and the game's
 // own German error screen where that cannot be done.
 #include <gtest/gtest.h>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <set>
 
 #include <fstream>
 
@@ -106,24 +108,31 @@ TEST_F(StartupPrepare, WhatCannotBeDoneIsSaidWithTheFolderAndTheReason) {
     struct Case {
         std::string folder;
         std::string defaults;
-        std::vector<std::string> said;
+        std::string said;
     } cases[] = {
-        {p + "/afile", d, {"Ordner kann nicht angelegt werden:\n" + p + "/afile\n(kein Ordner)"}},
-        {p + "/afile/sub",
-         d,
-         {"Ordner kann nicht angelegt werden:\n" + p + "/afile/sub\n(kein Ordner: " + p + "/afile)"}},
-        {p + "/partial", d, {"Standarddatei nicht gefunden:\n" + d + "/ploxter.fnt"}},
-        {p + "/partial2", p + "/nowhere", {"Standarddatei nicht gefunden:\n" + p + "/nowhere/PLOXTER.SET"}},
+        {p + "/afile", d, "Ordner kann nicht angelegt werden:\n" + p + "/afile\n(kein Ordner)"},
+        {p + "/afile/sub", d,
+         "Ordner kann nicht angelegt werden:\n" + p + "/afile/sub\n(kein Ordner: " + p + "/afile)"},
+        {p + "/partial", d, "Standarddatei nicht gefunden:\n" + d + "/ploxter.fnt"},
+        {p + "/partial2", p + "/nowhere", "Standarddatei nicht gefunden:\n" + p + "/nowhere/PLOXTER.SET"},
     };
     for (const Case& c : cases) {
         const auto error = prepareDataFolder(c.folder, c.defaults);
         ASSERT_TRUE(error) << c.folder;
-        for (const std::string& s : c.said) EXPECT_EQ(*error, s);
+        EXPECT_EQ(*error, c.said);
     }
     // What could be copied before the missing default stays; nothing else
     // is made anywhere.
     EXPECT_TRUE(fs::exists(dir.path() / "partial" / kSettingsFile));
-    EXPECT_FALSE(fs::exists(dir.path() / "afile.tmp"));
+    std::set<std::string> made;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        made.insert(fs::relative(e.path(), dir.path()).string());
+    std::set<std::string> want = {"afile", "partial", "partial/" + std::string(kSettingsFile),
+                                  "partial/" + std::string(kPlayersFile), "partial2"};
+    for (const auto& e : fs::recursive_directory_iterator(defaults))
+        want.insert(fs::relative(e.path(), dir.path()).string());
+    want.insert(fs::relative(defaults, dir.path()).string());
+    EXPECT_EQ(made, want);
 }
 
 // The program's own screen: German, the folder and the reason on it, a
