@@ -180,6 +180,10 @@ TEST_F(Setup, StepsWrapAndRedrawAsAFreshOpening) {
         {"10", "3", 505, 260, 0, "10", "4"},
         // Numbers too long for the field, from a hand-edited file, and the
         // steps into and out of that length.
+        {"-10", "1", 0, 0, scan::kRight, "-9", "1"},
+        {"100", "1", 0, 0, scan::kRight, "101", "1"},
+        {"999", "1", 0, 0, scan::kRight, "1000", "1"},
+        {"12345", "1", 0, 0, scan::kRight, "12346", "1"},
         {"-123456", "1", 0, 0, scan::kRight, "-123455", "1"},
         {"123456789012", "1", 0, 0, scan::kLeft, "123456789011", "1"},
         {"99999", "1", 0, 0, scan::kRight, "100000", "1"},

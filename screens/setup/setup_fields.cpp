@@ -233,11 +233,11 @@ void stepBackground(GameState& g, int step) {
     std::int64_t v = wideNumericValue(g.settings.background) + step;
     if (step < 0 && v == -1) v = 30;
     if (step > 0 && v == 31) v = 0;
-    const bool wasLong = longNumber(withoutBlanks(g.settings.background));
     g.settings.background = std::to_string(v);
     mouseHide();
-    if (wasLong || longNumber(g.settings.background)) clearBetweenArrows(191);
-    fillBox(440, 190, 470, 200, 7);
+    // All the space between the arrows: a number of three characters or
+    // more (from a hand-edited file) reaches past the two digits' place.
+    clearBetweenArrows(191);
     drawBackgroundNumber(g.settings.background);
     fillBox(393, 205, 526, 230, 7);
     drawPreviewBox(g);
@@ -249,11 +249,9 @@ void stepLettering(GameState& g, int step) {
     int v = numericValue(g.settings.lettering) + step;
     if (step < 0 && v == 0) v = 4;
     if (step > 0 && v == 5) v = 1;
-    const bool wasLong = longNumber(withoutBlanks(g.settings.lettering));
     g.settings.lettering = numberText(v);
     mouseHide();
-    if (wasLong || longNumber(g.settings.lettering)) clearBetweenArrows(257);
-    fillBox(425, 255, 500, 266, 7);
+    fillBox(425, 255, 500, 266, 7);  // every place a number is drawn
     drawLetteringNumber(g.settings.lettering);
     // Every style paints the same three copies at the same offsets, so the
     // new lettering covers exactly the pixels of the old one.
