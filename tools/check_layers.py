@@ -6,12 +6,16 @@ insides from game code, or of SDL or emscripten from game code, is an
 error.
 
     check_layers.py [source folder]      exit status 1 on any error
+    check_layers.py --self-test [source folder]
+                                         plants each kind of error in a copy
+                                         of the sources; exit status 1 if
+                                         one of them is not found
 
 The layers are the top-level folders, bottom up, in the one table below.
 Inside the machine, a backend is a folder of platform/ whose sources
 include platform/core/backend.h, and it sits above the portable core; a
-program entry is a file of the top layer that includes a backend's header,
-and it alone may.
+program entry is a file of the top layer that holds a main(), and it alone
+may include a backend's header.
 """
 import os
 import re
@@ -70,19 +74,24 @@ def backend_folders(root):
     return sorted(found)
 
 
-def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+def check(root):
+    """The errors, the backends and the entries of the sources at root."""
     backends = backend_folders(root)
     if not backends:
-        print("layers: no backend found under platform/")
-        return 1
+        return ["no backend found under platform/"], [], set()
 
     def is_backend(path):
         return any(path.startswith(b) for b in backends)
 
+    # The entries: the top layer's files that hold a program's main(), the
+    # only game code that may start a backend.
     top = LAYERS[-1][1]
-    entries = {p for p in sources(root, top)
-               if any(not sys_ and is_backend(t) for _, sys_, t in includes(root, p))}
+    main_function = re.compile(r"^\s*int\s+main\s*\(", re.M)
+    entries = set()
+    for p in sources(root, top):
+        with open(os.path.join(root, p), encoding="utf-8") as f:
+            if main_function.search(f.read()):
+                entries.add(p)
     errors = []
     for _, prefix in LAYERS:
         for path in sources(root, prefix):
@@ -108,6 +117,51 @@ def main():
                 if theirs is not None and theirs > mine:
                     errors.append("%s: %s (%s) includes %s (%s), a layer above it"
                                   % (where, path, LAYERS[mine][0], target, LAYERS[theirs][0]))
+    return errors, backends, entries
+
+
+# One of each kind of error: the file it goes into and the include.
+PLANTED = [
+    ("program/program.cpp", '"platform/sdl/sdl_backend.h"'),  # a backend outside an entry
+    ("screens/title/title.cpp", '"platform/core/backend.h"'),  # the machine's insides
+    ("screens/title/title.cpp", "<SDL.h>"),
+    ("platform/core/core.cpp", '"platform/sdl/sdl_backend.h"'),  # the core on a backend
+    ("history/report.cpp", '"ui/bitmap_text.h"'),  # the history drawing
+    ("state/files.cpp", '"screens/title/title.h"'),  # a layer above
+]
+
+
+def self_test(root):
+    import shutil
+    import tempfile
+    failed = 0
+    with tempfile.TemporaryDirectory(prefix="vp-layers-") as copy:
+        for _, prefix in LAYERS:
+            shutil.copytree(os.path.join(root, prefix), os.path.join(copy, prefix))
+        if check(copy)[0]:
+            print("layers self-test: the copy fails before anything is planted")
+            return 1
+        for path, include in PLANTED:
+            with open(os.path.join(copy, path), encoding="utf-8") as f:
+                kept = f.read()
+            with open(os.path.join(copy, path), "w", encoding="utf-8") as f:
+                f.write("#include %s\n%s" % (include, kept))
+            found = check(copy)[0]
+            print("%s  %s including %s" % ("caught" if found else "MISSED", path, include))
+            failed += not found
+            with open(os.path.join(copy, path), "w", encoding="utf-8") as f:
+                f.write(kept)
+    return 1 if failed else 0
+
+
+def main():
+    args = sys.argv[1:]
+    testing = args[:1] == ["--self-test"]
+    args = args[1:] if testing else args
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    if testing:
+        return self_test(root)
+    errors, backends, entries = check(root)
     for e in errors:
         print(e)
     print("layers: %d includes point up" % len(errors) if errors else
