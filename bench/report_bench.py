@@ -20,6 +20,7 @@ import argparse
 import csv
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -116,40 +117,43 @@ def main():
     args = ap.parse_args()
     exe = os.path.abspath(os.path.join(args.build, "virezi-ploxter"))
     work = tempfile.mkdtemp(prefix="vp-report-bench-")
-    big = os.path.join(work, "big")
-    small = os.path.join(work, "small")
-    os.mkdir(big)
-    os.mkdir(small)
-    generate(os.path.join(big, "verlauf.csv"), args.games)
-    generate(os.path.join(small, "verlauf.csv"), args.games // 10)
-    size = os.path.getsize(os.path.join(big, "verlauf.csv"))
-    small_size = os.path.getsize(os.path.join(small, "verlauf.csv"))
+    try:
+        big = os.path.join(work, "big")
+        small = os.path.join(work, "small")
+        os.mkdir(big)
+        os.mkdir(small)
+        generate(os.path.join(big, "verlauf.csv"), args.games)
+        generate(os.path.join(small, "verlauf.csv"), args.games // 10)
+        size = os.path.getsize(os.path.join(big, "verlauf.csv"))
+        small_size = os.path.getsize(os.path.join(small, "verlauf.csv"))
 
-    def best(cmd, cwd):
-        return min(run(cmd, cwd) for _ in range(args.runs))
+        def best(cmd, cwd):
+            return min(run(cmd, cwd) for _ in range(args.runs))
 
-    reading = min(csv_read(os.path.join(big, "verlauf.csv"))[0] for _ in range(args.runs))
-    lines = csv_read(os.path.join(big, "verlauf.csv"))[1]
-    report, report_peak = best([exe, "--data-folder", big, "--report", os.path.join(work, "b.html")], work)
-    _, small_peak = best([exe, "--data-folder", small, "--report", os.path.join(work, "s.html")], work)
-    # A run of a tenth of a second is more at the mercy of the machine's
-    # other work than one of half a second: the sheet gets more tries.
-    sheet = min(run([exe, "--data-folder", big, "--sheet", "Lea", os.path.join(work, "u.html")], work)[0]
-                for _ in range(3 * args.runs))
+        reading = min(csv_read(os.path.join(big, "verlauf.csv"))[0] for _ in range(args.runs))
+        lines = csv_read(os.path.join(big, "verlauf.csv"))[1]
+        report, report_peak = best([exe, "--data-folder", big, "--report", os.path.join(work, "b.html")], work)
+        _, small_peak = best([exe, "--data-folder", small, "--report", os.path.join(work, "s.html")], work)
+        # A run of a tenth of a second is more at the mercy of the machine's
+        # other work than one of half a second: the sheet gets more tries.
+        sheet = min(run([exe, "--data-folder", big, "--sheet", "Lea", os.path.join(work, "u.html")], work)[0]
+                    for _ in range(3 * args.runs))
 
-    print("history: %d games, %d lines, %.1f MB" % (args.games, lines, size / 1e6))
-    print("| What | Yardstick | Goal | Measured |")
-    print("|---|---|---|---|")
-    print("| the report, natively | Python's csv module reading the file (%.2f s) | <= 1 | %.2f (%.2f s) |"
-          % (reading, report / reading, report))
-    print("| the report's peak memory, its growth from %d to %d games | the file's growth (%.1f MB) | <= 1 | "
-          "%.2f (%.1f MB) |" % (args.games // 10, args.games, (size - small_size) / 1e6,
-                                (report_peak - small_peak) / (size - small_size), (report_peak - small_peak) / 1e6))
-    print("| the report's peak memory | the file (%.1f MB) | at most the file and a fixed part | %.2f (peak %.1f MB) |"
-          % (size / 1e6, report_peak / size, report_peak / 1e6))
-    print("| the practice sheet | the report | <= 0.2 | %.2f (%.3f s) |" % (sheet / report, sheet))
-    if args.keep:
-        os.replace(os.path.join(big, "verlauf.csv"), args.keep)
+        print("history: %d games, %d lines, %.1f MB" % (args.games, lines, size / 1e6))
+        print("| What | Yardstick | Goal | Measured |")
+        print("|---|---|---|---|")
+        print("| the report, natively | Python's csv module reading the file (%.2f s) | <= 1 | %.2f (%.2f s) |"
+              % (reading, report / reading, report))
+        print("| the report's peak memory, its growth from %d to %d games | the file's growth (%.1f MB) | <= 1 | "
+              "%.2f (%.1f MB) |" % (args.games // 10, args.games, (size - small_size) / 1e6,
+                                    (report_peak - small_peak) / (size - small_size), (report_peak - small_peak) / 1e6))
+        print("| the report's peak memory | the file (%.1f MB) | at most the file and a fixed part | "
+              "%.2f (peak %.1f MB) |" % (size / 1e6, report_peak / size, report_peak / 1e6))
+        print("| the practice sheet | the report | <= 0.2 | %.2f (%.3f s) |" % (sheet / report, sheet))
+        if args.keep:
+            os.replace(os.path.join(big, "verlauf.csv"), args.keep)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -121,7 +121,7 @@ def run(r):
     r.game = vpe2e.Game(r.x, binary, r.folder, r.audio, r.shots, None, [binary, CASES, r.folder])
     g = r.game
     g.wait_window()
-    sound = None
+    sounds = []
     for case in table:
         line = " ".join(case)
         r.wait_line("ready " + line)
@@ -130,28 +130,33 @@ def run(r):
         g.wait(lambda: any(out.startswith(("ok ", "FAIL ")) and out.split(":")[0].split(" ", 1)[1] == line
                            for out in r.lines()), "the end of case '%s'" % line)
         if case[0] == "sound":
-            sound = (case, at, g.audio_position())
+            sounds.append((case, at, g.audio_position()))
     g.wait(lambda: any(out.startswith("done ") for out in r.lines()), "the program's last line")
     for line in r.lines():
         if line.startswith(("ok ", "FAIL ")):
             c.expect(line.startswith("ok "), "the desktop window: " + line)
     c.equal(g.exit_code(), 0, "the program's exit code")
-    c.expect(os.path.exists(os.path.join(r.folder, "PLOXTER.TST")), "the file case's file is in the folder")
+    for case in table:
+        if case[0] == "file":
+            path = os.path.join(r.folder, case[1])
+            size = os.path.getsize(path) if os.path.exists(path) else -1
+            c.equal(size, 13 + 256, "%s is in the folder, whole" % case[1])
 
-    # The tone, in the stream SDL's disk driver wrote out in real time; it
+    # Each tone, in the stream SDL's disk driver wrote out in real time; it
     # starts as the program says it is ready, before the driver looks.
-    case, at, end = sound
-    start = max(at - vpe2e.SAMPLE_RATE, 0)
-    hz, millis = float(case[1]), int(case[2])
+    c.expect(sounds, "the table has a sound case")
     samples = vpe2e.read_audio(r.audio)
-    runs = [(a, b) for a, b in vpe2e.sounding_runs(samples, start, len(samples)) if a < end]
-    c.expect(len(runs) >= 1, "the tone sounds")
-    if runs:
-        a, b = max(runs, key=lambda ab: ab[1] - ab[0])
-        seconds = (b - a + 1) / vpe2e.SAMPLE_RATE
-        c.expect(abs(seconds - millis / 1000) < 0.03, "the tone lasts %d ms (%.0f ms)" % (millis, seconds * 1000))
-        rises = sum(1 for i in range(a + 1, b + 1) if samples[i - 1] <= 0 < samples[i])
-        c.expect(abs(rises / seconds - hz) < hz * 0.02, "the tone is %g Hz (%.1f Hz)" % (hz, rises / seconds))
+    for case, at, end in sounds:
+        start = max(at - vpe2e.SAMPLE_RATE, 0)
+        hz, millis = float(case[1]), int(case[2])
+        runs = [(a, b) for a, b in vpe2e.sounding_runs(samples, start, len(samples)) if a < end]
+        c.expect(len(runs) >= 1, "the tone of %g Hz sounds" % hz)
+        if runs:
+            a, b = max(runs, key=lambda ab: ab[1] - ab[0])
+            seconds = (b - a + 1) / vpe2e.SAMPLE_RATE
+            c.expect(abs(seconds - millis / 1000) < 0.03, "the tone lasts %d ms (%.0f ms)" % (millis, seconds * 1000))
+            rises = sum(1 for i in range(a + 1, b + 1) if samples[i - 1] <= 0 < samples[i])
+            c.expect(abs(rises / seconds - hz) < hz * 0.02, "the tone is %g Hz (%.1f Hz)" % (hz, rises / seconds))
 
 
 def main():

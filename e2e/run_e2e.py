@@ -516,6 +516,9 @@ def run_startup(r):
         said = ["Ordner kann nicht angelegt werden: %s/.local/share/virezi-ploxter (" % home.rstrip("/")]
     if as_user or not os.path.isdir(home):
         error_screen("no HOME", no_home + [r.binary, "--defaults", data], said)
+    else:
+        print("skip  no HOME: this user's home %s exists, and only the superuser can run as nobody" % home,
+              flush=True)
 
     # A file that is there but may not be read.
     r.copy_defaults()

@@ -117,14 +117,10 @@ def page_figures(web):
         tab.click_at(*area.to_page(320, 300), right=True, park=area.to_page(639, 349))
         time.sleep(6)  # past its sounds, once the audio has gone to sleep
         session = b.browser_session()
-
-        def cpu():
-            procs = session.send("SystemInfo.getProcessInfo")["processInfo"]
-            return {p["id"]: (p["type"], p["cpuTime"]) for p in procs}
         seconds = 10
-        before = cpu()
+        before = cpu_times(session)
         time.sleep(seconds)
-        after = cpu()
+        after = cpu_times(session)
         print("CPU over %d s in the player-count dialog (goal: all the tab's processes <= 0.5 %% of a core):"
               % seconds)
         total = 0.0
@@ -141,6 +137,11 @@ def page_figures(web):
         server.stop()
 
 
+def cpu_times(session):
+    """Each of the browser's processes: its kind and its CPU seconds so far."""
+    return {p["id"]: (p["type"], p["cpuTime"]) for p in session.send("SystemInfo.getProcessInfo")["processInfo"]}
+
+
 def blank_browser(seconds):
     """The yardstick of the idle figure: all processes of a browser whose
     one tab is blank, over the same time."""
@@ -148,13 +149,10 @@ def blank_browser(seconds):
     try:
         time.sleep(3)
         session = b.browser_session()
-
-        def cpu():
-            return {p["id"]: p["cpuTime"] for p in session.send("SystemInfo.getProcessInfo")["processInfo"]}
-        before = cpu()
+        before = cpu_times(session)
         time.sleep(seconds)
-        after = cpu()
-        return sum(100 * (t - before.get(pid, 0.0)) / seconds for pid, t in after.items())
+        after = cpu_times(session)
+        return sum(100 * (t - before.get(pid, (kind, 0.0))[1]) / seconds for pid, (kind, t) in after.items())
     finally:
         b.close()
 

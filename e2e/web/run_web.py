@@ -1138,6 +1138,8 @@ def run_engine(r, name):
                 c.expect(True, "%s: %s (%.1f s)" % (step, said, time.monotonic() - started))
             except Failure as err:
                 c.expect(False, "%s: %s" % (step, err))
+                for later, _, _ in ENGINE_STEPS[number:]:
+                    print("info  not run after the failure: %s" % later, flush=True)
                 break
             finally:
                 # What the engine shows after each step, to be looked at.
@@ -1566,9 +1568,7 @@ def run_input(r):
     # neither is a key of the game's.
     taken = len(tab.evaluate("vpTest.keys()"))
     for how, act in (("Alt+Enter", lambda: tab.key("Enter", None, 1)),
-                     ("the button", lambda: tab.click_at(*tab.evaluate(
-                         "(function(){var r=document.getElementById('fullscreen').getBoundingClientRect();"
-                         "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];})()")))):
+                     ("the button", lambda: tab.click_at(*centre_of(tab, "fullscreen")))):
         for state in (True, False):
             act()
             try:
@@ -1582,9 +1582,13 @@ def run_input(r):
     # The on-screen keyboard types through the hidden input.
     tab.evaluate("document.getElementById('typing').focus()")
     tab.send("Input.insertText", text="Mü")
-    tab.wait(lambda: tab.evaluate("vpTest.keys()")[-2:] == [[77], [0x81]], "letters from the on-screen keyboard",
-             timeout=5)
-    c.expect(True, "letters from the on-screen keyboard reach the game")
+    try:
+        tab.wait(lambda: tab.evaluate("vpTest.keys()")[-2:] == [[77], [0x81]], "letters from the on-screen keyboard",
+                 timeout=5)
+        typed = True
+    except Failure:
+        typed = False
+    c.expect(typed, "letters from the on-screen keyboard reach the game (%r)" % tab.evaluate("vpTest.keys()")[-2:])
 
 
 # ------------------------------------------------------------- conformance

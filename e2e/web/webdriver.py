@@ -57,9 +57,6 @@ class Session:
                                                      "parameters": {"pointerType": "mouse"}, "actions": moves}]})
         self.command("ReleaseActions", {})
 
-    def reload(self):
-        self.command("Refresh", {})
-
     def new_window(self):
         handle = self.command("NewWindow", {"type": "tab"})["handle"]
         return handle
@@ -80,9 +77,6 @@ class Session:
         """The current window's page as a PNG file."""
         with open(path, "wb") as f:
             f.write(base64.b64decode(self.command("TakeScreenshot", {})))
-
-    def set_window(self, width, height):
-        self.command("SetWindowRect", {"width": width, "height": height})
 
 
 class Firefox(Session):
@@ -171,9 +165,9 @@ class WebKit(Session):
     name = "webkit"
     PATHS = {"Navigate": ("POST", "url"), "ExecuteScript": ("POST", "execute/sync"),
              "ExecuteAsyncScript": ("POST", "execute/async"), "PerformActions": ("POST", "actions"),
-             "ReleaseActions": ("DELETE", "actions"), "Refresh": ("POST", "refresh"),
+             "ReleaseActions": ("DELETE", "actions"),
              "NewWindow": ("POST", "window/new"), "GetWindowHandle": ("GET", "window"),
-             "SwitchToWindow": ("POST", "window"), "SetWindowRect": ("POST", "window/rect"),
+             "SwitchToWindow": ("POST", "window"),
              "SetTimeouts": ("POST", "timeouts"), "GetWindowHandles": ("GET", "window/handles"),
              "CloseWindow": ("DELETE", "window"), "TakeScreenshot": ("GET", "screenshot")}
     BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
