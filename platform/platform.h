@@ -147,6 +147,9 @@ constexpr int kF1 = 59;  // F1-F10 are 59-68
 
 // A number in [0, 1) from the program's generator.
 double random();
+// The same generator's step on a state a caller keeps (24 bits), for
+// numbers of the same kind that must not move the program's own.
+double randomStep(std::uint32_t& state);
 // Mixes the clock into the generator (keeps bits 0-7 of its state).
 void seedRandom();
 

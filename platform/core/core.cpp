@@ -238,11 +238,12 @@ void waitFrame() {
 
 // ---------------------------------------------------------------- random
 
-double random() {
-    auto& r = state().randomState;
+double randomStep(std::uint32_t& r) {
     r = (r * 214013u + 2531011u) & 0xFFFFFFu;
     return r / 16777216.0;
 }
+
+double random() { return randomStep(state().randomState); }
 
 void seedRandomWith(double seconds) {
     std::uint64_t bits;

@@ -47,10 +47,7 @@ struct MachineRandom {
 
 struct OwnRandom {
     std::uint32_t& state;
-    double next() {
-        state = (state * 214013u + 2531011u) & 0xFFFFFFu;
-        return state / 16777216.0;
-    }
+    double next() { return platform::randomStep(state); }
     void reseed() {}
 };
 
@@ -140,6 +137,22 @@ Text displayTextOf(char op, const Task& t, const Text& mode) {
     return t.displayText;
 }
 
+// A task's numbers by the picker of its operation, its result and the
+// text the field shows of it.  Only the picker draws numbers, so a sheet
+// dealt task by task draws them in the order it always did.
+template <class Random>
+void dealTask(Random& random, char op, std::int16_t max, const Text& mode, Task& t) {
+    switch (op) {
+    case '+': pickAdditionWith(random, t.firstOperand, t.secondOperand, max); break;
+    case '-': pickSubtractionWith(random, t.firstOperand, t.secondOperand, max); break;
+    case ':': pickDivisionWith(random, t.firstOperand, t.secondOperand, max); break;
+    default: pickMultiplicationWith(random, t.firstOperand, t.secondOperand, max); break;
+    }
+    t.result = to16(resultOf(op, t.firstOperand, t.secondOperand));
+    t.resultText = numberText(t.result);
+    t.displayText = displayTextOf(op, t, mode);
+}
+
 }  // namespace
 
 void pickAddition(std::int16_t& a, std::int16_t& b, std::int16_t max) {
@@ -165,44 +178,18 @@ void pickMultiplication(std::int16_t& a, std::int16_t& b, std::int16_t max) {
 Task drawTask(char op, std::int16_t max, const Text& mode, std::uint32_t& randomState) {
     OwnRandom random{randomState};
     Task t;
-    switch (op) {
-    case '+': pickAdditionWith(random, t.firstOperand, t.secondOperand, max); break;
-    case '-': pickSubtractionWith(random, t.firstOperand, t.secondOperand, max); break;
-    case ':': pickDivisionWith(random, t.firstOperand, t.secondOperand, max); break;
-    default: pickMultiplicationWith(random, t.firstOperand, t.secondOperand, max); break;
-    }
-    t.result = to16(resultOf(op, t.firstOperand, t.secondOperand));
-    t.resultText = numberText(t.result);
-    t.displayText = displayTextOf(op, t, mode);
+    dealTask(random, op, max, mode, t);
     return t;
 }
 
 void generateTaskSheets(GameState& g) {
     const Text operations[2] = {g.settings.operationsPlayer1, g.settings.operationsPlayer2};
-    const Text& mode = g.settings.taskMode;
+    MachineRandom random;
     for (int p = 0; p < 2; ++p) {
         const OperationSet* set = findOperationSet(operations[p]);
         if (!set) continue;
-        TaskSheet& sheet = g.sheets[p];
-        const std::int16_t max = g.maxNumbers[p];
-        for (int i = 0; i < 4; ++i) {
-            Task& t = sheet[i];
-            switch (set->operators[i]) {
-            case '+': pickAddition(t.firstOperand, t.secondOperand, max); break;
-            case '-': pickSubtraction(t.firstOperand, t.secondOperand, max); break;
-            case ':': pickDivision(t.firstOperand, t.secondOperand, max); break;
-            default: pickMultiplication(t.firstOperand, t.secondOperand, max); break;
-            }
-        }
-        for (int i = 0; i < 4; ++i) {
-            Task& t = sheet[i];
-            t.result = to16(resultOf(set->operators[i], t.firstOperand, t.secondOperand));
-            t.resultText = numberText(t.result);
-        }
-        for (int i = 0; i < 4; ++i) {
-            Task& t = sheet[i];
-            t.displayText = displayTextOf(set->operators[i], t, mode);
-        }
+        for (int i = 0; i < 4; ++i)
+            dealTask(random, set->operators[i], g.maxNumbers[p], g.settings.taskMode, g.sheets[p][i]);
     }
 }
 
