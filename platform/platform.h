@@ -131,6 +131,8 @@ Text readKey();
 void flushKeyboard();
 // The clock, advancing in PC timer ticks of 1/18.2 s.
 float secondsSinceMidnight();
+// The clock's seconds since it read `start`, also across midnight.
+float secondsSince(float start);
 // Waits for the next display refresh and presents the picture: the pace of
 // animations that draw as fast as they can.
 void waitFrame();

@@ -46,8 +46,6 @@ void clearSheetNumbers(GameState& g) {
             t.secondOperand = 0;
             t.answer = 0;
         }
-    g.openSeconds = {};
-    g.shownAnswers = {};
 }
 
 }  // namespace
@@ -66,11 +64,9 @@ int stopWithError(const Text& message) {
     printLine("Weiter mit Taste...");
     setCloseExitCode(1);
     flushKeyboard();
-    float start = secondsSinceMidnight();
+    const float start = secondsSinceMidnight();
     for (;;) {
-        float elapsed = secondsSinceMidnight() - start;
-        if (elapsed < 0) elapsed += 86400;  // past midnight
-        if (elapsed >= 15) break;
+        if (secondsSince(start) >= 15) break;
         if (!readKey().empty()) break;
         if (mouseState().buttons != 0) break;
     }

@@ -231,6 +231,11 @@ float secondsSinceMidnight() {
     return static_cast<float>(std::floor(t * 18.2) / 18.2);
 }
 
+float secondsSince(float start) {
+    const float elapsed = secondsSinceMidnight() - start;
+    return elapsed < 0 ? elapsed + 86400 : elapsed;
+}
+
 void waitFrame() {
     core::presentIfChanged();
     backend().waitFrame();

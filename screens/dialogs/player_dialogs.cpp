@@ -188,8 +188,8 @@ bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 void nameLimits(Text& edit) {
-    // Only a ninth letter is taken back; a longer name from the players
-    // file is left as it is.
+    // Only a ninth letter is taken back (names from the players file are
+    // cut to eight when it is read).
     if (edit.size() == 9) {
         edit.resize(8);
         showHintBox(30, 100, 450, 23, 9, hint::kEightLetters);

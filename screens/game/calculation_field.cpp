@@ -83,8 +83,9 @@ void drawField(const GameState& g, bool twoPlayers) {
     drawPanel3D(0, 63, 639, 263, 7, 1, 1);
     drawPanel3D(5, 67, 629, 255, 8, 1, 0);
     fillBackground(g, 100, 100, 7);
-    // Exactly one player: a count from a hand-edited file that is neither
-    // one nor two shows neither the picture nor the second sheet.
+    // Exactly one player (the players file's count is brought to one or
+    // two when it is read; any other count shows neither the picture nor
+    // the second sheet).
     if (g.playerCount == 1) drawSpacePicture();
     drawEmbossedText(g.playerNames[0], 50, 73, 12);
     if (twoPlayers) drawEmbossedText(g.playerNames[1], 390, 73, 10);
@@ -106,9 +107,7 @@ int openBox(GameState& g, int box, bool twoPlayers) {
     std::int16_t cancelled = 0;
     enterAnswer(at.answerX, at.answerY, g.sheets[playerOf(box)][taskOf(box)].answer, cancelled,
                 g.shownAnswers[box - 1]);
-    double open = platform::secondsSinceMidnight() - opened;
-    if (open < 0) open += 86400;  // past midnight
-    g.openSeconds[playerOf(box)][taskOf(box)] += open;
+    g.openSeconds[playerOf(box)][taskOf(box)] += platform::secondsSince(opened);
     const int chain = cancelled ? 0 : nextBox(box, twoPlayers);
     drawTaskLamp(at.lampX, at.lampY, 1, 1);
     platform::mouseShow();
@@ -121,8 +120,10 @@ void runCalculationField(GameState& g) {
     const bool twoPlayers = g.playerCount == 2;
     drawField(g, twoPlayers);
 
-    // The text last drawn in each answer box; the boxes start empty.
+    // The text last drawn in each answer box, and how long each was open:
+    // the boxes start empty and unopened.
     g.shownAnswers = {};
+    g.openSeconds = {};
     bool done = false;
     g.nextAction = next_action::kEvaluate;
     int chain = 0;

@@ -17,11 +17,11 @@ constexpr double kPatienceSeconds = 20;
 class Clock {
 public:
     Clock() : start_(platform::secondsSinceMidnight()) {}
-    double elapsed() const { return std::fmod(platform::secondsSinceMidnight() - start_ + 86400.0, 86400.0); }
+    double elapsed() const { return platform::secondsSince(start_); }
     bool patienceLeft() const { return elapsed() < kPatienceSeconds; }
 
 private:
-    double start_;
+    float start_;
 };
 
 std::string show(const Text& bytes) {
@@ -101,7 +101,7 @@ std::string clockCase(const Case& c) {
     const int seconds = std::stoi(c.words.at(0));
     const float before = platform::secondsSinceMidnight();
     platform::pause(seconds);
-    const double took = std::fmod(platform::secondsSinceMidnight() - before + 86400.0, 86400.0);
+    const double took = platform::secondsSince(before);
     // The clock moves in ticks; a real machine may be a little late.
     if (took < seconds - 1 / 18.2 || took > seconds + 0.5) return "the pause took " + std::to_string(took) + " s";
     return "";
