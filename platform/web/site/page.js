@@ -128,6 +128,9 @@ var Module = (function() {
   // loaded when the panel first opens, so the game's start does not
   // fetch it.  Off is the game's own marker file, shown at the start.
   var HISTORY_OFF = 'verlauf.aus';
+  function showHistorySwitch() {
+    $('history-on').checked = !(module.vpFiles && module.vpFiles.exists(HISTORY_OFF));
+  }
   var panelScript = null;
   function historyPanel() {
     if (!panelScript) {
@@ -215,7 +218,7 @@ var Module = (function() {
       soundLevel: level,
       started: function() {
         $('loading').hidden = true;
-        $('history-on').checked = !(module.vpFiles && module.vpFiles.exists(HISTORY_OFF));
+        showHistorySwitch();
       },
       storageRefused: function() {
         say('Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Schließen verloren.');
@@ -231,6 +234,8 @@ var Module = (function() {
       sayAside: say,
       // The history's panel (a promise), for tests.
       history: historyPanel,
+      historyOffMarker: HISTORY_OFF,
+      showHistorySwitch: showHistorySwitch,
     },
     onAbort: function() {
       finish('Das Spiel ist stehen geblieben.');

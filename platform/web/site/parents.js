@@ -11,7 +11,7 @@ window.vpParents = function(module) {
   // edit is written back in one transaction that keeps whatever a game
   // appended meanwhile.
   var HISTORY = 'verlauf.csv';
-  var HISTORY_OFF = 'verlauf.aus';
+  var HISTORY_OFF = module.vpPage.historyOffMarker;
   var $ = function(id) { return document.getElementById(id); };
   var REPORTS = 'ploxter-berichte';
   var historySaid = $('history-said');
@@ -167,7 +167,7 @@ window.vpParents = function(module) {
 
   // The children the history knows, each with its report and its sheet.
   function showChildren() {
-    historyOn.checked = !(module.vpFiles && module.vpFiles.exists(HISTORY_OFF));
+    module.vpPage.showHistorySwitch();
     return readHistory().then(function(bytes) {
       return bytes.length ? ask({what: 'names', bytes: bytes}) : {names: []};
     }).then(function(answer) {
