@@ -1008,8 +1008,10 @@ def step_two_tabs(e):
     got = [line.split()[1:] for line in e.s.evaluate("vpRun.lines") if line.startswith("line ")]
     for who in "AB":
         mine = [int(n) for w, n in got if w == who]
-        if mine[-count:] != list(range(count)):
-            raise Failure("tab %s's appends: %d of %d in order" % (who, len(mine), count))
+        if mine != list(range(count)):
+            raise Failure("tab %s's appends: %d of %d, each once and in order" % (who, len(mine), count))
+    if len(got) != 2 * count:
+        raise Failure("the stand-in history holds %d lines, not the %d appended" % (len(got), 2 * count))
     e.s.switch_to(first)
     order = "".join(w for w, _ in got)
     return "two tabs appending at once keep all %d lines (they took turns %d times)" % (
