@@ -22,11 +22,6 @@ void setRandomState(std::uint32_t state);
 // seedRandom as if the clock read `seconds`.
 void seedRandomWith(double seconds);
 
-// The events being taken are for readKey: the headless machine then holds
-// back those that fall due while it waits, for the pointer poll that
-// follows in the same pass.
-bool readingKeys();
-
 int pointerCounter();
 bool pointerVisible();  // the counter is 0
 

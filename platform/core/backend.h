@@ -165,6 +165,11 @@ void requestPresent();
 // What the process ends with when the player closes the window.
 int closeExitCode();
 
+// The events being taken are for readKey: a backend may hold back those
+// that fall due while it waits, for the pointer poll that follows in the
+// same pass (the headless machine does).
+bool readingKeys();
+
 }  // namespace core
 
 }  // namespace platform

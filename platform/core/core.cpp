@@ -76,7 +76,7 @@ private:
 
 }  // namespace
 
-bool readingKeys() { return state().readingKeys; }
+bool core::readingKeys() { return state().readingKeys; }
 void queueShownButtons() {
     auto& s = state();
     const int shown = s.deviceButtons & ~(s.swallowedButtons | s.droppedButtons);

@@ -55,7 +55,7 @@ public:
     void pumpEvents(int waitMillis) override {
         presentWasLast_ = false;
         deliverDue();
-        const bool deliver = !readingKeys();
+        const bool deliver = !core::readingKeys();
         if (waitMillis <= 0) {
             if (now_ != lastPollTime_) {
                 lastPollTime_ = now_;
