@@ -51,18 +51,10 @@ std::string utf8Text(const Text& text) {
 
 Text cp437Text(const std::string& utf8) {
     Text out;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.c_str());
-    while (*p) {
-        char32_t u = *p;
-        const int extra = u < 0x80 ? 0 : (u >> 5) == 6 ? 1 : (u >> 4) == 14 ? 2 : (u >> 3) == 30 ? 3 : -1;
-        ++p;
-        if (extra > 0) {
-            u &= 0x3Fu >> extra;
-            for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) u = (u << 6) | (*p & 0x3Fu);
-        }
-        const int c = extra < 0 ? -1 : u < 0x80 ? static_cast<int>(u) : unicodeToCp437(u);
+    forEachCharacter(utf8, [&](char32_t u) {
+        const int c = u < 0x80 ? static_cast<int>(u) : unicodeToCp437(u);
         out += c < 0 ? '?' : static_cast<char>(c);
-    }
+    });
     return out;
 }
 

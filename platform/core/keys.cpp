@@ -27,23 +27,6 @@ constexpr NumberBlockKey kNumberBlock[] = {
 };
 // clang-format on
 
-// The code points of UTF-8 text; a byte that cannot start a character is
-// skipped, a sequence cut short ends where it stops.
-template <typename F>
-void forEachCharacter(std::string_view utf8, F&& f) {
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* end = p + utf8.size();
-    while (p < end) {
-        char32_t u = *p;
-        const int extra = u < 0x80 ? 0 : (u >> 5) == 6 ? 1 : (u >> 4) == 14 ? 2 : (u >> 3) == 30 ? 3 : -1;
-        ++p;
-        if (extra < 0) continue;
-        if (extra) u &= 0x3Fu >> extra;
-        for (int i = 0; i < extra && p < end && (*p & 0xC0) == 0x80; ++i, ++p) u = (u << 6) | (*p & 0x3Fu);
-        f(u);
-    }
-}
-
 }  // namespace
 
 std::span<const NamedKey> named() { return kNamed; }
