@@ -75,7 +75,7 @@ TEST(HardeningRanges, OddPlayersFilesAreBroughtIntoRangeAsTheDialogsHaveThem) {
         generateTaskSheets(g);
         EXPECT_THROW(runCalculationField(g), hl::ScriptExhausted);
         const int black = countColour(301, 109, 589, 280, 0);
-        if (c.saved.find(" 1 \r\n", 8) != std::string::npos) EXPECT_GT(black, 40000);
+        if (g.playerCount == 1) EXPECT_GT(black, 40000);
         else EXPECT_LT(black, 40000);
         EXPECT_EQ(countColour(230, 68, 380, 100, 12), 0) << "player 1's name ends before the middle";
         EXPECT_EQ(countColour(570, 68, 633, 100, 10), 0) << "player 2's name ends inside the field";
