@@ -57,7 +57,9 @@ void fillBackground(const GameState& g, int x, int y, int border) {
     }
 }
 
-void drawLettering(const GameState& g, const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int colour) {
+void drawLettering(const GameState& g, const Text& text, TextCoord xAt, TextCoord yAt, int dx, int dy, int colour) {
+    std::int16_t& x = xAt.value();
+    std::int16_t& y = yAt.value();
     const Text& style = g.settings.lettering;
     std::int16_t xm = static_cast<std::int16_t>(x - 1), ym = static_cast<std::int16_t>(y - 1);
     std::int16_t xp = static_cast<std::int16_t>(x + 1), yp = static_cast<std::int16_t>(y + 1);
@@ -79,11 +81,8 @@ void drawLettering(const GameState& g, const Text& text, std::int16_t& x, std::i
         drawText8x14(text, xm, ym, dx, dy, 8);
         drawText8x14(text, x, y, dx, dy, 15);
     }
-}
-
-void drawLettering(const GameState& g, const Text& text, int x, int y, int dx, int dy, int colour) {
-    std::int16_t x16 = static_cast<std::int16_t>(x), y16 = static_cast<std::int16_t>(y);
-    drawLettering(g, text, x16, y16, dx, dy, colour);
+    xAt.writeBack();
+    yAt.writeBack();
 }
 
 }  // namespace vp

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "state/game_state.h"
+#include "ui/bitmap_text.h"
 
 namespace vp {
 
@@ -17,7 +18,6 @@ void fillBackground(const GameState& g, int x, int y, int border);
 // Draws the text three times in the current `lettering` style; x and y come
 // back advanced past it (unchanged for an unknown style, which draws
 // nothing).
-void drawLettering(const GameState& g, const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int colour);
-void drawLettering(const GameState& g, const Text& text, int x, int y, int dx, int dy, int colour);
+void drawLettering(const GameState& g, const Text& text, TextCoord x, TextCoord y, int dx, int dy, int colour);
 
 }  // namespace vp

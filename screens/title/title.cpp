@@ -14,8 +14,10 @@ namespace vp {
 
 using namespace platform;
 
-void drawBigLettering(const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int topColour, int leftColour,
+void drawBigLettering(const Text& text, TextCoord xAt, TextCoord yAt, int dx, int dy, int topColour, int leftColour,
                       int rightColour) {
+    std::int16_t& x = xAt.value();
+    std::int16_t& y = yAt.value();
     for (unsigned char code : text) {
         // The ROM font has no glyphs from 128 up: such a character only
         // keeps its place.
@@ -37,11 +39,8 @@ void drawBigLettering(const Text& text, std::int16_t& x, std::int16_t& y, int dx
         x = static_cast<std::int16_t>(x + dx);
         y = static_cast<std::int16_t>(y - dy);
     }
-}
-
-void drawBigLettering(const Text& text, int x, int y, int dx, int dy, int topColour, int leftColour, int rightColour) {
-    std::int16_t x16 = static_cast<std::int16_t>(x), y16 = static_cast<std::int16_t>(y);
-    drawBigLettering(text, x16, y16, dx, dy, topColour, leftColour, rightColour);
+    xAt.writeBack();
+    yAt.writeBack();
 }
 
 namespace {

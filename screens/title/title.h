@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "state/game_state.h"
+#include "ui/bitmap_text.h"
 
 namespace vp {
 
@@ -17,8 +18,7 @@ constexpr int kTitleFrames = 484;
 void drawTitleFrame();
 int turnTitleRing(int maxFrames);
 void drawVersionBanner();
-void drawBigLettering(const Text& text, std::int16_t& x, std::int16_t& y, int dx, int dy, int topColour, int leftColour,
+void drawBigLettering(const Text& text, TextCoord x, TextCoord y, int dx, int dy, int topColour, int leftColour,
                       int rightColour);
-void drawBigLettering(const Text& text, int x, int y, int dx, int dy, int topColour, int leftColour, int rightColour);
 
 }  // namespace vp
