@@ -45,7 +45,8 @@ int importHistories(const std::vector<std::string>& files, std::ostream& out, st
             return 2;
         }
         if (read == platform::ReadResult::Failed) {
-            err << "virezi-ploxter: " << file << " lässt sich nicht lesen: " << platform::utf8Text(why) << "\nNichts wurde übernommen.\n";
+            err << "virezi-ploxter: " << file << " lässt sich nicht lesen: " << platform::utf8Text(why)
+                << "\nNichts wurde übernommen.\n";
             return 2;
         }
         history::MergeSource source;
@@ -81,7 +82,8 @@ int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostrea
     std::string why;
     const platform::ReadResult read = platform::readGrowingFile(history::kHistoryFile, bytes, why);
     if (read != platform::ReadResult::Ok) {
-        err << "virezi-ploxter: kein Verlauf in " << here() << (why.empty() ? "" : ": " + platform::utf8Text(why)) << "\n";
+        err << "virezi-ploxter: kein Verlauf in " << here() << (why.empty() ? "" : ": " + platform::utf8Text(why))
+            << "\n";
         return 2;
     }
     using Counts = history::ForgetCounts;
@@ -110,7 +112,8 @@ int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostrea
     Counts done;
     why = platform::editGrowingFile(history::kHistoryFile, [&](const Text& current) { return rewrite(current, done); });
     if (!why.empty()) {
-        err << "virezi-ploxter: " << historyPath() << " nicht geschrieben: " << platform::utf8Text(why) << "\nNichts gelöscht.\n";
+        err << "virezi-ploxter: " << historyPath() << " nicht geschrieben: " << platform::utf8Text(why)
+            << "\nNichts gelöscht.\n";
         return 1;
     }
     out << name << ": " << lines(done.own) << " gelöscht";
@@ -125,8 +128,8 @@ int switchHistory(bool on, std::ostream& out, std::ostream& err) {
         std::error_code e;
         std::filesystem::remove(history::kHistoryOffMarker, e);
         if (e) {
-            err << "virezi-ploxter: " << history::kHistoryOffMarker << " nicht gelöscht: "
-                << platform::utf8Text(platform::errorReason(e.value())) << "\n";
+            err << "virezi-ploxter: " << history::kHistoryOffMarker
+                << " nicht gelöscht: " << platform::utf8Text(platform::errorReason(e.value())) << "\n";
             return 1;
         }
         out << "Der Verlauf ist eingeschaltet: jedes Spiel kommt nach " << historyPath() << ".\n";
@@ -137,7 +140,8 @@ int switchHistory(bool on, std::ostream& out, std::ostream& err) {
                             "Solange diese Datei da ist, schreibt VIREZI-PLOXTER keinen Verlauf (verlauf.csv).\r\n"
                             "Einschalten: diese Datei löschen oder virezi-ploxter --history on\r\n");
     if (!why.empty()) {
-        err << "virezi-ploxter: " << history::kHistoryOffMarker << " nicht geschrieben: " << platform::utf8Text(why) << "\n";
+        err << "virezi-ploxter: " << history::kHistoryOffMarker << " nicht geschrieben: " << platform::utf8Text(why)
+            << "\n";
         return 1;
     }
     out << "Der Verlauf ist ausgeschaltet (" << here() << "/" << history::kHistoryOffMarker

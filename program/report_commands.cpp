@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +11,7 @@
 #include "history/sheet.h"
 #include "platform/platform.h"
 #include "program/data_folder.h"
+#include "program/page_day.h"
 
 namespace vp {
 
@@ -40,14 +40,6 @@ std::string inFolder(const std::string& folder, const std::string& file) {
 std::string shown(const std::string& path) {
     char full[PATH_MAX];
     return ::realpath(path.c_str(), full) ? std::string(full) : path;
-}
-
-// The day the page is made, as the person at the machine reads the clock.
-std::string today() {
-    const platform::WallClock c = platform::wallClock();
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", c.day, c.month, c.year);
-    return buf;
 }
 
 int unknownName(const std::string& name, const std::string& history) {
@@ -120,7 +112,7 @@ int runReportCommand(const ProgramOptions& o) {
             history::ReportRequest request;
             request.name = o.name;
             request.historyAt = shown(at);
-            request.madeOn = today();
+            request.madeOn = todayAsPrinted();
             request.forgetHint =
                 "L\u00F6schen: virezi-ploxter --forget NAME entfernt alle Zeilen eines Kindes; wer die "
                 "Datei selbst l\u00F6scht, l\u00F6scht den ganzen Verlauf.";
@@ -133,8 +125,8 @@ int runSheetCommand(const ProgramOptions& o) {
                           [&](const history::Pieces& bytes, const std::string&, std::string& html) {
                               history::SheetRequest request;
                               request.name = o.name;
-                              request.madeOn = today();
-                              request.seed = static_cast<std::uint32_t>(platform::systemRandomBits());
+                              request.madeOn = todayAsPrinted();
+                              request.seed = sheetSeed();
                               return history::makeSheet(bytes, request, html);
                           });
 }

@@ -11,6 +11,7 @@
 #include "history/merge.h"
 #include "history/report.h"
 #include "history/sheet.h"
+#include "program/page_day.h"
 
 namespace {
 
@@ -30,22 +31,21 @@ int vp_result_length() { return static_cast<int>(g_result.size()); }
 long vp_count(int i) { return i >= 0 && i < 3 ? g_counts[i] : 0; }
 
 // 1 and the page, 0 when the history does not know `name` (empty: all).
-int vp_report(const char* bytes, int length, const char* name, const char* madeOn, const char* historyAt,
-              const char* forgetHint) {
+int vp_report(const char* bytes, int length, const char* name, const char* historyAt, const char* forgetHint) {
     vp::history::ReportRequest request;
     request.name = name;
-    request.madeOn = madeOn;
+    request.madeOn = vp::todayAsPrinted();
     request.historyAt = historyAt;
     request.forgetHint = forgetHint;
     g_result.clear();
     return vp::history::makeReport(bytesOf(bytes, length), request, g_result) ? 1 : 0;
 }
 
-int vp_sheet(const char* bytes, int length, const char* name, const char* madeOn, unsigned seed) {
+int vp_sheet(const char* bytes, int length, const char* name) {
     vp::history::SheetRequest request;
     request.name = name;
-    request.madeOn = madeOn;
-    request.seed = seed;
+    request.madeOn = vp::todayAsPrinted();
+    request.seed = vp::sheetSeed();
     g_result.clear();
     return vp::history::makeSheet(bytesOf(bytes, length), request, g_result) ? 1 : 0;
 }

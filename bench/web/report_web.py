@@ -36,8 +36,7 @@ TIMED = """(function() {
   return fetch('verlauf.csv').then(function(r) { return r.arrayBuffer(); }).then(function(b) {
     var bytes = new Uint8Array(b), times = {};
     var q = function(what, name) {
-      return {what: what, bytes: bytes.slice(), name: name, madeOn: '01.01.2027', historyAt: 'hier',
-              forgetHint: '-', seed: 1};
+      return {what: what, bytes: bytes.slice(), name: name, historyAt: 'hier', forgetHint: '-'};
     };
     var timed = function(what, name, runs) {
       var best = Infinity, chain = Promise.resolve();

@@ -86,12 +86,6 @@ window.vpParents = function(module) {
     return run;
   }
 
-  function today() {
-    var d = new Date();
-    var two = function(n) { return (n < 10 ? '0' : '') + n; };
-    return two(d.getDate()) + '.' + two(d.getMonth() + 1) + '.' + d.getFullYear();
-  }
-
   function lines(n) { return n + (n === 1 ? ' Zeile' : ' Zeilen'); }
 
   function failed(err) { tell(err && err.message ? err.message : String(err)); }
@@ -142,7 +136,7 @@ window.vpParents = function(module) {
 
   function report(name) {
     return openPage(function(bytes) {
-      return ask({what: 'report', bytes: bytes, name: name || '', madeOn: today(),
+      return ask({what: 'report', bytes: bytes, name: name || '',
                   historyAt: 'diesem Browser (im Speicher dieser Seite, IndexedDB ploxter-growing)',
                   forgetHint: 'Löschen: auf der Seite des Spiels unter „Für Eltern“ mit „Kind löschen…“; wer die ' +
                               'Daten dieser Website im Browser löscht, löscht den ganzen Verlauf.'});
@@ -151,9 +145,7 @@ window.vpParents = function(module) {
 
   function sheet(name) {
     return openPage(function(bytes) {
-      var seed = new Uint32Array(1);
-      crypto.getRandomValues(seed);
-      return ask({what: 'sheet', bytes: bytes, name: name, madeOn: today(), seed: seed[0]});
+      return ask({what: 'sheet', bytes: bytes, name: name});
     }, 'Das Übungsblatt');
   }
 

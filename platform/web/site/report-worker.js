@@ -15,7 +15,7 @@ function module() {
   return made;
 }
 
-function call(m, fn, byteArrays, texts, numbers) {
+function call(m, fn, byteArrays, texts) {
   var held = [];
   var args = [];
   byteArrays.forEach(function(bytes) {
@@ -31,7 +31,7 @@ function call(m, fn, byteArrays, texts, numbers) {
     held.push(at);
     args.push(at);
   });
-  var result = m[fn].apply(null, args.concat(numbers || []));
+  var result = m[fn].apply(null, args);
   held.forEach(function(at) { m._free(at); });
   return result;
 }
@@ -49,10 +49,10 @@ function answer(m, q) {
     var text = new TextDecoder().decode(resultBytes(m));
     return {ok: true, names: text ? text.slice(0, -1).split('\n') : []};
   case 'report':
-    var ok = call(m, '_vp_report', [bytes], [q.name || '', q.madeOn, q.historyAt, q.forgetHint]);
+    var ok = call(m, '_vp_report', [bytes], [q.name || '', q.historyAt, q.forgetHint]);
     return {ok: !!ok, bytes: resultBytes(m)};
   case 'sheet':
-    ok = call(m, '_vp_sheet', [bytes], [q.name, q.madeOn], [q.seed >>> 0]);
+    ok = call(m, '_vp_sheet', [bytes], [q.name]);
     return {ok: !!ok, bytes: resultBytes(m)};
   case 'merge':
     ok = call(m, '_vp_merge', [bytes, q.other], []);

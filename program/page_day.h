@@ -1,0 +1,15 @@
+// What a report or a practice sheet takes from the machine it is made on,
+// the same in the desktop's commands and in the browser's report module:
+// the day, as the person at the machine reads the clock, and the seed of a
+// sheet's fresh tasks, from the operating system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vp {
+
+std::string todayAsPrinted();  // DD.MM.YYYY
+std::uint32_t sheetSeed();
+
+}  // namespace vp
