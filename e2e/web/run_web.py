@@ -158,6 +158,12 @@ class Page:
         self.tab.wait(lambda: (self.info() or {}).get("presents", 0) > 0, "the game's first picture")
         self.area = browser.Area(self.tab)
 
+    def reload(self):
+        """A visitor's reload, and the game started again."""
+        self.tab.evaluate("location.reload()")
+        time.sleep(0.5)
+        self.wait_started()
+
     def wait(self, condition, what, timeout=None):
         last = [None]
 
@@ -471,9 +477,7 @@ def run_game(r):
     c.equal(tab.evaluate("Module.vpPage.violations()"), [], "no Content-Security-Policy violation")
 
     # A reload finds both files in the browser's storage as the game wrote them.
-    tab.evaluate("location.reload()")
-    time.sleep(0.5)
-    page.wait_started()
+    page.reload()
     page.wait(POINTS["title"], "the title after a reload")
     files = tab.evaluate(IDB_FILES, await_promise=True)
     for name, bytes_ in (("PLOXTER.SET", WANT_SET), ("PLOXTER.MAX", WANT_MAX)):
@@ -486,17 +490,13 @@ def run_game(r):
     tab.evaluate("navigator.serviceWorker.ready.then(function() { return true; })", await_promise=True)
     tab.wait(lambda: tab.evaluate("!!navigator.serviceWorker.controller"), "the service worker in control")
     server.stop()
-    tab.evaluate("location.reload()")
-    time.sleep(0.5)
-    page.wait_started()
+    page.reload()
     page.wait(POINTS["title"], "the title with no server")
     print("ok    the game starts with no server", flush=True)
 
     # A damaged file stops the game with the error screen, as on the desktop.
     tab.evaluate(DAMAGE_SET, await_promise=True)
-    tab.evaluate("location.reload()")
-    time.sleep(0.5)
-    page.wait_started()
+    page.reload()
     p = page.wait(lambda p: p.count(0, 0, 320, 13, 7) > 50 and p.count(0, 14, 639, 349, 7) > 50,
                   "the error screen of a damaged PLOXTER.SET")
     page.save(p, "error-screen")
@@ -698,9 +698,7 @@ def run_page(r):
     now = loud()
     c.expect(now["playing"] and now["peak"] == 0, "mute silences a melody in progress (%r)" % now)
     c.equal(tab.evaluate(FOCUSED)[0], "screen", "a click on the bar leaves the keys with the game")
-    tab.evaluate("location.reload()")
-    time.sleep(0.5)
-    page.wait_started()
+    page.reload()
     page.wait(POINTS["title"], "the title after a reload")
     c.equal(tab.evaluate("[document.getElementById('mute').getAttribute('aria-pressed'), "
                          "document.getElementById('volume').value]"), ["true", "90"],
@@ -808,9 +806,7 @@ def run_update(r):
 
     # And with no network, the new build starts from its cache.
     server.stop()
-    tab.evaluate("location.reload()")
-    time.sleep(0.5)
-    page.wait_started()
+    page.reload()
     page.wait(POINTS["title"], "the title with no server")
     c.expect("build whole" in tab.evaluate(STYLE_SERVED, await_promise=True), "the offline start is the new build")
 
@@ -1363,9 +1359,7 @@ def run_history(r):
     # Switched off, a game writes nothing, and off is kept over a reload.
     tab.click_at(*centre_of(tab, "history-on"))
     tab.wait(lambda: "ausgeschaltet" in tab.evaluate(said), "the switch's message")
-    tab.evaluate("location.reload()")
-    time.sleep(0.5)
-    page.wait_started()
+    page.reload()
     c.equal(tab.evaluate("document.getElementById('history-on').checked || "
                          "!Module.vpFiles.exists('verlauf.aus')"), False, "off is kept over a reload")
     kept = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
