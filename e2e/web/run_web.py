@@ -120,13 +120,9 @@ class Run:
     def open_browser(self, init_script=None):
         b = browser.Browser(*VIEWPORT)
         self.browsers.append(b)
-        t = b.tab
-        t.send("Page.enable")
-        t.send("Runtime.enable")
-        t.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
-               deviceScaleFactor=1, mobile=False)
+        prepare_tab(b.tab)
         if init_script:
-            t.send("Page.addScriptToEvaluateOnNewDocument", source=init_script)
+            b.tab.send("Page.addScriptToEvaluateOnNewDocument", source=init_script)
         return b
 
     def finish(self):
@@ -211,6 +207,18 @@ class Page:
 
 
 # ------------------------------------------------------------------ parity
+
+def prepare_tab(tab, beside=False, size=True):
+    """A tab's events on, the test's viewport; `beside` another tab, it
+    goes on drawing as a visible one does."""
+    tab.send("Page.enable")
+    tab.send("Runtime.enable")
+    if size:
+        tab.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1], deviceScaleFactor=1,
+                 mobile=False)
+    if beside:
+        tab.send("Emulation.setFocusEmulationEnabled", enabled=True)
+
 
 def open_site(r, **browser_options):
     """The site served, a browser opened on it and the game started: the
@@ -510,12 +518,7 @@ def run_game(r):
 # ---------------------------------------------------------------- two tabs
 
 def prepared(r, tab):
-    tab.send("Page.enable")
-    tab.send("Runtime.enable")
-    tab.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1], deviceScaleFactor=1,
-             mobile=False)
-    # Two tabs side by side: each must go on drawing as a visible one does.
-    tab.send("Emulation.setFocusEmulationEnabled", enabled=True)
+    prepare_tab(tab, beside=True)
     return Page(r, tab)
 
 
@@ -823,9 +826,7 @@ class ChromiumSession:
         self.browser = browser.Browser(width, height)
         self.tab = self.browser.tab
         self.tabs = {"main": self.tab}
-        for t in (self.tab,):
-            t.send("Page.enable")
-            t.send("Runtime.enable")
+        prepare_tab(self.tab, size=False)
 
     def navigate(self, url):
         self.tab.navigate(url)
@@ -851,9 +852,7 @@ class ChromiumSession:
     def new_window(self):
         name = "tab%d" % len(self.tabs)
         self.tabs[name] = self.browser.new_tab()
-        self.tabs[name].send("Page.enable")
-        self.tabs[name].send("Runtime.enable")
-        self.tabs[name].send("Emulation.setFocusEmulationEnabled", enabled=True)
+        prepare_tab(self.tabs[name], beside=True, size=False)
         return name
 
     def window(self):
@@ -1204,7 +1203,8 @@ SHOWN = ("(function(){var s=document.styleSheets[0];"
          "styled: !!s && s.cssRules.length > 0, scripts: document.scripts.length};})()")
 
 
-def check_opened(c, b, tab, button, url_part, words, what):
+def check_opened(r, b, tab, button, url_part, words, what):
+    c = r.checks
     before = page_ids(b)
     tab.click_at(*button)
     opened, target = opened_tab(b, url_part, before)
@@ -1218,12 +1218,9 @@ def check_opened(c, b, tab, button, url_part, words, what):
              "the %s opens in a new tab, styled under its policy, without script, and shows %s (missing %r)" % (
                  what, ", ".join(words), missing))
     opened.send("Page.enable")
-    opened.screenshot(os.path.join(tab_shots[0], "%s.png" % vpe2e.slug(what)))
+    opened.screenshot(os.path.join(r.shots, "%s.png" % vpe2e.slug(what)))
     b.browser_session().send("Target.closeTarget", targetId=target)
     return shown
-
-
-tab_shots = [None]
 
 
 def set_file(tab, selector, path):
@@ -1242,7 +1239,6 @@ def button_at(tab, text):
 
 def run_history(r):
     c = r.checks
-    tab_shots[0] = r.shots
     server, b, tab, page = open_site(r)
     tab.evaluate("navigator.serviceWorker.ready.then(function() { return true; })", await_promise=True)
     c.equal(tab.evaluate("performance.getEntriesByType('resource').filter(function(e) {"
@@ -1272,12 +1268,12 @@ def run_history(r):
     c.expect([name for name, _, _ in stops] == want and ringed,
              "Tab reaches the history's controls by name, each with a focus ring (%r)" % stops)
     tab.screenshot(os.path.join(r.shots, "panel.png"))
-    shown = check_opened(c, b, tab, button_at(tab, "Bericht öffnen"), "/bericht/", ["Anna", "Ben", "Bericht"], "report")
+    shown = check_opened(r, b, tab, button_at(tab, "Bericht öffnen"), "/bericht/", ["Anna", "Ben", "Bericht"], "report")
     c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])
     # The sheet's first task is Anna's first one missed (nothing was typed).
     first = rows[0].decode().split(";")
     missed = "%s %s %s" % (first[9], {"+": "+", "-": "\u2212", ":": ":", "*": "\u00b7"}[first[8]], first[10])
-    check_opened(c, b, tab, button_at(tab, "Übungsblatt für Anna"), "/bericht/", ["Anna", "1. %s =" % missed],
+    check_opened(r, b, tab, button_at(tab, "Übungsblatt für Anna"), "/bericht/", ["Anna", "1. %s =" % missed],
                  "sheet")
     c.equal(tab.evaluate("Module.vpPage.violations()"), [], "no Content-Security-Policy violation on the page")
 
@@ -1317,8 +1313,7 @@ def run_history(r):
 
     # Two tabs merging at once: both kept.
     second = b.new_tab()
-    second.send("Page.enable")
-    second.send("Runtime.enable")
+    prepare_tab(second, size=False)
     second.navigate(server.origin + "/")
     Page(r, second).wait_started()
     lines = {}
