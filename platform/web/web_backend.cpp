@@ -21,8 +21,8 @@
 #include "platform/core/picture.h"
 
 extern "C" {
-// Provided by library_ploxter.js; the ones marked async unwind the program
-// and resume it later (ASYNCIFY_IMPORTS).
+// Provided by the page's libraries (library_*.js); the ones marked async
+// unwind the program and resume it later (ASYNCIFY_IMPORTS).
 double vp_start_seconds_since_midnight();
 int vp_next_event(int* record);  // the kind, 0 when the queue is empty
 void vp_wait_event(int millis);  // async: until an event is queued or millis pass
@@ -71,7 +71,7 @@ Text pressKey(int named, int codePoint) {
 const char* const kRefused = "vom Browser nicht gespeichert";
 
 // The growing files in the browser's storage, an append a record of its own
-// (library_ploxter.js).
+// (library_storage.js).
 class KeptRecords final : public GrowingFiles {
 public:
     std::string append(const char* name, const Text& bytes, const Text& header) override {

@@ -1,7 +1,7 @@
 // The page around the game: its buttons, the parents' panel, its notices,
 // the end, and the service worker that lets it start without a network.
 // The game itself and its events are the program's (ploxter.js and
-// library_ploxter.js).  Tab belongs to the page: it moves between these
+// platform/web/library_*.js).  Tab belongs to the page: it moves between these
 // controls, and a control takes keys only while it has the focus.
 'use strict';
 

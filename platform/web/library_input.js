@@ -1,0 +1,144 @@
+// The page's keys and pointer for the web backend: each browser event
+// becomes a record of the queue that library_ploxter.js keeps, named as
+// the key table names keys (library_keys.js) or mapped onto a pixel of
+// the picture.
+
+var LibraryInput = {
+  $VP_INPUT__deps: ['$VP_KEYS'],
+  $VP_INPUT: {
+    mouseBits: 0,
+    contacts: {},
+    contactCount: 0,
+    bits: 0,
+
+    attach: function() {
+      window.addEventListener('keydown', VP_INPUT.onKeyDown);
+      ['pointerdown', 'pointerup', 'pointermove', 'pointercancel'].forEach(function(type) {
+        document.addEventListener(type, VP_INPUT.onPointer, {passive: false});
+      });
+      document.addEventListener('contextmenu', function(e) {
+        if (!VP.ended) e.preventDefault();
+      });
+      var typing = document.getElementById('typing');
+      if (typing) VP_INPUT.attachTyping(typing);
+    },
+
+    // A named key's place in the key table, 1-based; 0 if it has none.
+    named: function(key) {
+      return VP_KEYS.named.indexOf(key) + 1;
+    },
+
+    onKeyDown: function(e) {
+      if (VP.ended) return;
+      // The page's own controls take keys while they have the focus, and
+      // Tab moves between them: the game has no use for it.
+      var t = e.target;
+      if (t && t !== VP.canvas && t.id !== 'typing' && t.closest && t.closest('.outside')) return;
+      if (e.key === 'Tab') return;
+      VP_SOUND.gesture();
+      // The on-screen keyboard types through input events (attachTyping).
+      if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified' || e.key === 'Process') return;
+      var altGraph = e.getModifierState && e.getModifierState('AltGraph');
+      if (e.altKey && !altGraph && e.key === 'Enter') {
+        e.preventDefault();
+        if (!e.repeat) VP.page('toggleFullscreen')();
+        return;
+      }
+      if ((e.ctrlKey || e.metaKey) && !altGraph) return;  // the browser's own shortcuts
+      var named = VP_INPUT.named(e.key);
+      var codePoint = 0;
+      if (!named) {
+        var chars = Array.from(e.key);
+        if (chars.length !== 1) return;  // Shift, Dead, F11, Clear and the like: not the game's
+        codePoint = chars[0].codePointAt(0);
+      }
+      e.preventDefault();
+      if (e.altKey && !altGraph) return;  // Alt with a game key: neither the browser's nor the game's
+      VP.push([VP.KEY, named, codePoint, 0]);
+    },
+
+    // A hidden text input that the on-screen keyboard of a touch device
+    // types into.  It always holds one character, so that the keyboard's
+    // Backspace has something to delete and reports it.
+    attachTyping: function(input) {
+      var keep = '\u00a0';
+      input.value = keep;
+      input.addEventListener('input', function(e) {
+        if (!VP.ended) {
+          VP_SOUND.gesture();
+          var type = e.inputType || '';
+          if (type.indexOf('delete') === 0) {
+            VP.push([VP.KEY, VP_INPUT.named('Backspace'), 0, 0]);
+          } else if (type === 'insertLineBreak' || type === 'insertParagraph') {
+            VP.push([VP.KEY, VP_INPUT.named('Enter'), 0, 0]);
+          } else {
+            var text = e.data != null ? e.data : input.value.replace(keep, '');
+            Array.from(text).forEach(function(ch) {
+              if (ch === '\n') VP.push([VP.KEY, VP_INPUT.named('Enter'), 0, 0]);
+              else VP.push([VP.KEY, 0, ch.codePointAt(0), 0]);
+            });
+          }
+        }
+        input.value = keep;
+      });
+    },
+
+    // ---------------------------------------------------------- pointer
+
+    // A position of the page to a pixel of the picture, at pixel centres,
+    // with the integer formulas of the desktop: the canvas's box is the 4:3
+    // area, measured in device pixels.
+    toScreen: function(e) {
+      var r = VP.canvas.getBoundingClientRect();
+      var d = window.devicePixelRatio || 1;
+      var ax = Math.round(r.left * d), ay = Math.round(r.top * d);
+      var aw = Math.max(1, Math.round(r.width * d)), ah = Math.max(1, Math.round(r.height * d));
+      var sx = Math.floor(e.clientX * d), sy = Math.floor(e.clientY * d);
+      var x = sx < ax ? 0 : Math.floor(((2 * (sx - ax) + 1) * VP.WIDTH) / (2 * aw));
+      var y = sy < ay ? 0 : Math.floor(((2 * (sy - ay) + 1) * VP.HEIGHT) / (2 * ah));
+      return [Math.min(Math.max(x, 0), VP.WIDTH - 1), Math.min(Math.max(y, 0), VP.HEIGHT - 1)];
+    },
+
+    onPointer: function(e) {
+      if (VP.ended) return;
+      // The page's own buttons and notices are not the game's.
+      if (e.target && e.target.closest && e.target.closest('.outside')) return;
+      var type = e.type;
+      if (type === 'pointerdown') {
+        VP_SOUND.gesture();
+        // A press on the picture gives the keys back to the game.
+        var focused = document.activeElement;
+        if (focused !== VP.canvas && !(focused && focused.id === 'typing')) VP.canvas.focus({preventScroll: true});
+        try { e.target.setPointerCapture(e.pointerId); } catch (err) {}
+      }
+      var p = VP_INPUT.toScreen(e);
+      if (e.pointerType === 'mouse') {
+        // Buttons pressed together arrive as moves with changed buttons.
+        var bit = e.button === 0 ? 1 : e.button === 2 ? 2 : 0;
+        var bits = ((e.buttons & 1) ? 1 : 0) | ((e.buttons & 2) ? 2 : 0);
+        if (type === 'pointerdown') bits |= bit;
+        if (type === 'pointerup') bits &= ~bit;
+        if (type === 'pointercancel') bits = 0;
+        VP_INPUT.mouseBits = bits;
+      } else {
+        // Touch and pen count as the left button while any contact is down.
+        var id = e.pointerId;
+        if (type === 'pointerdown' && !VP_INPUT.contacts[id]) { VP_INPUT.contacts[id] = true; VP_INPUT.contactCount++; }
+        if ((type === 'pointerup' || type === 'pointercancel') && VP_INPUT.contacts[id]) {
+          delete VP_INPUT.contacts[id];
+          VP_INPUT.contactCount--;
+        }
+      }
+      var all = VP_INPUT.mouseBits | (VP_INPUT.contactCount > 0 ? 1 : 0);
+      if (all !== VP_INPUT.bits) {
+        VP_INPUT.bits = all;
+        VP.push([VP.BUTTONS, all, p[0], p[1]]);
+      } else {
+        VP.push([VP.MOVE, p[0], p[1], 0]);
+      }
+      if (type !== 'pointermove') e.preventDefault();
+    },
+  },
+};
+
+mergeInto(LibraryManager.library, LibraryInput);
