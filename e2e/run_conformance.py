@@ -163,6 +163,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--build", required=True)
     args = p.parse_args()
+    vpe2e.load_palette(args.build)
     r = Run(args)
     return vpe2e.run_body("conformance", r, run)
 

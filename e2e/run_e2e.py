@@ -637,6 +637,7 @@ def main():
     p.add_argument("--source", default=os.path.dirname(here))
     p.add_argument("--prefix", help="launcher: an installation to check instead of a fresh one")
     args = p.parse_args()
+    vpe2e.load_palette(args.build)
     r = Run(args.run, args)
     r.prefix = args.prefix
     body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher,

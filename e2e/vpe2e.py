@@ -11,6 +11,7 @@ only makes the run slower.  Python standard library only.
 import array
 import ctypes
 import ctypes.util
+import json
 import mmap
 import os
 import re
@@ -24,14 +25,23 @@ import time
 import traceback
 import zlib
 
-PALETTE = [
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-]
-COLOUR_OF_RGB = {rgb: i for i, rgb in enumerate(PALETTE)}
+# The game's colours, as tools/mktables writes them from the core's palette
+# (load_palette): a runner loads them before it reads a screen.
+PALETTE = []
+COLOUR_OF_RGB = {}
 WIDTH, HEIGHT = 640, 350
 SAMPLE_RATE = 44100  # the game opens its audio as S16 mono at this rate
 DEFAULT_TIMEOUT = float(os.environ.get("VP_E2E_TIMEOUT", "30"))
+
+
+def load_palette(build):
+    """The palette of the build's tables (build/tables/palette.json)."""
+    with open(os.path.join(build, "tables", "palette.json"), encoding="utf-8") as f:
+        PALETTE[:] = json.load(f)
+    COLOUR_OF_RGB.clear()
+    COLOUR_OF_RGB.update({rgb: i for i, rgb in enumerate(PALETTE)})
+    if len(PALETTE) != 16:
+        raise Failure("%s: not 16 colours" % f.name)
 
 
 def end_process(proc):
@@ -80,6 +90,9 @@ def load_font_8x8(source_dir):
 
 def write_png(path, indexes, width=WIDTH, height=HEIGHT):
     """An indexed PNG in the EGA palette."""
+    if not PALETTE:
+        raise Failure("no palette: load_palette(build) first")
+
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
@@ -159,6 +172,8 @@ class Screen:
     """The live XWD screen file of Xvfb (32 bits per pixel)."""
 
     def __init__(self, path):
+        if not PALETTE:
+            raise Failure("no palette: load_palette(build) first")
         deadline = time.monotonic() + DEFAULT_TIMEOUT
         while not os.path.exists(path) or os.path.getsize(path) < 100:
             if time.monotonic() > deadline:

@@ -21,14 +21,15 @@ std::string withoutTrailingSlashes(std::string path) {
     return path;
 }
 
-Text shown(const std::string& path) { return platform::cp437Text(path); }
+// The error screen draws code-page-437 text; a path comes as UTF-8.
+Text onScreen(const std::string& path) { return platform::cp437Text(path); }
 
 Text because(int error) { return "\n(" + platform::errorReason(error) + ")"; }
 
 // mkdir -p: each missing folder of the path, private to the player as the
 // XDG rules ask of the folders they make.
 std::optional<Text> makeFolders(const std::string& folder) {
-    const Text failed = "Ordner kann nicht angelegt werden:\n" + shown(folder);
+    const Text failed = "Ordner kann nicht angelegt werden:\n" + onScreen(folder);
     size_t at = 0;
     while (at != std::string::npos) {
         at = folder.find('/', at + 1);
@@ -39,7 +40,7 @@ std::optional<Text> makeFolders(const std::string& folder) {
             if (S_ISDIR(st.st_mode)) continue;
             // A file (or something else) where a folder must be.
             if (part == folder) return failed + because(ENOTDIR);
-            return failed + "\n(kein Ordner: " + shown(part) + ")";
+            return failed + "\n(kein Ordner: " + onScreen(part) + ")";
         }
         if (errno != ENOENT) return failed + because(errno);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return failed + because(errno);
@@ -56,11 +57,11 @@ std::optional<Text> copyMissing(const std::string& folder, const std::string& de
     std::string why;
     switch (platform::readFile(source.c_str(), bytes, why)) {
     case platform::ReadResult::Ok: break;
-    case platform::ReadResult::NotFound: return "Standarddatei nicht gefunden:\n" + shown(source);
-    case platform::ReadResult::Failed: return "Lesefehler in Datei:\n" + shown(source) + "\n(" + why + ")";
+    case platform::ReadResult::NotFound: return "Standarddatei nicht gefunden:\n" + onScreen(source);
+    case platform::ReadResult::Failed: return "Lesefehler in Datei:\n" + onScreen(source) + "\n(" + why + ")";
     }
     why = platform::writeFile(target.c_str(), bytes);
-    if (!why.empty()) return "Datei kann nicht angelegt werden:\n" + shown(target) + "\n(" + why + ")";
+    if (!why.empty()) return "Datei kann nicht angelegt werden:\n" + onScreen(target) + "\n(" + why + ")";
     return std::nullopt;
 }
 
@@ -125,7 +126,7 @@ std::optional<Text> enterDataFolder(const ProgramOptions& options) {
     const std::string& folder = *chosen;
     if (folder.empty()) return std::nullopt;
     if (auto e = prepareDataFolder(folder, options.defaults)) return e;
-    if (::chdir(folder.c_str()) != 0) return "Ordner kann nicht betreten werden:\n" + shown(folder) + because(errno);
+    if (::chdir(folder.c_str()) != 0) return "Ordner kann nicht betreten werden:\n" + onScreen(folder) + because(errno);
     return std::nullopt;
 }
 

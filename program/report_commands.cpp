@@ -11,7 +11,7 @@
 #include "history/sheet.h"
 #include "platform/platform.h"
 #include "program/data_folder.h"
-#include "program/page_day.h"
+#include "program/page_inputs.h"
 
 namespace vp {
 
@@ -37,7 +37,9 @@ std::string inFolder(const std::string& folder, const std::string& file) {
     return folder + (folder.back() == '/' ? "" : "/") + file;
 }
 
-std::string shown(const std::string& path) {
+// Printed in full, so that a parent can open it from any folder; as given
+// where it cannot be resolved.
+std::string absolutePath(const std::string& path) {
     char full[PATH_MAX];
     return ::realpath(path.c_str(), full) ? std::string(full) : path;
 }
@@ -46,7 +48,7 @@ int unknownName(const std::string& name, const std::string& history) {
     std::fprintf(stderr,
                  "virezi-ploxter: \u201E%s\u201C kommt im Verlauf %s nicht vor (Namen genau wie im Spiel, mit "
                  "Gro\u00DF- und Kleinschreibung)\n",
-                 name.c_str(), shown(history).c_str());
+                 name.c_str(), absolutePath(history).c_str());
     return kUnknown;
 }
 
@@ -56,7 +58,7 @@ int write(const std::string& path, const std::string& html, const char* what) {
                      platform::utf8Text(why).c_str());
         return EXIT_FAILURE;
     }
-    std::printf("%s\n", shown(path).c_str());
+    std::printf("%s\n", absolutePath(path).c_str());
     return EXIT_SUCCESS;
 }
 
@@ -111,7 +113,7 @@ int runReportCommand(const ProgramOptions& o) {
         o, "bericht.html", "Bericht", [&](const history::Pieces& bytes, const std::string& at, std::string& html) {
             history::ReportRequest request;
             request.name = o.name;
-            request.historyAt = shown(at);
+            request.historyAt = absolutePath(at);
             request.madeOn = todayAsPrinted();
             request.forgetHint =
                 "L\u00F6schen: virezi-ploxter --forget NAME entfernt alle Zeilen eines Kindes; wer die "

@@ -11,7 +11,7 @@
 #include "history/merge.h"
 #include "history/report.h"
 #include "history/sheet.h"
-#include "program/page_day.h"
+#include "program/page_inputs.h"
 
 namespace {
 

@@ -1452,8 +1452,8 @@ def run_no_storage(r):
 
 # A key as the browser reports it (key, code, modifiers) -> the bytes the
 # game must get, or None for a key the game has no use for.  The named keys
-# and the number block come from the game's key table (build/keys/keys.json,
-# written by tools/mkkeys), whose codes the platform's key test pins; these
+# and the number block come from the game's key table (build/tables/keys.json,
+# written by tools/mktables), whose codes the platform's key test pins; these
 # are the characters and the keys that are nothing of the game's.
 KEYS = [
     (("a", None, 0), [97]), (("Z", None, 8), [90]), (("7", None, 0), [55]), ((" ", None, 0), [32]),
@@ -1474,7 +1474,7 @@ def table_keys(build):
     """The key table's keys as the browser reports them: each named key, and
     each key of the number block with NumLock off (the key it stands for) and
     on (the character it types)."""
-    with open(os.path.join(build, "keys", "keys.json"), encoding="utf-8") as f:
+    with open(os.path.join(build, "tables", "keys.json"), encoding="utf-8") as f:
         table = json.load(f)
     # Tab is the page's: it moves between the page's controls.
     rows = [((k["name"], None, 0), k["bytes"]) for k in table["named"] if k["name"] != "Tab"]
@@ -1611,7 +1611,7 @@ def run_conformance(r):
     backend, this run its driver: each case's input given the way a browser
     reports it, once the program says it waits."""
     c = r.checks
-    with open(os.path.join(r.build, "keys", "keys.json"), encoding="utf-8") as f:
+    with open(os.path.join(r.build, "tables", "keys.json"), encoding="utf-8") as f:
         number_block = {k["code"]: k for k in json.load(f)["numberBlock"]}
     cases = [line.split("#", 1)[0].split() for line in open(CASES, encoding="utf-8")]
     cases = [case for case in cases if case]
@@ -1671,6 +1671,7 @@ def main():
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
+    vpe2e.load_palette(args.build)
     r = Run(args.run, args)
     runs = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
             "conformance": run_conformance, "two-tabs": run_two_tabs, "page": run_page, "update": run_update,

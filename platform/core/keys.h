@@ -2,7 +2,7 @@
 // to the bytes readKey gives (one byte, or 0 and the scan code of an
 // extended key).  Each backend names the key it saw and hands the name to
 // the core; the page's script and the browser tests take the same table,
-// written out by tools/mkkeys.
+// written out by tools/mktables.
 //
 // The names are those the browsers give a key (KeyboardEvent.key); a key
 // that types a character is named by that character.

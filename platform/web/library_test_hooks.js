@@ -3,14 +3,13 @@
 // state of audio and storage.  Read-only, and bounded.
 
 var LibraryTestHooks = {
+  $VP_TEST__deps: ['$VP_PALETTE'],
   $VP_TEST: {
     meter: null,
 
     testHooks: function() {
-      var palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
       var index = {};
-      palette.forEach(function(rgb, i) { index[rgb] = i.toString(16); });
+      VP_PALETTE.forEach(function(rgb, i) { index[rgb] = i.toString(16); });
       return Object.freeze({
         // The picture as shown, one hex digit of its palette index per
         // pixel ('?' for a colour that is none of them).

@@ -12,10 +12,10 @@
 set(VP_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "A native build of this tree whose tools wrote data/ (the default files) and icons/")
 get_filename_component(VP_NATIVE_BUILD "${VP_NATIVE_BUILD}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
-foreach(f data/PLOXTER.SET data/PLOXTER.MAX data/ploxter.fnt icons/virezi-ploxter-192.png keys/library_keys.js)
+foreach(f data/PLOXTER.SET data/PLOXTER.MAX data/ploxter.fnt icons/virezi-ploxter-192.png tables/library_tables.js)
   if(NOT EXISTS "${VP_NATIVE_BUILD}/${f}")
     message(FATAL_ERROR "${VP_NATIVE_BUILD}/${f} is missing: build the native tree first "
-                        "(cmake --build ${VP_NATIVE_BUILD} --target default_data icon key_table)")
+                        "(cmake --build ${VP_NATIVE_BUILD} --target default_data icon tables)")
   endif()
 endforeach()
 
@@ -30,9 +30,9 @@ set(VP_WEB_LIBRARIES)
 foreach(part ploxter input sound storage test_hooks)
   list(APPEND VP_WEB_LIBRARIES ${CMAKE_SOURCE_DIR}/platform/web/library_${part}.js)
 endforeach()
-# The key table's names for the page's script, from the native tree's
-# tools/mkkeys.
-set(VP_KEYS_LIBRARY ${VP_NATIVE_BUILD}/keys/library_keys.js)
+# The key table's names and the palette for the page's script, from the
+# native tree's tools/mktables.
+set(VP_TABLES_LIBRARY ${VP_NATIVE_BUILD}/tables/library_tables.js)
 set(VP_WEB_LIBRARY_OPTIONS)
 foreach(library ${VP_WEB_LIBRARIES})
   list(APPEND VP_WEB_LIBRARY_OPTIONS "SHELL:--js-library ${library}")
@@ -58,11 +58,11 @@ add_executable(ploxter program/main_web.cpp)
 target_link_libraries(ploxter PRIVATE vp_game vp_web)
 set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
 target_link_options(ploxter PRIVATE
-  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} "SHELL:--js-library ${VP_KEYS_LIBRARY}" ${VP_WEB_LIBRARY_OPTIONS}
+  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} "SHELL:--js-library ${VP_TABLES_LIBRARY}" ${VP_WEB_LIBRARY_OPTIONS}
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.SET@/defaults/PLOXTER.SET"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.MAX@/defaults/PLOXTER.MAX"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/ploxter.fnt@/defaults/ploxter.fnt")
-set_property(TARGET ploxter APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARIES} ${VP_KEYS_LIBRARY}
+set_property(TARGET ploxter APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARIES} ${VP_TABLES_LIBRARY}
   ${VP_NATIVE_BUILD}/data/PLOXTER.SET ${VP_NATIVE_BUILD}/data/PLOXTER.MAX ${VP_NATIVE_BUILD}/data/ploxter.fnt)
 
 # The report, the sheet and the history's edits: a module of their own,
@@ -123,9 +123,9 @@ target_link_libraries(vp_conformance PRIVATE vp_web)
 set_target_properties(vp_conformance PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_WEB_TESTS})
 target_link_options(vp_conformance PRIVATE
   -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 ${VP_ASYNCIFY}
-  "SHELL:--js-library ${VP_KEYS_LIBRARY}" ${VP_WEB_LIBRARY_OPTIONS}
+  "SHELL:--js-library ${VP_TABLES_LIBRARY}" ${VP_WEB_LIBRARY_OPTIONS}
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/tests/conformance/cases.txt@/conformance.cases")
-set_property(TARGET vp_conformance APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARIES} ${VP_KEYS_LIBRARY}
+set_property(TARGET vp_conformance APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARIES} ${VP_TABLES_LIBRARY}
   ${CMAKE_SOURCE_DIR}/tests/conformance/cases.txt)
 configure_file(e2e/web/conformance.html ${VP_WEB_TESTS}/conformance.html COPYONLY)
 
@@ -134,7 +134,7 @@ add_executable(vp_growing_probe e2e/web/growing_probe.cpp)
 target_link_libraries(vp_growing_probe PRIVATE vp_web)
 set_target_properties(vp_growing_probe PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_WEB_TESTS})
 target_link_options(vp_growing_probe PRIVATE -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sEXIT_RUNTIME=1
-                    ${VP_ASYNCIFY} "SHELL:--js-library ${VP_KEYS_LIBRARY}" ${VP_WEB_LIBRARY_OPTIONS})
-set_property(TARGET vp_growing_probe APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARIES} ${VP_KEYS_LIBRARY})
+                    ${VP_ASYNCIFY} "SHELL:--js-library ${VP_TABLES_LIBRARY}" ${VP_WEB_LIBRARY_OPTIONS})
+set_property(TARGET vp_growing_probe APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARIES} ${VP_TABLES_LIBRARY})
 configure_file(e2e/web/runner.html ${VP_WEB_TESTS}/runner.html COPYONLY)
 configure_file(e2e/web/runner.js ${VP_WEB_TESTS}/runner.js COPYONLY)

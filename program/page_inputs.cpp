@@ -1,4 +1,4 @@
-#include "program/page_day.h"
+#include "program/page_inputs.h"
 
 #include <cstdio>
 

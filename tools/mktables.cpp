@@ -1,15 +1,18 @@
-// Writes the key table (platform/core/keys.h) out for the page and the
-// browser tests, so that neither keeps a copy of its own:
-//   FOLDER/library_keys.js  the table's names for the page's script, an
-//                           emscripten JS library
-//   FOLDER/keys.json        the names with the game's bytes, and the number
-//                           block, for the tests
+// Writes the core's tables out for the page and the test runners, so that
+// neither keeps a copy of its own:
+//   FOLDER/library_tables.js  for the page's script, an emscripten JS
+//                             library: the key table's names ($VP_KEYS)
+//                             and the palette ($VP_PALETTE)
+//   FOLDER/keys.json          the key table's names with the game's bytes,
+//                             and the number block
+//   FOLDER/palette.json       the 16 colours as 0xRRGGBB numbers
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/core/keys.h"
+#include "platform/core/palette.h"
 
 namespace {
 
@@ -22,27 +25,40 @@ std::string byteList(const platform::Text& bytes) {
     return out + "]";
 }
 
+// JSON has no hex numbers: the colours go out in decimal.
+std::string paletteList() {
+    std::string out = "[";
+    for (size_t i = 0; i < std::size(platform::kPalette); ++i)
+        out += (i ? ", " : "") + std::to_string(platform::kPalette[i]);
+    return out + "]";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     namespace keys = platform::keys;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: mkkeys FOLDER\n");
+        std::fprintf(stderr, "usage: mktables FOLDER\n");
         return 2;
     }
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
 
-    std::ofstream js(dir / "library_keys.js");
-    js << "// Written by tools/mkkeys from the key table (platform/core/keys.h).\n"
-          "// The named keys in the table's order: the page hands a key's place in it.\n"
-          "mergeInto(LibraryManager.library, {\n  $VP_KEYS: {named: [";
+    std::ofstream js(dir / "library_tables.js");
+    js << "// Written by tools/mktables from the key table (platform/core/keys.h)\n"
+          "// and the palette (platform/core/palette.h).\n"
+          "mergeInto(LibraryManager.library, {\n"
+          "  // The named keys in the table's order: the page hands a key's place in it.\n"
+          "  $VP_KEYS: {named: [";
     bool first = true;
     for (const keys::NamedKey& k : keys::named()) {
         js << (first ? "" : ", ") << quoted(k.name);
         first = false;
     }
-    js << "]},\n});\n";
+    js << "]},\n"
+          "  // The colours as 0xRRGGBB, in the order of their indexes.\n"
+          "  $VP_PALETTE: "
+       << paletteList() << ",\n});\n";
 
     std::ofstream json(dir / "keys.json");
     json << "{\n  \"named\": [\n";
@@ -64,5 +80,8 @@ int main(int argc, char** argv) {
         first = false;
     }
     json << "\n  ]\n}\n";
-    return js && json ? 0 : 1;
+
+    std::ofstream palette(dir / "palette.json");
+    palette << paletteList() << "\n";
+    return js && json && palette ? 0 : 1;
 }
