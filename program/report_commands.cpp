@@ -1,9 +1,9 @@
 #include "program/report_commands.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "history/history.h"
@@ -37,11 +37,12 @@ std::string inFolder(const std::string& folder, const std::string& file) {
     return folder + (folder.back() == '/' ? "" : "/") + file;
 }
 
-// Printed in full, so that a parent can open it from any folder; as given
-// where it cannot be resolved.
+// Printed in full, so that a parent can open it from any folder (also a
+// history not written yet); as given where it cannot be resolved.
 std::string absolutePath(const std::string& path) {
-    char full[PATH_MAX];
-    return ::realpath(path.c_str(), full) ? std::string(full) : path;
+    std::error_code e;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(path, e);
+    return e ? path : full.string();
 }
 
 int unknownName(const std::string& name, const std::string& history) {
@@ -77,7 +78,9 @@ namespace {
 // Reads the history as it comes (a long one is never held whole) into the
 // page `make` makes of it, and writes the page to `file` (relative to the
 // caller's folder) or to `defaultFile` in the data folder.  Whether the
-// history was all there is said before anything is said of the name.
+// history was all there is said before anything is said of the name.  No
+// history yet is an empty one for the report of every child (a parent
+// sees that no game has been counted); a child it cannot know.
 int runPageCommand(
     const ProgramOptions& o, const std::string& defaultFile, const char* what,
     const std::function<bool(const history::Pieces&, const std::string& historyAt, std::string&)>& make) {
@@ -92,18 +95,27 @@ int runPageCommand(
             read = platform::readGrowingFile(historyPath.c_str(), piece, why);
         },
         historyPath, html);
-    if (read == platform::ReadResult::NotFound) {
-        std::fprintf(stderr, "virezi-ploxter: kein Verlauf gefunden: %s (noch kein Spiel gez\u00E4hlt?)\n",
-                     historyPath.c_str());
-        return kUnknown;
-    }
     if (read == platform::ReadResult::Failed) {
         std::fprintf(stderr, "virezi-ploxter: Verlauf nicht lesbar: %s: %s\n", historyPath.c_str(),
                      platform::utf8Text(why).c_str());
         return EXIT_FAILURE;
     }
+    if (!known && read == platform::ReadResult::NotFound) {
+        std::fprintf(stderr, "virezi-ploxter: kein Verlauf gefunden: %s (noch kein Spiel gez\u00E4hlt?)\n",
+                     absolutePath(historyPath).c_str());
+        return kUnknown;
+    }
     if (!known) return unknownName(o.name, historyPath);
-    return write(o.files.empty() ? inFolder(folder, defaultFile) : o.files.front(), html, what);
+    if (!o.files.empty()) return write(o.files.front(), html, what);
+    // The game makes its folder at its first start; a report asked for
+    // before it is made in the same way.
+    if (!folder.empty()) {
+        if (const auto error = prepareDataFolder(folder, "")) {
+            std::fprintf(stderr, "virezi-ploxter: %s\n", platform::utf8Text(*error).c_str());
+            return EXIT_FAILURE;
+        }
+    }
+    return write(inFolder(folder, defaultFile), html, what);
 }
 
 }  // namespace

@@ -185,8 +185,19 @@ def main():
     for cmd in (["--report", "--name", "lea"], ["--sheet", "Anna"]):
         _, err = run([exe, "--data-folder", data] + cmd, want=2)
         expect("kommt im Verlauf" in err, "no clear message for an unknown name: %s" % err)
-    _, err = run([exe, "--data-folder", os.path.join(out, "leer"), "--report"], want=2)
-    expect("kein Verlauf" in err, "no clear message for a missing history: %s" % err)
+    # No history yet (a folder the game has not made either): the report of
+    # every child says so, but no child is known.
+    empty = os.path.join(out, "leer", "data")
+    for cmd in (["--report", "--name", "Lea"], ["--sheet", "Lea"]):
+        _, err = run([exe, "--data-folder", empty] + cmd, want=2)
+        expect("kein Verlauf" in err, "no clear message for a missing history: %s" % err)
+    nothing, _ = run([exe, "--data-folder", empty, "--report"])
+    expect(nothing == os.path.join(empty, "bericht.html"), "the empty report went to %s" % nothing)
+    with open(nothing, encoding="utf-8") as f:
+        page = f.read()
+    expect("Im Verlauf steht noch kein gezähltes Spiel." in page, "the empty report does not say it is empty")
+    expect(os.path.join(empty, "verlauf.csv") in page, "the empty report does not name the history's place")
+    expect(not os.path.exists(os.path.join(empty, "verlauf.csv")), "the report made a history")
 
     chromium = browser.Browser()
     try:
