@@ -1395,6 +1395,33 @@ def run_history(r):
     c.expect(notice.startswith("Der Verlauf wurde nicht gespeichert") and notice.endswith("das Spiel geht weiter."),
              "the lost history is said in the page's notice line (%r)" % notice)
     c.equal(page.info()["exitCode"], 0, "the game ended as usual")
+    site_under_bericht(r)
+
+
+def site_under_bericht(r):
+    """The site in a host's folder whose path holds /bericht/: under the
+    service worker, a reload still plays, and a report opens."""
+    root = os.path.join(r.shots, "host")
+    os.makedirs(os.path.join(root, "schule", "bericht"))
+    os.symlink(os.path.join(r.web, "site"), os.path.join(root, "schule", "bericht", "spiel"))
+    server = r.serve(root)
+    tab = r.open_browser().tab
+    base = server.origin + "/schule/bericht/spiel/"
+    tab.navigate(base)
+    page = Page(r, tab)
+    page.wait_started()
+    tab.evaluate("navigator.serviceWorker.ready.then(function() { return true; })", await_promise=True)
+    tab.wait(lambda: tab.evaluate("!!navigator.serviceWorker.controller"), "the service worker in control")
+    page.reload()
+    page.wait(POINTS["title"], "the title after a reload under /bericht/")
+    short_game(page)
+    tab.wait(lambda: tab.evaluate(STORED_HISTORY, await_promise=True), "the game's lines in the history")
+    tab.click_at(*centre_of(tab, "parents-open"))
+    tab.wait(lambda: button_at(tab, "Bericht öffnen"), "the panel's report button")
+    b = r.browsers[-1]
+    check_opened(r, b, tab, button_at(tab, "Bericht öffnen"), base + "bericht/", ["Anna", "Ben", "Bericht"],
+                 "report under /bericht/")
+    print("ok    the site under /schule/bericht/spiel/ plays after a reload and opens its report", flush=True)
 
 
 # -------------------------------------------------------------- no storage
