@@ -135,17 +135,14 @@ TEST(GrowingFiles, AMissingFileReadsAsNotFoundAndEditsAsEmpty) {
     std::string why;
     EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::NotFound);
     int pieces = 0;
-    EXPECT_EQ(platform::readGrowingFile(
-                  kHistory, [&](std::string_view) { ++pieces; }, why),
-              ReadResult::NotFound);
+    const auto counted = [&](std::string_view) { ++pieces; };
+    EXPECT_EQ(platform::readGrowingFile(kHistory, counted, why), ReadResult::NotFound);
     EXPECT_EQ(pieces, 0);
     // A folder or a FIFO in its place is not one to read, and no wait.
     for (int place = 0; place < 2; ++place) {
         ASSERT_EQ(place == 0 ? ::mkdir(kHistory, 0700) : ::mkfifo(kHistory, 0600), 0);
         EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::NotFound);
-        EXPECT_EQ(platform::readGrowingFile(
-                      kHistory, [&](std::string_view) { ++pieces; }, why),
-                  ReadResult::NotFound);
+        EXPECT_EQ(platform::readGrowingFile(kHistory, counted, why), ReadResult::NotFound);
         EXPECT_EQ(pieces, 0);
         ASSERT_EQ(::remove(kHistory), 0);
     }
@@ -156,7 +153,7 @@ TEST(GrowingFiles, AMissingFileReadsAsNotFoundAndEditsAsEmpty) {
     EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::Failed);
     EXPECT_FALSE(why.empty());
     why.clear();
-    EXPECT_EQ(platform::readGrowingFile(kHistory, [&](std::string_view) { ++pieces; }, why), ReadResult::Failed);
+    EXPECT_EQ(platform::readGrowingFile(kHistory, counted, why), ReadResult::Failed);
     EXPECT_FALSE(why.empty());
     ASSERT_EQ(::remove(kHistory), 0);
     Text seen = "unset";
