@@ -557,6 +557,9 @@ def run_quiet(r):
     def closes():
         return [line.split() for line in lines() if line.startswith("close ")]
 
+    def opens():
+        return [line.split() for line in lines() if line.startswith("open ")]
+
     def audio_threads():
         task = "/proc/%d/task" % g.proc.pid
         names = []
@@ -583,6 +586,25 @@ def run_quiet(r):
     c.expect(0 <= late <= 33334,
              "the first note after the silence is %.1f ms late (at most two frames)" % (late / 1000))
     c.equal(sounding, right_click_samples(), "the tune after the silence sounds whole (samples)")
+
+    # A silence shorter than the closing time keeps the device open: a tune
+    # a second after the last one needs no reopening, and the device closes
+    # only once the closing time has passed after it.
+    opened_before = len(opens())
+    g.click(300, 100, button=3)
+    g.wait(lambda: len(opens()) > opened_before, "the device opened again for a tune")
+    time.sleep(1.0)
+    g.click(300, 100, button=3)
+    second = time.monotonic()
+    g.wait(lambda: len(closes()) >= 3, "the device closed after the second tune", timeout=20)
+    closed_after = time.monotonic() - second
+    opened, close = opens()[opened_before], closes()[2]
+    c.equal(len(opens()) - opened_before, 1, "one opening for two tunes a second apart")
+    c.equal(int(close[5]), 2 * right_click_samples(), "both tunes sound whole in that one opening (samples)")
+    kept = (int(close[1]) - int(opened[1])) / 1e6
+    c.expect(kept >= 4.0, "the device stayed open through the second of silence and the closing time after "
+             "the second tune (%.2f s)" % kept)
+    c.expect(closed_after < 4.5, "and closed %.2f s after the second tune's click" % closed_after)
 
     # Into the field and on to the result: a draw, with a second's and two
     # seconds' pause.

@@ -186,7 +186,10 @@ private:
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!audio_) return;
         SDL_PauseAudioDevice(audio_, 0);
-        if (log_) std::fprintf(log_, "open %llu\n", static_cast<unsigned long long>(nowMicros()));
+        if (!log_) return;
+        // Flushed at once: a test watches for the opening while the device plays.
+        std::fprintf(log_, "open %llu\n", static_cast<unsigned long long>(nowMicros()));
+        std::fflush(log_);
     }
 
     // On the sound device's thread.
