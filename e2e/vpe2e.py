@@ -282,7 +282,7 @@ class Game:
                 raise Failure("timed out waiting for " + what)
             time.sleep(0.01)
 
-    def wait_window(self):
+    def wait_window(self, timeout=None):
         def found():
             r = self.x.run(["xdotool", "search", "--name", "^VIREZI-PLOXTER$"], check=False)
             ids = r.split()
@@ -295,7 +295,7 @@ class Game:
             self.window = ids[-1]
             self.screen.area(int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"]))
             return True
-        self.wait(found, "the game window")
+        self.wait(found, "the game window", timeout)
         self.x.run(["xdotool", "windowfocus", self.window], check=False)
 
     def close_window(self):
@@ -573,6 +573,12 @@ def inside(name, inset):
     """A rectangle of the layout without its outer `inset` pixels."""
     x1, y1, x2, y2 = LAYOUT[name][:4]
     return x1 + inset, y1 + inset, x2 - inset, y2 - inset
+
+
+def title_shown(p):
+    """The title screen on `p` (a screen or a page's picture): its cyan
+    frame and the yellow of its big lettering."""
+    return p.pixel(47, 125) == 3 and p.pixel(42, 12) == 3 and p.count(60, 25, 590, 115, 14) > 500
 
 
 def confirmation_shown(pixel):

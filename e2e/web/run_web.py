@@ -281,7 +281,7 @@ MAX_1, MAX_2 = inside("max.1", 1), inside("max.2", 1)
 
 # What each point of game.steps looks like: the browser test waits for it.
 POINTS = {
-    "title": lambda p: p.pixel(47, 125) == 3 and p.pixel(42, 12) == 3 and p.count(60, 25, 590, 115, 14) > 500,
+    "title": vpe2e.title_shown,
     "player-count": lambda p: p.pixel(113, 165) == 7 and p.pixel(*plate("count.two")) == 14
     and p.pixel(*plate("count.one")) == 3,
     "one-player": lambda p: p.pixel(*plate("count.one")) == 14 and p.pixel(*plate("count.two")) == 3,
