@@ -350,6 +350,12 @@ std::string pageStart(const std::string& title, const char* style) {
            title + "</title><style>" + style + "</style></head><body>\n";
 }
 
+bool startsAsOurPage(std::string_view bytes) {
+    const std::string start = pageStart("", "");
+    const std::string_view head = std::string_view(start).substr(0, start.find("<title>") + 7);
+    return bytes.substr(0, head.size()) == head;
+}
+
 std::string escapeHtml(std::string_view text) {
     std::string out;
     out.reserve(text.size());

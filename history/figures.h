@@ -208,6 +208,9 @@ std::string escapeHtml(std::string_view text);
 // be fetched, only its own style and pictures made of data run.  `title`
 // is HTML already.
 std::string pageStart(const std::string& title, const char* style);
+// Whether `bytes` begin as a page of pageStart does, up to its title: a
+// report or sheet of the program's, which a new one may replace.
+bool startsAsOurPage(std::string_view bytes);
 // "7 · 8", "56 : 7", "12 − 5", "3 + 4" in a worksheet's signs.
 std::string operatorSign(char op);
 

@@ -16,6 +16,10 @@ namespace vp::history {
 inline constexpr const char* kHistoryFile = "verlauf.csv";
 // Present in the data folder: the history is switched off.
 inline constexpr const char* kHistoryOffMarker = "verlauf.aus";
+// The lines of games that found the history locked to the end of the
+// program, each time in a file of their own beside it, which the next
+// start or command of the history takes in.
+inline constexpr const char* kLateLinesPrefix = "verlauf-nachtrag-";
 
 // The columns every line has, first and in this order; a later version may
 // add more at the end.

@@ -1,40 +1,49 @@
 #include "history/merge.h"
 
-#include <set>
-#include <tuple>
-
 namespace vp::history {
 
-bool readSource(std::string_view bytes, MergeSource& source) {
-    bool header = false, content = false;
-    forEachLine(bytes, [&](LineKind kind, const Row* r, std::string_view) {
-        header = header || kind == LineKind::Header;
-        content = content || kind != LineKind::Blank;
-        if (kind == LineKind::Row) source.rows.push_back(*r);
-        if (kind == LineKind::Damaged) ++source.damaged;
-    });
-    return !(content && !header && source.rows.empty());
+bool Merge::knownBefore(const Row& r) {
+    const auto bit = static_cast<std::uint8_t>(1u << ((r.player - 1) * 4 + (r.task - 1)));
+    std::uint8_t& lines = known_[r.game];
+    const bool known = (lines & bit) != 0;
+    lines = static_cast<std::uint8_t>(lines | bit);
+    return known;
 }
 
-std::string mergeHistories(std::string_view current, std::vector<MergeSource>& sources) {
-    using Key = std::tuple<std::string, int, int>;
-    std::set<Key> there;
-    readHistory(current, [&](const Row& r) { there.insert({r.game, r.player, r.task}); });
-    std::string next(current);
-    if (next.empty()) next = headerLine();
-    else if (next.back() != '\n') next += "\r\n";
-    for (MergeSource& s : sources) {
-        s.added = s.known = 0;
-        for (const Row& r : s.rows) {
-            if (!there.insert({r.game, r.player, r.task}).second) {
-                ++s.known;
-                continue;
-            }
-            next += encodeRow(r);
-            ++s.added;
+void Merge::know(const Pieces& history) {
+    LineReader reader([&](LineKind kind, const Row* r, std::string_view) {
+        if (kind == LineKind::Row) knownBefore(*r);
+    });
+    history([&](std::string_view piece) {
+        if (piece.empty()) return;
+        empty_ = false;
+        torn_ = piece.back() != '\n';
+        reader.feed(piece);
+    });
+    reader.finish();
+}
+
+bool Merge::add(const Pieces& source, MergeCounts& c, const Put& put) {
+    bool header = false, content = false;
+    c = {};
+    LineReader reader([&](LineKind kind, const Row* r, std::string_view) {
+        header = header || kind == LineKind::Header;
+        content = content || kind != LineKind::Blank;
+        if (kind == LineKind::Damaged) ++c.damaged;
+        if (kind != LineKind::Row) return;
+        if (knownBefore(*r)) {
+            ++c.known;
+            return;
         }
-    }
-    return next;
+        if (empty_) put(headerLine());
+        else if (torn_) put("\r\n");
+        empty_ = torn_ = false;
+        put(encodeRow(*r));
+        ++c.added;
+    });
+    source([&](std::string_view piece) { reader.feed(piece); });
+    reader.finish();
+    return !(content && !header && c.added + c.known == 0);
 }
 
 std::string forgetInHistory(std::string_view current, const std::string& name, ForgetCounts& c) {

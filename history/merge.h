@@ -2,29 +2,47 @@
 // desktop's commands and the browser's panel make the same edits.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "history/history.h"
 
 namespace vp::history {
 
-// The good lines of another device's history, and what a merge made of them.
-struct MergeSource {
-    std::vector<Row> rows;
-    long damaged = 0;  // lines skipped: not taken
-    long added = 0;    // set by mergeHistories
+// What a merge made of another device's history.
+struct MergeCounts {
+    long added = 0;    // good lines new to the history, added
     long known = 0;    // the same game, player and task already there
+    long damaged = 0;  // lines skipped: not taken
 };
 
-// False when `bytes` hold something but neither a header nor a good line:
-// not a history of this game.
-bool readSource(std::string_view bytes, MergeSource& source);
+// Gathers other devices' histories into one, a line at a time, so that no
+// file is held whole: the lines the history has (each good line's game,
+// player and task), and each line of a source it has not yet, written
+// after them as the history writes its lines.
+class Merge {
+public:
+    using Put = std::function<bool(std::string_view bytes)>;
 
-// `current` with every row of the sources it does not have yet at its end,
-// in order; a header first into an empty history.
-std::string mergeHistories(std::string_view current, std::vector<MergeSource>& sources);
+    // The history as it stands.
+    void know(const Pieces& history);
+    // Hands `put` the good lines of `source` that are new, each known from
+    // then on (the header first into an empty history, a line end first
+    // after a torn last line).  False when the source holds something but
+    // neither a header nor a good line: not a history of this game, and
+    // nothing of it was put.
+    bool add(const Pieces& source, MergeCounts& counts, const Put& put);
+
+private:
+    bool knownBefore(const Row& row);
+
+    // Per game, a bit for each of its eight lines (player, task).
+    std::unordered_map<std::string, std::uint8_t> known_;
+    bool empty_ = true;
+    bool torn_ = false;
+};
 
 struct ForgetCounts {
     long own = 0;       // the child's lines, removed

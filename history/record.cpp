@@ -71,8 +71,8 @@ std::vector<Row> rowsOfGame(const GameState& g, const std::string& id, const std
 }
 
 bool switchedOff() {
-    Text bytes;
-    std::string why;
+    std::string bytes;
+    Text why;
     // A marker that is there but cannot be read still says off.
     return platform::readFile(kHistoryOffMarker, bytes, why) != platform::ReadResult::NotFound;
 }
@@ -85,7 +85,9 @@ void recordGame(GameState& g) {
     if (rows.empty()) return;
     std::string lines;
     for (const Row& r : rows) lines += encodeRow(r);
-    platform::appendToFileSoon(kHistoryFile, lines, headerLine());
+    platform::appendToFileSoon(kHistoryFile, lines, headerLine(), kLateLinesPrefix);
+    // Where the machine appends at once, what went wrong is known now.
+    sayTrouble(g, false);
 }
 
 void sayTrouble(GameState& g, bool wait) {

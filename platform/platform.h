@@ -27,6 +27,9 @@
 namespace platform {
 
 using Text = std::string;  // code-page-437 bytes, never UTF-8
+// UTF-8 bytes: the history, the report and the sheet, markers, messages
+// aside.
+using Utf8 = std::string;
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 350;
@@ -176,56 +179,88 @@ MouseState mouseState();
 void dropHeldPress();
 
 // ----------------------------------------------------------------- files
-// The game's files, in the current directory, read and written whole.
+// The files of the current directory (a name may also be a path), kept by
+// the machine's storage: on the desktop the folder itself, on a page the
+// browser's storage.  Two kinds: the game's files, read and written whole,
+// and files that grow by appends and that several writers share (the
+// history), each call of which holds the file's lock for its whole work
+// and opens the file afresh, so that no writer ever loses another's lines.
+// Bytes are handed on as they are; a reason is German.
 
 enum class ReadResult { Ok, NotFound, Failed };
-// Reads the whole file.  A missing file and anything that is not a regular
-// file (a folder, a FIFO, a device) count as not found, so that reading
-// never blocks; a file that is there but cannot be opened or read to its
-// end (Failed) comes with a reason.
-ReadResult readFile(const char* name, Text& bytes, std::string& reason);
+// A file's bytes as they are read, in order, a piece at a time.
+using Piece = std::function<void(std::string_view piece)>;
+
+// Reads the file, handed to `piece` as it is read, so that a long one is
+// never held whole.  A missing file is not found with `why` empty; so is
+// anything there that is not a regular file (a folder, a FIFO, a device),
+// with `why` saying what it is, so that reading never blocks; a file that
+// is there but cannot be opened or read to its end (Failed) comes with a
+// reason, and the pieces so far are not all of it.
+ReadResult readFile(const char* name, const Piece& piece, Text& why);
+// The same into `bytes`, for the game's small files: of a huge one only
+// as much as any value of it could matter (16 MB).
+ReadResult readFile(const char* name, std::string& bytes, Text& why);
 // Puts `bytes` in place of the file as a whole new file: written beside it,
 // made durable, then renamed over it, so that a crash, a kill or a full
 // disk leaves the old file or the new one, never a part.  A symbolic link
 // is written through to its target; the file keeps its permission bits.
 // Empty on success, else the reason; the old file then stays as it was.
-std::string writeFile(const char* name, const Text& bytes);
+Text writeFile(const char* name, std::string_view bytes);
+// Removes the file; one that is not there is no failure.
+Text removeFile(const char* name);
+// The names of the files of the current directory that begin with
+// `prefix`, in no particular order.
+std::vector<std::string> filesStartingWith(const char* prefix);
 // Removes what writers of these files left behind when they were killed
 // mid-write (their temporaries in the current directory), and nothing else.
 void removeLeftoverTemporaries(std::initializer_list<const char*> names);
 
-// A file that grows by appends and that several writers share (a second
-// game on the same folder, a command run beside it): the history.  Each
-// call takes the file's lock for its whole work and opens the file afresh,
-// so that no writer ever loses another's lines.
-
+// A growing file that is new is made readable by its owner alone.
+//
 // Appends whole lines as one record, creating the file if it is missing.
 // A file whose last line was torn (no line end) gets "\r\n" first, so the
 // new lines start on a line of their own.  Empty on success, else the
-// reason; the lines already there stay as they were.
-std::string appendToFile(const char* name, const Text& bytes);
+// reason: a write that fails or stops short (a full disk) takes the file
+// back to its length before, under the lock, so the lines are there whole
+// or not at all.
+Text appendToFile(const char* name, std::string_view bytes);
 // Reads all of it, appends in order, with no size limit; as readFile
-// otherwise (a folder, FIFO or device counts as not found).
-ReadResult readGrowingFile(const char* name, Text& bytes, std::string& reason);
-// The same, handed to `piece` as it is read, in order, a small piece at a
-// time, so that a long file is never held whole.  On Failed the pieces so
-// far are not all of it.
-ReadResult readGrowingFile(const char* name, const std::function<void(std::string_view piece)>& piece,
-                           std::string& reason);
-// Replaces the whole file by edit(current content) in one step, holding
-// the lock from the read to the replacement, so that an append cannot fall
-// between them.  A missing file reads as empty.  Empty on success, else
-// the reason; on a failure the file stays as it was.
-std::string editGrowingFile(const char* name, const std::function<Text(const Text&)>& edit);
+// otherwise.  The lock waits for an append under way, so that no torn half
+// of one is read.
+ReadResult readGrowingFile(const char* name, const Piece& piece, Text& why);
+
+// An edit of a growing file, made while its lock is held from the read to
+// the write, so that no append can fall between them.  `current` hands
+// the file as it stands (a missing file is empty); `put` takes the edit's
+// bytes, a piece at a time, false once they can no longer be written.  An
+// edit that returns a reason is given up, and nothing of it stays.
+using Pieces = std::function<void(const Piece& piece)>;
+using Put = std::function<bool(std::string_view bytes)>;
+using Edit = std::function<Text(const Pieces& current, const Put& put)>;
+// What `put` takes: lines to go after the file's bytes as they stand, or
+// the whole new file.
+enum class EditKind { Append, Replace };
+// How long a writer waits for another program's lock.
+constexpr int kWaitForever = -1;
+// Empty on success, else the reason (the edit's own, or the storage's);
+// on a failure the file stays as it was.  A browser makes the edit again,
+// from the start, if another tab replaced the file meanwhile.
+Text editGrowingFile(const char* name, EditKind kind, const Edit& edit, int lockWaitMillis = kWaitForever);
 
 // As appendToFile, with `header` first when the file is new or empty (as
 // seen under the lock), and without the caller waiting for the disk: the
-// machine may hand the append to a worker of its own.  Appends still
-// happen one after another in the order handed over, and the end of the
-// program (also by closing the window) waits for them.
-void appendToFileSoon(const char* name, const Text& bytes, const Text& header = {});
-// The reasons of the appends handed over that have failed since the last
-// call, one line each; empty if none.  With `wait`, once all are done.
+// machine may hand the append to a worker of its own.  Appends happen one
+// after another in the order handed over.  One that finds the file locked
+// by another program for 3 s waits and goes with the next append to the
+// file; what still waits at the end of the program (also by closing the
+// window) waits 3 s more and then goes whole into a file of its own beside
+// it, named `spillPrefix`, the moment and the file's extension, and the
+// person at the machine is told.
+void appendToFileSoon(const char* name, const Utf8& bytes, const Utf8& header, const char* spillPrefix);
+// The reasons of the appends handed over that have failed or wait since
+// the last call, one line each; empty if none.  With `wait`, once all are
+// done, and what waits has gone into its own file: the end of the program.
 std::string appendFailures(bool wait);
 
 // ------------------------------------------------------------- the world
@@ -241,16 +276,15 @@ WallClock wallClock();
 // Bits from the operating system's random source, never from random():
 // for names of things that must not change what the game deals next.
 std::uint64_t systemRandomBits();
-// A message (UTF-8) for the person at the machine, never on the picture:
-// stderr on the desktop; a page may show it beside the picture.
-void sayAside(const std::string& message);
-// Why a call on a file failed, in German, for an errno value; the
-// system's own text for the rare ones.
+// A message for the person at the machine, never on the picture: stderr
+// on the desktop; a page may show it beside the picture.
+void sayAside(const Utf8& message);
+// Why a call on a file failed, in German, for an errno value.
 Text errorReason(int error);
 // Code-page-437 text as UTF-8, for what goes to a terminal (stderr), and
 // UTF-8 (a folder's name) as code-page-437 text, '?' where it has none.
-std::string utf8Text(const Text& text);
-Text cp437Text(const std::string& utf8);
+Utf8 utf8Text(const Text& text);
+Text cp437Text(const Utf8& utf8);
 
 // The exit code of the process if the player closes the window now; 0
 // unless set.

@@ -1,6 +1,6 @@
 // What tests and tools look into or set on the machine, beyond what the
 // game itself uses: the picture, the generator's state, the pointer
-// counter, the text screen's cells.  Game code includes platform.h only.
+// counter, the text screen's cells, a full disk.  Game code includes platform.h only.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,10 @@ void seedRandomWith(double seconds);
 
 int pointerCounter();
 bool pointerVisible();  // the counter is 0
+
+// A full disk for the POSIX storage's writes: after `bytes` more bytes
+// every write fails as on a full disk (the one that reaches the limit
+// writes short); -1 lifts it.
+void limitWritesForTests(long long bytes);
 
 }  // namespace platform

@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
+#include "history/history.h"
+#include "program/history_commands.h"
 #include "state/files.h"
 
 namespace vp {
@@ -128,6 +132,52 @@ std::optional<Text> enterDataFolder(const ProgramOptions& options) {
     if (auto e = prepareDataFolder(folder, options.defaults)) return e;
     if (::chdir(folder.c_str()) != 0) return "Ordner kann nicht betreten werden:\n" + onScreen(folder) + because(errno);
     return std::nullopt;
+}
+
+bool enterCommandFolder(const ProgramOptions& options, bool make, std::vector<std::string>& files) {
+    for (std::string& f : files) {
+        std::error_code e;
+        const std::filesystem::path p = std::filesystem::absolute(f, e);
+        if (!e) f = p.string();
+    }
+    Text error;
+    const auto chosen = chosenDataFolder(options, error);
+    if (!chosen) {
+        std::fprintf(stderr, "virezi-ploxter: %s\n", platform::utf8Text(error).c_str());
+        return false;
+    }
+    const std::string& folder = *chosen;
+    if (!folder.empty()) {
+        if (make) error = prepareDataFolder(folder, "").value_or(Text());
+        if (error.empty() && ::chdir(folder.c_str()) != 0)
+            error = errno == ENOENT && !make ? "kein Verlauf in " + shown(folder) + ": den Ordner gibt es nicht."
+                                             : "Ordner kann nicht betreten werden: " + shown(folder) + because(errno);
+        if (!error.empty()) {
+            for (char& c : error)
+                if (c == '\n') c = ' ';
+            std::fprintf(stderr, "virezi-ploxter: %s\n", platform::utf8Text(error).c_str());
+            return false;
+        }
+    }
+    tidyDataFolder();
+    return true;
+}
+
+void tidyDataFolder() {
+    platform::removeLeftoverTemporaries({kSettingsFile, kPlayersFile, history::kHistoryFile});
+    for (const std::string& name : platform::filesStartingWith(history::kLateLinesPrefix)) {
+        std::vector<ImportFile> late(1);
+        late[0].shownAs = name;
+        late[0].read = [name](const platform::Piece& piece, Text& why) {
+            return platform::readFile(name.c_str(), piece, why);
+        };
+        Utf8 said;
+        // A program still holding the history's lock: they wait for the
+        // next start.
+        if (importInto(late, said, 3000) != Imported::Done) continue;
+        platform::removeFile(name.c_str());
+        if (late[0].counts.added) platform::sayAside("In den Verlauf nachgetragen: " + importedText(late[0]));
+    }
 }
 
 }  // namespace vp

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "program/options.h"
@@ -43,5 +44,19 @@ std::optional<std::string> chosenDataFolder(const ProgramOptions& options, Text&
 // environment: decided, made, filled, and made the current folder.  The
 // error is the text of the error screen.
 std::optional<Text> enterDataFolder(const ProgramOptions& options);
+
+// The way of every command of the history into its folder: `files` (the
+// command line's) made absolute against the folder the program was
+// started in, then the data folder made the current one, made first if
+// `make`, and tidied.  False when there is none to be had, said on stderr
+// (German, UTF-8); a folder that is not there and not to be made holds no
+// history.
+bool enterCommandFolder(const ProgramOptions& options, bool make, std::vector<std::string>& files);
+
+// What the folder's writers left behind goes before anything is read:
+// the temporaries of the game's files and the history that a kill left,
+// and the lines of games that found the history locked (taken into it;
+// what is taken is said aside).
+void tidyDataFolder();
 
 }  // namespace vp

@@ -4,6 +4,7 @@
 
 #include "history/record.h"
 #include "platform/platform.h"
+#include "program/data_folder.h"
 #include "screens/dialogs/player_setup.h"
 #include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/correction.h"
@@ -133,8 +134,9 @@ void announceGame(GameState& g) {
 
 int runProgram(GameState& g) {
     // Not a step of the game's own: what a save killed midway left behind
-    // goes before anything is read.
-    removeLeftoverTemporaries();
+    // goes before anything is read, and lines that waited for the history
+    // come in.
+    tidyDataFolder();
     seedRandom();
     if (auto e = loadFontFile(g)) return stopWithFileError(*e);
     queryAdapterFonts();

@@ -1,17 +1,24 @@
 #include "program/report_commands.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <iostream>
 #include <string>
 
+#include "history/figures.h"
 #include "history/history.h"
 #include "history/report.h"
 #include "history/sheet.h"
 #include "platform/platform.h"
 #include "program/data_folder.h"
+#include "program/history_commands.h"
 #include "program/page_inputs.h"
+#include "state/files.h"
 
 namespace vp {
 
@@ -19,47 +26,26 @@ namespace {
 
 constexpr int kUnknown = 2;  // a name or file the command does not know
 
-// The data folder as the game would play in it ("" for the current one);
-// false, with the reason said, where there is none to be had.
-bool dataFolderOf(const ProgramOptions& o, std::string& folder) {
-    platform::Text error;
-    const auto chosen = chosenDataFolder(o, error);
-    if (!chosen) {
-        std::fprintf(stderr, "virezi-ploxter: %s\n", platform::utf8Text(error).c_str());
-        return false;
-    }
-    folder = *chosen;
-    return true;
-}
-
-std::string inFolder(const std::string& folder, const std::string& file) {
-    if (folder.empty()) return file;
-    return folder + (folder.back() == '/' ? "" : "/") + file;
-}
-
-// Printed in full, so that a parent can open it from any folder (also a
-// history not written yet); as given where it cannot be resolved.
-std::string absolutePath(const std::string& path) {
-    std::error_code e;
-    const std::filesystem::path full = std::filesystem::weakly_canonical(path, e);
-    return e ? path : full.string();
+std::string shown(const std::string& path) {
+    char full[PATH_MAX];
+    return ::realpath(path.c_str(), full) ? std::string(full) : path;
 }
 
 int unknownName(const std::string& name, const std::string& history) {
     std::fprintf(stderr,
                  "virezi-ploxter: \u201E%s\u201C kommt im Verlauf %s nicht vor (Namen genau wie im Spiel, mit "
                  "Gro\u00DF- und Kleinschreibung)\n",
-                 name.c_str(), absolutePath(history).c_str());
+                 name.c_str(), shown(history).c_str());
     return kUnknown;
 }
 
 int write(const std::string& path, const std::string& html, const char* what) {
-    if (const std::string why = platform::writeFile(path.c_str(), html); !why.empty()) {
+    if (const platform::Text why = platform::writeFile(path.c_str(), html); !why.empty()) {
         std::fprintf(stderr, "virezi-ploxter: %s nicht geschrieben: %s: %s\n", what, path.c_str(),
                      platform::utf8Text(why).c_str());
         return EXIT_FAILURE;
     }
-    std::printf("%s\n", absolutePath(path).c_str());
+    std::printf("%s\n", shown(path).c_str());
     return EXIT_SUCCESS;
 }
 
@@ -71,30 +57,82 @@ std::string fileNamePart(const std::string& name) {
     return out.empty() ? "kind" : out;
 }
 
-}  // namespace
+std::string baseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
-namespace {
+// The game's files and the history, by name wherever they are, or as the
+// same file as one of the data folder's under another name.
+bool isTheGamesFile(const std::string& path) {
+    const char* const ours[] = {history::kHistoryFile, kSettingsFile, kPlayersFile, kFontFile};
+    struct stat target {};
+    const bool there = ::stat(path.c_str(), &target) == 0;
+    for (const char* name : ours) {
+        struct stat st {};
+        if (baseName(path) == name || baseName(shown(path)) == name) return true;
+        if (there && ::stat(name, &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) return true;
+    }
+    return false;
+}
+
+// Whether a page may go to `path`: a new file, or an earlier page of the
+// program's; anything else only after a yes at the terminal or with
+// --yes, and never the game's own files or what is not a regular file.
+// The exit code of a refusal, else 0.
+int refusedTarget(const std::string& path, bool yes) {
+    if (isTheGamesFile(path)) {
+        std::fprintf(stderr, "virezi-ploxter: %s ist eine Datei des Spiels; nichts geschrieben.\n", path.c_str());
+        return kUnknown;
+    }
+    std::string head;
+    platform::Text why;
+    switch (platform::readFile(path.c_str(), head, why)) {
+    case platform::ReadResult::NotFound:
+        if (why.empty()) return 0;
+        std::fprintf(stderr, "virezi-ploxter: %s %s; nichts geschrieben.\n", path.c_str(),
+                     platform::utf8Text(why).c_str());
+        return kUnknown;
+    case platform::ReadResult::Failed:
+        std::fprintf(stderr, "virezi-ploxter: %s l\u00E4sst sich nicht lesen (%s); nichts geschrieben.\n", path.c_str(),
+                     platform::utf8Text(why).c_str());
+        return kUnknown;
+    case platform::ReadResult::Ok: break;
+    }
+    if (history::startsAsOurPage(head) || yes) return 0;
+    const std::string question = path +
+                                 " gibt es schon, und es ist kein Bericht und kein \u00DCbungsblatt von "
+                                 "VIREZI-PLOXTER.";
+    if (!::isatty(STDIN_FILENO)) {
+        std::fprintf(stderr, "virezi-ploxter: %s Ersetzen nur mit --yes.\n", question.c_str());
+        return kUnknown;
+    }
+    if (askedYes(question + "\nErsetzen?", std::cin, std::cerr)) return 0;
+    std::fprintf(stderr, "Nichts geschrieben.\n");
+    return EXIT_FAILURE;
+}
 
 // Reads the history as it comes (a long one is never held whole) into the
 // page `make` makes of it, and writes the page to `file` (relative to the
 // caller's folder) or to `defaultFile` in the data folder.  Whether the
 // history was all there is said before anything is said of the name.  No
 // history yet is an empty one for the report of every child (a parent
-// sees that no game has been counted); a child it cannot know.
+// sees that no game has been counted), in the data folder made as the
+// game makes it at its first start; a child it cannot know.
 int runPageCommand(
-    const ProgramOptions& o, const std::string& defaultFile, const char* what,
+    const ProgramOptions& o, bool everyChild, const std::string& defaultFile, const char* what,
     const std::function<bool(const history::Pieces&, const std::string& historyAt, std::string&)>& make) {
-    std::string folder;
-    if (!dataFolderOf(o, folder)) return kUnknown;
-    const std::string historyPath = inFolder(folder, history::kHistoryFile);
+    std::vector<std::string> files = o.files;
+    if (!enterCommandFolder(o, everyChild, files)) return kUnknown;
+    const std::string target = files.empty() ? defaultFile : files.front();
+    if (const int refused = refusedTarget(target, o.yes)) return refused;
+    const std::string historyPath = shown(".") + "/" + history::kHistoryFile;
     platform::ReadResult read = platform::ReadResult::NotFound;
-    std::string why;
+    platform::Text why;
     std::string html;
-    const bool known = make(
-        [&](const std::function<void(std::string_view)>& piece) {
-            read = platform::readGrowingFile(historyPath.c_str(), piece, why);
-        },
-        historyPath, html);
+    const bool known =
+        make([&](const platform::Piece& piece) { read = platform::readGrowingFile(history::kHistoryFile, piece, why); },
+             historyPath, html);
     if (read == platform::ReadResult::Failed) {
         std::fprintf(stderr, "virezi-ploxter: Verlauf nicht lesbar: %s: %s\n", historyPath.c_str(),
                      platform::utf8Text(why).c_str());
@@ -102,30 +140,22 @@ int runPageCommand(
     }
     if (!known && read == platform::ReadResult::NotFound) {
         std::fprintf(stderr, "virezi-ploxter: kein Verlauf gefunden: %s (noch kein Spiel gez\u00E4hlt?)\n",
-                     absolutePath(historyPath).c_str());
+                     historyPath.c_str());
         return kUnknown;
     }
     if (!known) return unknownName(o.name, historyPath);
-    if (!o.files.empty()) return write(o.files.front(), html, what);
-    // The game makes its folder at its first start; a report asked for
-    // before it is made in the same way.
-    if (!folder.empty()) {
-        if (const auto error = prepareDataFolder(folder, "")) {
-            std::fprintf(stderr, "virezi-ploxter: %s\n", platform::utf8Text(*error).c_str());
-            return EXIT_FAILURE;
-        }
-    }
-    return write(inFolder(folder, defaultFile), html, what);
+    return write(target, html, what);
 }
 
 }  // namespace
 
 int runReportCommand(const ProgramOptions& o) {
     return runPageCommand(
-        o, "bericht.html", "Bericht", [&](const history::Pieces& bytes, const std::string& at, std::string& html) {
+        o, o.name.empty(), "bericht.html", "Bericht",
+        [&](const history::Pieces& bytes, const std::string& at, std::string& html) {
             history::ReportRequest request;
             request.name = o.name;
-            request.historyAt = absolutePath(at);
+            request.historyAt = at;
             request.madeOn = todayAsPrinted();
             request.forgetHint =
                 "L\u00F6schen: virezi-ploxter --forget NAME entfernt alle Zeilen eines Kindes; wer die "
@@ -135,7 +165,7 @@ int runReportCommand(const ProgramOptions& o) {
 }
 
 int runSheetCommand(const ProgramOptions& o) {
-    return runPageCommand(o, "uebungsblatt-" + fileNamePart(o.name) + ".html", "\u00DCbungsblatt",
+    return runPageCommand(o, false, "uebungsblatt-" + fileNamePart(o.name) + ".html", "\u00DCbungsblatt",
                           [&](const history::Pieces& bytes, const std::string&, std::string& html) {
                               history::SheetRequest request;
                               request.name = o.name;

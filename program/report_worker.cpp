@@ -1,8 +1,11 @@
 // The browser's report module, apart from the game: the report, the sheet
 // and the history's edits for the page's parents' panel, run in a worker
-// (platform/web/site/report-worker.js) on bytes the page read from its
-// storage.  Each call leaves its answer in one buffer the worker copies
-// out (vp_result, vp_result_length) before the next call.
+// (platform/web/site/report-worker.js).  The report and the sheet are made
+// from bytes the page read from its storage; the edits are the desktop's
+// own, on the page's storage through messages, so that there is one edit
+// of the history and it is this C++.  Each call leaves its answer in one
+// buffer the worker copies out (vp_result, vp_result_length) before the
+// next call.
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "history/merge.h"
 #include "history/report.h"
 #include "history/sheet.h"
+#include "platform/web/browser_storage.h"
+#include "program/history_commands.h"
 #include "program/page_inputs.h"
 
 namespace {
@@ -22,11 +27,17 @@ std::string_view bytesOf(const char* data, int length) { return {data, static_ca
 
 }  // namespace
 
+// The worker's machine, made when the module loads.
+int main() {
+    platform::web::startReportWorker();
+    return 0;
+}
+
 extern "C" {
 
 const char* vp_result() { return g_result.data(); }
 int vp_result_length() { return static_cast<int>(g_result.size()); }
-// The counts of the last merge (added, already there, damaged) or
+// The counts of the last import (added, already there, damaged) or
 // forgetting (the child's lines, as Gegner, damaged).
 long vp_count(int i) { return i >= 0 && i < 3 ? g_counts[i] : 0; }
 
@@ -64,26 +75,30 @@ int vp_names(const char* bytes, int length) {
     return n;
 }
 
-// 1 and the merged history; 0 when `other` is not a history.
-int vp_merge(const char* current, int currentLength, const char* other, int otherLength) {
-    std::vector<vp::history::MergeSource> sources(1);
-    g_result.clear();
-    if (!vp::history::readSource(bytesOf(other, otherLength), sources[0])) return 0;
-    g_result = vp::history::mergeHistories(bytesOf(current, currentLength), sources);
-    g_counts[0] = sources[0].added;
-    g_counts[1] = sources[0].known;
-    g_counts[2] = sources[0].damaged;
-    return 1;
+// The file the page chose (vpChoose), named `shownAs`, gathered into the
+// history; 1 and what was taken, or 0 and why nothing was.
+int vp_import(const char* shownAs) {
+    std::vector<vp::ImportFile> files(1);
+    files[0].shownAs = shownAs;
+    files[0].read = platform::web::readChosenFile;
+    const bool done = vp::importInto(files, g_result) == vp::Imported::Done;
+    if (done) g_result = vp::importedText(files[0]);
+    g_counts[0] = files[0].counts.added;
+    g_counts[1] = files[0].counts.known;
+    g_counts[2] = files[0].counts.damaged;
+    return done ? 1 : 0;
 }
 
-// The history without the child; the number of lines it touched.
-long vp_forget(const char* bytes, int length, const char* name) {
+// The history without the child; 1 and what was done, or 0 and why not.
+int vp_forget(const char* name) {
     vp::history::ForgetCounts c;
-    g_result = vp::history::forgetInHistory(bytesOf(bytes, length), name, c);
+    const platform::Text why = vp::removeChild(name, c);
+    g_result = why.empty() ? vp::forgottenText(name, c)
+                           : std::string("Der Verlauf wurde nicht geschrieben (") + platform::utf8Text(why) + ").";
     g_counts[0] = c.own;
     g_counts[1] = c.opponent;
     g_counts[2] = c.damaged;
-    return c.own + c.opponent + c.damaged;
+    return why.empty() ? 1 : 0;
 }
 
 }  // extern "C"

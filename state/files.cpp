@@ -161,6 +161,4 @@ bool saveSettings(const GameState& g) { return saveGameFile(kSettingsFile, encod
 
 bool savePlayerSetup(const GameState& g) { return saveGameFile(kPlayersFile, encodePlayerSetup(g)); }
 
-void removeLeftoverTemporaries() { platform::removeLeftoverTemporaries({kSettingsFile, kPlayersFile}); }
-
 }  // namespace vp

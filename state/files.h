@@ -29,8 +29,6 @@ std::optional<FileError> loadPlayerSetup(GameState& g);
 // stays as it was.
 bool saveSettings(const GameState& g);
 bool savePlayerSetup(const GameState& g);
-// What a save that was killed midway left behind, removed at start-up.
-void removeLeftoverTemporaries();
 
 // The text reader of these files, apart for tests: values one per line,
 // lines ended by CR LF (LF or CR alone are read too).

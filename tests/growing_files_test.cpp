@@ -1,6 +1,7 @@
 // A file that grows by appends, shared by processes that write it at once:
 // no writer loses another's lines, a replacement loses no append made
-// meanwhile, and a writer killed mid-append leaves the lines before whole.
+// meanwhile, a writer killed mid-append leaves the lines before whole, and
+// a write that fails (a full disk) leaves nothing of itself.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "tests/support.h"
 
 namespace vp::test {
@@ -37,19 +39,25 @@ std::vector<std::string> linesOf(const std::string& bytes) {
     return out;
 }
 
-// Read whole, and read in the pieces it comes in: the same bytes.
 std::string readAll() {
-    Text bytes;
-    std::string why;
-    EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::Ok) << why;
     std::string joined;
+    Text why;
     EXPECT_EQ(platform::readGrowingFile(
                   kHistory, [&](std::string_view piece) { joined += piece; }, why),
               ReadResult::Ok)
         << why;
-    EXPECT_EQ(joined.size(), bytes.size());
-    EXPECT_TRUE(joined == bytes) << "read in pieces, the bytes differ";
-    return bytes;
+    return joined;
+}
+
+// An edit that replaces the file by `edit` of all of it.
+std::string replaceWith(const std::function<std::string(const std::string&)>& edit) {
+    return platform::editGrowingFile(kHistory, platform::EditKind::Replace,
+                                     [&](const platform::Pieces& current, const platform::Put& put) {
+                                         std::string all;
+                                         current([&](std::string_view piece) { all += piece; });
+                                         put(edit(all));
+                                         return Text();
+                                     });
 }
 
 // Runs `work` in a child process; its exit status says whether every call
@@ -80,8 +88,8 @@ TEST(GrowingFiles, WritersAppendingAndReplacingAtOnceKeepEveryLine) {
     // merge keeps the entries it does not touch.
     auto editor = [] {
         for (int i = 0; i < kEdits; ++i) {
-            const std::string why = platform::editGrowingFile(
-                kHistory, [i](const Text& now) { return now + "E " + std::to_string(i) + "\r\n"; });
+            const std::string why =
+                replaceWith([i](const std::string& now) { return now + "E " + std::to_string(i) + "\r\n"; });
             if (!why.empty()) return false;
         }
         return true;
@@ -131,18 +139,18 @@ TEST(GrowingFiles, AWriterKilledMidAppendLeavesTheLinesBeforeWhole) {
 
 TEST(GrowingFiles, AMissingFileReadsAsNotFoundAndEditsAsEmpty) {
     ScratchDir dir;
-    Text bytes;
-    std::string why;
-    EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::NotFound);
+    Text why;
     int pieces = 0;
-    const auto counted = [&](std::string_view) { ++pieces; };
-    EXPECT_EQ(platform::readGrowingFile(kHistory, counted, why), ReadResult::NotFound);
+    const platform::Piece count = [&](std::string_view) { ++pieces; };
+    EXPECT_EQ(platform::readGrowingFile(kHistory, count, why), ReadResult::NotFound);
+    EXPECT_EQ(why, "");
     EXPECT_EQ(pieces, 0);
-    // A folder or a FIFO in its place is not one to read, and no wait.
+    // A folder or a FIFO in its place is not one to read, and no wait; it
+    // says what it is.
     for (int place = 0; place < 2; ++place) {
         ASSERT_EQ(place == 0 ? ::mkdir(kHistory, 0700) : ::mkfifo(kHistory, 0600), 0);
-        EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::NotFound);
-        EXPECT_EQ(platform::readGrowingFile(kHistory, counted, why), ReadResult::NotFound);
+        EXPECT_EQ(platform::readGrowingFile(kHistory, count, why), ReadResult::NotFound);
+        EXPECT_EQ(why, place == 0 ? "ist ein Ordner, keine Datei" : "ist eine benannte Pipe (FIFO), keine Datei");
         EXPECT_EQ(pieces, 0);
         ASSERT_EQ(::remove(kHistory), 0);
     }
@@ -150,21 +158,79 @@ TEST(GrowingFiles, AMissingFileReadsAsNotFoundAndEditsAsEmpty) {
     // the superuser cannot follow) is not missing: it says why.
     ASSERT_EQ(::symlink(kHistory, kHistory), 0);
     why.clear();
-    EXPECT_EQ(platform::readGrowingFile(kHistory, bytes, why), ReadResult::Failed);
-    EXPECT_FALSE(why.empty());
-    why.clear();
-    EXPECT_EQ(platform::readGrowingFile(kHistory, counted, why), ReadResult::Failed);
+    EXPECT_EQ(platform::readGrowingFile(kHistory, count, why), ReadResult::Failed);
     EXPECT_FALSE(why.empty());
     ASSERT_EQ(::remove(kHistory), 0);
-    Text seen = "unset";
-    EXPECT_EQ(platform::editGrowingFile(kHistory,
-                                        [&](const Text& now) {
-                                            seen = now;
-                                            return Text("1;Lea;3\r\n");
-                                        }),
+    std::string seen = "unset";
+    EXPECT_EQ(replaceWith([&](const std::string& now) {
+                  seen = now;
+                  return std::string("1;Lea;3\r\n");
+              }),
               "");
     EXPECT_EQ(seen, "");
     EXPECT_EQ(readAll(), "1;Lea;3\r\n");
+}
+
+// The disk fills up at each point of an append in turn: before anything,
+// inside the line end that a torn last line gets first, inside the lines.
+TEST(GrowingFiles, AnAppendOrAnEditThatRunsOutOfDiskLeavesTheFileAsItWas) {
+    ScratchDir dir;
+    const std::string before = "1;Lea;3\r\n2;Tom;2";  // torn: the append starts with "\r\n"
+    const std::string lines = "3;Ada;4\r\n4;Ida;1\r\n";
+    struct Way {
+        const char* what;
+        std::function<std::string()> write;
+        std::string after;  // with room enough
+    };
+    const Way ways[] = {
+        {"an append", [&] { return platform::appendToFile(kHistory, lines); }, before + "\r\n" + lines},
+        {"an edit that appends",
+         [&] {
+             return platform::editGrowingFile(kHistory, platform::EditKind::Append,
+                                              [&](const platform::Pieces&, const platform::Put& put) {
+                                                  for (char c : "\r\n" + lines) put(std::string(1, c));
+                                                  return Text();
+                                              });
+         },
+         before + "\r\n" + lines},
+        {"an edit that replaces", [&] { return replaceWith([&](const std::string& now) { return now + lines; }); },
+         before + lines},
+    };
+    for (const Way& way : ways) {
+        for (long long room : {0, 1, 5, 14}) {
+            SCOPED_TRACE(std::string(way.what) + ", room for " + std::to_string(room) + " bytes");
+            dir.write(kHistory, before);
+            platform::limitWritesForTests(room);
+            const std::string why = way.write();
+            platform::limitWritesForTests(-1);
+            EXPECT_EQ(why, "Datentr\x84ger voll");
+            EXPECT_EQ(dir.read(kHistory), before);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+                << "nothing beside the file";
+        }
+        dir.write(kHistory, before);
+        EXPECT_EQ(way.write(), "") << way.what;
+        EXPECT_EQ(dir.read(kHistory), way.after) << way.what;
+    }
+}
+
+TEST(GrowingFiles, ANewOneIsTheOwnersAloneAndAGivenUpEditLeavesNone) {
+    ScratchDir dir;
+    const mode_t mask = ::umask(022);
+    EXPECT_EQ(platform::editGrowingFile(kHistory, platform::EditKind::Append,
+                                        [](const platform::Pieces&, const platform::Put&) { return Text("nein"); }),
+              "nein");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / kHistory));
+    ASSERT_EQ(platform::appendToFile(kHistory, "1;Lea;3\r\n"), "");
+    struct stat st {};
+    ASSERT_EQ(::stat(kHistory, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A whole-file save keeps to the mask, and an edit to the file's own bits.
+    ASSERT_EQ(::chmod(kHistory, 0640), 0);
+    EXPECT_EQ(replaceWith([](const std::string& now) { return now + "2;Tom;2\r\n"; }), "");
+    ASSERT_EQ(::stat(kHistory, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::umask(mask);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "program/data_folder.h"
 #include "program/program.h"
 #include "state/files.h"
 #include "tests/support.h"
@@ -111,7 +112,7 @@ TEST(HardeningFaults, KilledWhileWritingLeavesTheOldOrTheNewFileWhole) {
         ASSERT_FALSE(loadSettings(check));
         ASSERT_FALSE(loadPlayerSetup(check));
         leftTemporary += filesBesides(dir.path().string(), {kSettingsFile, kPlayersFile}) > 0;
-        removeLeftoverTemporaries();
+        tidyDataFolder();
         ASSERT_EQ(filesBesides(dir.path().string(), {kSettingsFile, kPlayersFile}), 0)
             << "round " << round << ": a dead writer's temporary was kept";
     }

@@ -24,6 +24,7 @@ public:
 
     std::uint64_t nowMicros() override { return inner_->nowMicros(); }
     double startSecondsSinceMidnight() override { return inner_->startSecondsSinceMidnight(); }
+    Storage& storage() override { return inner_->storage(); }
     void present(const std::uint8_t* p, bool v, int x, int y) override { inner_->present(p, v, x, y); }
     void playSound(const SoundSegment& s) override { inner_->playSound(s); }
     void pumpEvents(int waitMillis) override {

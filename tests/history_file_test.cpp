@@ -314,7 +314,7 @@ TEST(HistoryWriters, TwoWritersAtOnceLoseNoLine) {
         pids.push_back(child([id] {
             for (int i = 0; i < kLines; ++i)
                 platform::appendToFileSoon(history::kHistoryFile, line(id + std::to_string(i), 1, 1, "Mia", ""),
-                                           history::headerLine());
+                                           history::headerLine(), history::kLateLinesPrefix);
         }));
     for (pid_t p : pids) ::waitpid(p, nullptr, 0);
     const std::string bytes = dir.read(history::kHistoryFile);

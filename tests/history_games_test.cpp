@@ -6,12 +6,20 @@
 // a tick an event falls.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "history/history.h"
+#include "program/history_commands.h"
 #include "program/program.h"
 #include "state/files.h"
 #include "tests/support.h"
@@ -56,12 +64,24 @@ void scriptPastTheDialogs(int players) {
 // The press falls `gap` ms after the event before; its release 10 ms later.
 void press(int x, int y, int gap) { hl::click(x, y, 1, gap); }
 
+void scriptPastTheEvaluation();
+void scriptLeave();
+
 void scriptAllOkAndLeave(int gapToAllOk) {
     press(530, 303, gapToAllOk);  // " Alles OK "
-    hl::key(" ", 60000);          // the correction, after the result screens
-    hl::key(" ", 1000);           // the statistics
-    press(98, 303, 1000);         // " BEENDEN "
-    press(100, 138, 40);          // " JA "
+    scriptPastTheEvaluation();    // the correction and the statistics, after the result screens
+    scriptLeave();
+}
+
+// The correction and the statistics of a game just ended.
+void scriptPastTheEvaluation() {
+    hl::key(" ", 60000);
+    hl::key(" ", 1000);
+}
+
+void scriptLeave() {
+    press(98, 303, 1000);  // " BEENDEN "
+    press(100, 138, 40);   // " JA "
 }
 
 class HistoryGames : public ::testing::Test {
@@ -71,6 +91,7 @@ protected:
         mouseButtonLatch = 0;
         (void)appendFailures(true);
     }
+    void TearDown() override { limitWritesForTests(-1); }
     int run() {
         GameState g;
         return runProgram(g);
@@ -293,6 +314,225 @@ TEST_F(HistoryGames, AHistoryThatCannotBeWrittenIsSaidOnceAndTheGameGoesOn) {
         EXPECT_NE(hl::asides()[0].find("verlauf.csv"), std::string::npos) << hl::asides()[0];
     }
     std::filesystem::remove(path);
+}
+
+// The history's lines counted by game, in file order.
+std::vector<std::string> gamesIn(const std::string& bytes) {
+    std::vector<std::string> games;
+    history::readHistory(bytes, [&](const history::Row& r) {
+        if (games.empty() || games.back() != r.game) games.push_back(r.game);
+    });
+    return games;
+}
+
+// A full disk while a game's lines are appended: the history as it was
+// before that game, and the reason said once, beside the picture.
+TEST_F(HistoryGames, AGameOnAFullDiskIsInTheHistoryWholeOrNotAtAll) {
+    writeFiles(dir, {});
+    scriptPastTheDialogs(1);
+    scriptAllOkAndLeave(1000);
+    ASSERT_EQ(run(), 0);
+    const std::string before = history();
+    ASSERT_EQ(gamesIn(before).size(), 1u);
+    for (long long room : {0, 40, 200}) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+        hl::start();
+        mouseButtonLatch = 0;
+        scriptPastTheDialogs(1);
+        scriptAllOkAndLeave(1000);
+        // Full once the dialogs have saved the players, in the field.
+        GameState g;
+        bool full = false;
+        hl::onWait([&] {
+            if (full || g.sheets[0][0].displayText.empty()) return;
+            limitWritesForTests(room);
+            full = true;
+        });
+        EXPECT_EQ(runProgram(g), 0);
+        hl::onWait({});
+        limitWritesForTests(-1);
+        EXPECT_EQ(history(), before);
+        ASSERT_EQ(hl::asides().size(), 1u);
+        EXPECT_EQ(hl::asides()[0],
+                  "Der Verlauf wurde nicht gespeichert (verlauf.csv: Datentr\u00E4ger voll); das Spiel geht weiter.");
+    }
+}
+
+// Another program that holds the history's lock, in a process of its own,
+// until it is let go.
+class LockHolder {
+public:
+    explicit LockHolder(const char* file) {
+        int held[2], go[2];
+        if (::pipe(held) != 0 || ::pipe(go) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(go[1]);  // or the wait for the parent's close never ends
+            const int fd = ::open(file, O_RDWR | O_CREAT, 0600);
+            char c = ::flock(fd, LOCK_EX) == 0 ? 'l' : 'x';
+            if (::write(held[1], &c, 1) != 1 || ::read(go[0], &c, 1) < 0) ::_exit(1);
+            ::_exit(0);
+        }
+        char c = 0;
+        locked_ = ::read(held[0], &c, 1) == 1 && c == 'l';
+        go_ = go[1];
+        ::close(held[0]);
+        ::close(held[1]);
+        ::close(go[0]);
+    }
+    ~LockHolder() { release(); }
+    bool locked() const { return locked_; }
+    void release() {
+        if (pid_ <= 0) return;
+        ::close(go_);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int go_ = -1;
+    bool locked_ = false;
+};
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A game whose history another program holds: its lines wait 3 s, the
+// wait is said once, and they go in with the next game's.
+TEST_F(HistoryGames, LinesThatFindTheHistoryLockedGoInWithTheNextGame) {
+    writeFiles(dir, {});
+    LockHolder other(history::kHistoryFile);
+    ASSERT_TRUE(other.locked());
+    scriptPastTheDialogs(1);
+    press(530, 303, 1000);
+    scriptPastTheEvaluation();
+    press(530, 303, 1000);  // the second game
+    scriptPastTheEvaluation();
+    scriptLeave();
+    GameState g;
+    // The other lets go once the first game has been counted.
+    hl::onWait([&] {
+        if (g.statistics[0].games == 1) other.release();
+    });
+    int code = -1;
+    const double seconds = secondsOf([&] { code = runProgram(g); });
+    hl::onWait({});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(g.statistics[0].games, 2);
+    EXPECT_GE(seconds, 3.0);
+    EXPECT_LT(seconds, 6.0) << "one wait of 3 s, not two";
+    const std::string bytes = history();
+    EXPECT_EQ(bytes.rfind(kHeader, 0), 0u);
+    const std::vector<std::string> games = gamesIn(bytes);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0], "S-20261225-120001-3fa9c2d1") << "the first game's lines first";
+    EXPECT_EQ(hl::asides(), (std::vector<std::string>{"Der Verlauf wurde nicht gespeichert (verlauf.csv: von einem "
+                                                      "anderen Programm gesperrt, kommt mit dem n\u00E4chsten Spiel "
+                                                      "dazu); das Spiel geht weiter."}));
+}
+
+// Held to the end: the lines wait 3 s more, then go into a file of their
+// own beside the history, said; the next start takes them in.
+TEST_F(HistoryGames, LinesStillLockedOutAtTheEndGoIntoAFileOfTheirOwnThatTheNextStartTakesIn) {
+    writeFiles(dir, {});
+    {
+        LockHolder other(history::kHistoryFile);
+        ASSERT_TRUE(other.locked());
+        scriptPastTheDialogs(1);
+        scriptAllOkAndLeave(1000);
+        int code = -1;
+        const double seconds = secondsOf([&] { code = run(); });
+        EXPECT_EQ(code, 0);
+        EXPECT_GE(seconds, 6.0) << "3 s after the game, 3 s more at the end";
+    }
+    EXPECT_EQ(history(), "");  // made by the other program, and left to it
+    std::vector<std::string> late;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(history::kLateLinesPrefix, 0) == 0) late.push_back(e.path());
+    ASSERT_EQ(late.size(), 1u);
+    const std::string name = std::filesystem::path(late[0]).filename();
+    EXPECT_EQ(name.size(), std::string("verlauf-nachtrag-20261225-120000-12345678.csv").size()) << name;
+    EXPECT_EQ(dir.read(name), kHeader + dir.read(name).substr(kHeader.size()));
+    EXPECT_EQ(gamesIn(dir.read(name)), (std::vector<std::string>{"S-20261225-120001-3fa9c2d1"}));
+    ASSERT_EQ(hl::asides().size(), 2u);
+    EXPECT_EQ(hl::asides()[1], "verlauf.csv war gesperrt; was hinein sollte, steht in " + name +
+                                   " und kommt beim n\u00E4chsten Start dazu.");
+
+    hl::Config anHourLater;
+    anHourLater.wallClockStartUtc += 3600;
+    hl::start(anHourLater);
+    mouseButtonLatch = 0;
+    scriptPastTheDialogs(1);
+    scriptAllOkAndLeave(1000);
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(std::filesystem::exists(late[0]));
+    EXPECT_EQ(gamesIn(history()),
+              (std::vector<std::string>{"S-20261225-120001-3fa9c2d1", "S-20261225-130001-3fa9c2d1"}));
+    EXPECT_EQ(hl::asides(), (std::vector<std::string>{"In den Verlauf nachgetragen: " + name +
+                                                      ": 4 Zeilen \u00FCbernommen, 0 schon vorhanden."}));
+}
+
+// The temporaries of the history beside it.
+int historyTemporaries(const ScratchDir& dir) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        n += e.path().filename().string().rfind(".verlauf.csv.tmp.", 0) == 0;
+    return n;
+}
+
+// A rewrite of the history killed while its new file is half written.
+void killARewriteMidway() {
+    int written[2];
+    ASSERT_EQ(::pipe(written), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::editGrowingFile(history::kHistoryFile, platform::EditKind::Replace,
+                                  [&](const platform::Pieces& current, const platform::Put& put) {
+                                      current([&](std::string_view piece) { put(piece); });
+                                      put(std::string(1 << 20, 'x'));  // on the disk, not yet renamed
+                                      if (::write(written[1], "w", 1) != 1) ::_exit(1);
+                                      ::pause();
+                                      return Text();
+                                  });
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(written[0], &c, 1), 1);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(written[0]);
+    ::close(written[1]);
+}
+
+// A copy of every line, forgotten children's too: gone with the next
+// start, and with the forgetting itself.
+TEST_F(HistoryGames, ARewriteKilledMidwayLeavesNoCopyPastTheNextStartOrAForget) {
+    writeFiles(dir, {});
+    scriptPastTheDialogs(1);
+    scriptAllOkAndLeave(1000);
+    ASSERT_EQ(run(), 0);
+    const std::string before = history();
+    killARewriteMidway();
+    ASSERT_EQ(historyTemporaries(dir), 1);
+    EXPECT_EQ(history(), before);
+    hl::start();
+    mouseButtonLatch = 0;
+    scriptPastTheDialogs(1);
+    scriptLeave();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(historyTemporaries(dir), 0);
+
+    killARewriteMidway();
+    ASSERT_EQ(historyTemporaries(dir), 1);
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(forgetChild("Anna", true, in, out, err), 0) << err.str();
+    EXPECT_EQ(historyTemporaries(dir), 0);
+    EXPECT_EQ(history(), kHeader);
 }
 
 }  // namespace

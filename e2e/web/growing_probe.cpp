@@ -22,17 +22,24 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (int i = 0; i < count && mode != "read"; ++i) {
         const std::string line = who + " " + std::to_string(i) + "\r\n";
+        // An edit that keeps what it read and adds its line, as a merge does.
         const std::string why =
             mode == "append" ? platform::appendToFile(name, line)
-                             : platform::editGrowingFile(name, [&](const platform::Text& now) { return now + line; });
+                             : platform::editGrowingFile(name, platform::EditKind::Replace,
+                                                         [&](const platform::Pieces& now, const platform::Put& put) {
+                                                             now([&](std::string_view piece) { put(piece); });
+                                                             put(line);
+                                                             return platform::Text();
+                                                         });
         if (!why.empty()) {
             std::printf("failed %s\n", why.c_str());
             ++failures;
         }
     }
-    platform::Text bytes;
-    std::string why;
-    const platform::ReadResult r = platform::readGrowingFile(name, bytes, why);
+    std::string bytes;
+    platform::Text why;
+    const platform::ReadResult r = platform::readGrowingFile(
+        name, [&](std::string_view piece) { bytes.append(piece); }, why);
     std::printf("read %d %s\n", static_cast<int>(r), why.c_str());
     for (size_t at = 0; mode == "read" && at < bytes.size();) {
         const size_t end = bytes.find("\r\n", at);

@@ -27,10 +27,12 @@
 //   sound     play the square waves it is handed (playSound): music
 //             segments one after the other, a tone at once over them; a
 //             machine without sound drops them, the core keeps the time
-//   files     the game's files are those of the current directory, read
-//             and written by the core; a backend whose files live apart
-//             (a browser's storage) makes them current before the game
-//             starts and keeps them safe in persistFiles
+//   files     hand the core the machine's storage (storage(), never
+//             none): the POSIX one of the core (posixStorage: the files
+//             of the current directory) where files are files, or one of
+//             its own that keeps them where its machine does (the page's:
+//             the browser's storage, its folder made current before the
+//             game starts); the core owns every call on them
 //   clock     a monotonic clock in microseconds and the wall clock's
 //             seconds since midnight at the start (nowMicros,
 //             startSecondsSinceMidnight); waits (pumpEvents, sleepUntil,
@@ -40,6 +42,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,17 +65,34 @@ struct SoundSegment {
 // The wait of an idle loop that times nothing: until the next event.
 constexpr int kUntilEventMillis = 3600 * 1000;
 
-// appendToFile, readGrowingFile and editGrowingFile as a backend keeps
-// them; each as its platform.h namesake promises.
-class GrowingFiles {
+// The machine's storage, one service: platform.h's file calls are its,
+// each as its namesake there promises.  The core has the POSIX one
+// (posixStorage); a machine that keeps files elsewhere has its own.
+class Storage {
 public:
-    virtual ~GrowingFiles() = default;
-    // `header` goes first when the file has no records yet (decided within
-    // the storage's own transaction).
-    virtual std::string append(const char* name, const Text& bytes, const Text& header) = 0;
-    virtual ReadResult read(const char* name, Text& bytes, std::string& why) = 0;
-    virtual std::string edit(const char* name, const std::function<Text(const Text&)>& edit) = 0;
+    virtual ~Storage() = default;
+
+    // The whole files.  `limit`: no more than this many bytes are read.
+    virtual ReadResult read(const char* name, const Piece& piece, Text& why, size_t limit) = 0;
+    virtual Text write(const char* name, std::string_view bytes) = 0;
+    virtual Text remove(const char* name) = 0;
+    virtual std::vector<std::string> namesStartingWith(const char* prefix) = 0;
+    virtual void removeLeftovers(std::initializer_list<const char*> names) = 0;
+
+    // The growing files.  An append waits for another program's lock at
+    // most `lockWaitMillis` (kWaitForever: as long as it takes); Busy when
+    // that was not enough, and nothing is written.  `header` goes first
+    // when the file has no records yet (decided under the lock, or in the
+    // storage's own transaction).
+    enum class Appended { Done, Busy, Failed };
+    virtual Appended append(const char* name, std::string_view bytes, std::string_view header, int lockWaitMillis,
+                            Text& why) = 0;
+    virtual ReadResult readGrowing(const char* name, const Piece& piece, Text& why) = 0;
+    virtual Text edit(const char* name, EditKind kind, const Edit& edit, int lockWaitMillis) = 0;
 };
+
+// The files of the current directory as the operating system keeps them.
+Storage& posixStorage();
 
 class Backend {
 public:
@@ -104,17 +124,8 @@ public:
 
     virtual DisplayFacts displayFacts() { return {}; }
 
-    // The file `name` of the current directory has just been written whole
-    // and put in place (writeFile).  A backend whose files live in storage
-    // that is written back apart (a browser's) stores that one file here,
-    // and nothing else, returning only once it is safe; false if it could
-    // not be kept.
-    virtual bool persistFile(const char* /*name*/) { return true; }
-
-    // Where files that grow by appends live, if not as files of the
-    // current directory (null): a browser keeps each append as a record of
-    // its own, so that two tabs never rewrite what the other added.
-    virtual GrowingFiles* growingFiles() { return nullptr; }
+    // Where the machine keeps its files.
+    virtual Storage& storage() = 0;
 
     // The wall clock and the operating system's random bits.  The defaults
     // ask the operating system; the tests' machine fixes them.
@@ -126,13 +137,17 @@ public:
     virtual bool workerThreads() { return false; }
     // A message outside the picture (platform::sayAside); the default
     // writes it to stderr.
-    virtual void sayAside(const std::string& message);
+    virtual void sayAside(const Utf8& message);
 };
 
 // Installs the backend the core talks to and resets the whole machine:
 // screen, text screen, keys, pointer, music state and random state.
 void installBackend(Backend* backend);
 Backend* currentBackend();
+// The storage of a program without a machine of its own (the desktop's
+// commands have the POSIX one without asking; the page's report worker
+// installs the browser's).  An installed backend's storage comes first.
+void installStorage(Storage* storage);
 
 namespace core {
 

@@ -1,6 +1,6 @@
 // The reasons the game gives for a file it could not read or write.
 #include <cerrno>
-#include <cstring>
+#include <string>
 
 #include "platform/core/cp437.h"
 #include "platform/platform.h"
@@ -14,21 +14,37 @@ Text errorReason(int error) {
     case ENOENT: return "nicht vorhanden";
     case EISDIR: return "ist ein Ordner";
     case ENOTDIR: return "kein Ordner";
+    case ENOTEMPTY: return "Ordner ist nicht leer";
     case ELOOP: return "Schleife symbolischer Verkn\x81pfungen";
     case ENOSPC:
     case EDQUOT: return "Datentr\x84ger voll";
+    case EFBIG: return "Datei zu gro\xE1";
     case EROFS: return "nur lesbar eingeh\x84ngt";
     case EIO: return "Ein-/Ausgabefehler";
     case EEXIST: return "ist schon vorhanden";
     case ENAMETOOLONG: return "Name zu lang";
+    case EXDEV: return "auf einem anderen Datentr\x84ger";
+    case EBUSY:
+    case ETXTBSY: return "wird gerade benutzt";
+    case EWOULDBLOCK: return "gerade gesperrt";
+    case EMFILE:
+    case ENFILE: return "zu viele offene Dateien";
+    case ENOMEM: return "zu wenig Speicher";
+    case ENXIO:
+    case ENODEV: return "kein solches Ger\x84t";
+    case EINVAL: return "ung\x81ltiger Name oder Vorgang";
+    case EBADF: return "Datei nicht offen";
+    case EINTR: return "unterbrochen";
+    case ENOLCK: return "keine Sperre m\x94glich";
+    case ESTALE: return "Netzwerkdatei nicht mehr g\x81ltig";
+    case ETIMEDOUT:
+        return "Zeit\x81"
+               "berschreitung";
     default: break;
     }
-    // Unknown to the game: the system's text, which the C locale gives in
-    // plain ASCII.
-    Text text = std::strerror(error);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-    return text;
+    // Every message is German: one the game has no words for names the
+    // system's number.
+    return "Fehler Nr. " + std::to_string(error) + " des Systems";
 }
 
 std::string utf8Text(const Text& text) {

@@ -46,7 +46,8 @@ public:
         return bits;
     }
 
-    void sayAside(const std::string& message) override { asides_.push_back(message); }
+    void sayAside(const Utf8& message) override { asides_.push_back(message); }
+    Storage& storage() override { return posixStorage(); }
 
     // Events already due are handed over at once.  Events that fall due
     // while a key poll waits are handed over at the next poll instead, so

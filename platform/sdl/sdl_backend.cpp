@@ -84,6 +84,7 @@ public:
     }
     double startSecondsSinceMidnight() override { return startSeconds_; }
     // The history's appends are made durable while the game goes on.
+    Storage& storage() override { return posixStorage(); }
     bool workerThreads() override { return true; }
 
     void pumpEvents(int waitMillis) override {

@@ -95,10 +95,13 @@ var LibraryStorage = {
     // One transaction on a store: work(store, tx) makes its requests, then
     // complete() once it is committed, or failed() if it fails, aborts or
     // cannot even start.  A failed request also aborts the transaction, so
-    // both events come: the answer is given once.
-    transact: function(db, storeName, mode, work, complete, failed) {
-      var answered = false;
+    // both events come: the answer is given once.  With waitMillis, one
+    // that has not finished by then (another tab holds the store) is
+    // given up: failed(true).
+    transact: function(db, storeName, mode, work, complete, failed, waitMillis) {
+      var answered = false, timer = 0;
       var answer = function(how) {
+        clearTimeout(timer);
         if (!answered) how();
         answered = true;
       };
@@ -107,11 +110,19 @@ var LibraryStorage = {
         tx.oncomplete = function() { answer(complete); };
         tx.onerror = tx.onabort = function(e) {
           if (e && e.preventDefault) e.preventDefault();
-          answer(failed);
+          answer(function() { failed(false); });
         };
+        if (waitMillis >= 0) {
+          timer = setTimeout(function() {
+            answer(function() { failed(true); });
+            try {
+              tx.abort();
+            } catch (err) {}
+          }, waitMillis);
+        }
         work(tx.objectStore(storeName), tx);
       } catch (err) {
-        answer(failed);
+        answer(function() { failed(false); });
       }
     },
 
@@ -172,8 +183,10 @@ var LibraryStorage = {
 
       // A header (may be empty) goes first into a file without records;
       // whether it has any is asked inside the writing transaction, so two
-      // tabs starting a file at once write one header.
-      append: function(name, bytes, header, done) {
+      // tabs starting a file at once write one header.  done(1) stored,
+      // done(0) failed, done(-1) not finished within waitMillis (another
+      // tab holds the store; -1: as long as it takes).
+      append: function(name, bytes, header, waitMillis, done) {
         var g = VP_STORAGE.growing;
         var withHeader = function() {
           var both = new Uint8Array(header.length + bytes.length);
@@ -185,7 +198,7 @@ var LibraryStorage = {
           var m = g.memoryRecords();
           var first = !m.records.some(function(r) { return r.value.name === name; });
           m.records.push({key: m.next++, value: {name: name, bytes: first ? withHeader() : bytes, mark: g.mark()}});
-          done(VP_STORAGE.storage !== 'kept');
+          done(VP_STORAGE.storage !== 'kept' ? 1 : 0);
           return;
         }
         VP_STORAGE.transact(g.db, g.STORE, 'readwrite', function(store) {
@@ -197,7 +210,7 @@ var LibraryStorage = {
               store.add({name: name, bytes: counted.result ? bytes : withHeader(), mark: g.mark()});
             };
           }
-        }, function() { done(true); }, function() { done(false); });
+        }, function() { done(1); }, function(late) { done(late ? -1 : 0); }, waitMillis);
       },
 
       // Records in key order as {key, value}.
@@ -303,27 +316,68 @@ var LibraryStorage = {
       },
     },
 
+    removeFile: function(path, done) {
+      if (!VP_STORAGE.files) {
+        done(VP_STORAGE.storage !== 'kept');
+        return;
+      }
+      VP_STORAGE.transact(VP_STORAGE.files, VP_STORAGE.FILE_STORE, 'readwrite', function(store) { store.delete(path); },
+                          function() { done(true); }, function() { done(false); });
+    },
+
+    // The report worker's storage calls (library_worker.js), made here on
+    // the page's storage: {op, name, bytes, header, waitMillis, seen,
+    // onlyIfMissing} answered with {result, bytes, seen}.  What a read
+    // saw comes back with the replacement, so that reads in between for
+    // other ends never change what it checks against.
+    serve: function(q, answer) {
+      var g = VP_STORAGE.growing;
+      switch (q.op) {
+      case 'read':
+        g.read(q.name, function(result) {
+          answer({result: !result ? -2 : result.bytes ? result.bytes.length : -1,
+                  bytes: result && result.bytes, seen: g.seen[q.name]});
+        });
+        return;
+      case 'replace':
+        g.seen[q.name] = q.seen;
+        g.replace(q.name, q.bytes, function(result) {
+          if (result < 0) VP_STORAGE.writeRefused();
+          answer({result: result});
+        });
+        return;
+      case 'append':
+        g.append(q.name, q.bytes, q.header, q.waitMillis, function(result) {
+          if (result === 0) VP_STORAGE.writeRefused();
+          answer({result: result});
+        });
+        return;
+      case 'persist':
+      case 'forget':
+        var stored = function(ok) {
+          if (!ok) VP_STORAGE.writeRefused();
+          answer({result: ok ? 1 : 0});
+        };
+        try {
+          if (q.op === 'persist') FS.writeFile(q.name, q.bytes);
+          else FS.unlink(q.name);
+        } catch (err) {}
+        if (q.op === 'persist') VP_STORAGE.storeFile(q.name, q.onlyIfMissing, stored);
+        else VP_STORAGE.removeFile(q.name, stored);
+        return;
+      }
+      answer({result: 0});
+    },
+
     // The page's own hands on the game's folder, for the parents' panel:
-    // the growing files as the game keeps them (read whole, replaced in one
-    // transaction that keeps what was appended meanwhile), and the small
-    // files the game reads, such as the history's off marker.
+    // the growing files as the game keeps them (read whole), the report
+    // worker's storage calls, and the small files the game reads, such as
+    // the history's off marker.
     pageFiles: function() {
       var path = function(name) { return VP_STORAGE.FOLDER + '/' + name; };
       return Object.freeze({
-        // What was read comes with the records it was read from (seen), so
-        // that reads in between for other ends never change what a
-        // replacement checks against.
-        readGrowing: function(name, done) {
-          VP_STORAGE.growing.read(name, function(result) {
-            if (result) result.seen = VP_STORAGE.growing.seen[name];
-            done(result);
-          });
-        },
-        // done(1) replaced, done(0) changed since `seen` (read again), done(-1)
-        replaceGrowing: function(name, bytes, seen, done) {
-          VP_STORAGE.growing.seen[name] = seen;
-          VP_STORAGE.growing.replace(name, bytes, done);
-        },
+        readGrowing: function(name, done) { VP_STORAGE.growing.read(name, done); },
+        serve: VP_STORAGE.serve,
         exists: function(name) {
           try {
             return FS.isFile(FS.stat(path(name)).mode);
@@ -344,12 +398,7 @@ var LibraryStorage = {
           try {
             FS.unlink(path(name));
           } catch (err) {}
-          if (!VP_STORAGE.files) {
-            done(VP_STORAGE.storage !== 'kept');
-            return;
-          }
-          VP_STORAGE.transact(VP_STORAGE.files, VP_STORAGE.FILE_STORE, 'readwrite', function(store) { store.delete(path(name)); },
-                      function() { done(true); }, function() { done(false); });
+          VP_STORAGE.removeFile(path(name), done);
         },
       });
     },
@@ -395,13 +444,24 @@ var LibraryStorage = {
     });
   },
 
-  vp_growing_append: function(name, bytes, length, header, headerLength) {
+  vp_forget_file__deps: ['$PATH_FS'],
+  vp_forget_file: function(name) {
+    var path = PATH_FS.resolve(UTF8ToString(name));
+    return Asyncify.handleSleep(function(wakeUp) {
+      VP_STORAGE.removeFile(path, function(ok) {
+        if (!ok) VP_STORAGE.writeRefused();
+        wakeUp(ok ? 1 : 0);
+      });
+    });
+  },
+
+  vp_growing_append: function(name, bytes, length, header, headerLength, waitMillis) {
     var n = UTF8ToString(name), b = HEAPU8.slice(bytes, bytes + length);
     var h = HEAPU8.slice(header, header + headerLength);
     return Asyncify.handleSleep(function(wakeUp) {
-      VP_STORAGE.growing.append(n, b, h, function(ok) {
-        if (!ok) VP_STORAGE.writeRefused();
-        wakeUp(ok ? 1 : 0);
+      VP_STORAGE.growing.append(n, b, h, waitMillis, function(result) {
+        if (result === 0) VP_STORAGE.writeRefused();
+        wakeUp(result);
       });
     });
   },

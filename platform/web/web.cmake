@@ -47,13 +47,17 @@ target_compile_options(vp_platform PUBLIC -mbulk-memory)
 target_compile_options(vp_game PRIVATE -Os)
 target_link_options(vp_platform PUBLIC -mbulk-memory)
 
+# The browser's storage, the page's and its report worker's.
+add_library(vp_web_storage STATIC platform/web/browser_storage.cpp)
+target_link_libraries(vp_web_storage PUBLIC vp_platform)
 add_library(vp_web STATIC platform/web/web_backend.cpp)
-target_link_libraries(vp_web PUBLIC vp_platform)
+target_link_libraries(vp_web PUBLIC vp_web_storage)
 
+set(VP_STORAGE_IMPORTS vp_persist_file,vp_forget_file,vp_growing_append,vp_growing_read,vp_growing_replace)
 # Only these imports unwind the program; everything that can reach them is
 # instrumented by ASYNCIFY, the drawing underneath is not.
 set(VP_ASYNCIFY -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,vp_persist_file,vp_growing_append,vp_growing_read,vp_growing_replace]")
+    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,${VP_STORAGE_IMPORTS}]")
 add_executable(ploxter program/main_web.cpp)
 target_link_libraries(ploxter PRIVATE vp_game vp_web)
 set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
@@ -72,13 +76,17 @@ set_property(TARGET ploxter APPEND PROPERTY LINK_DEPENDS ${VP_WEB_LIBRARIES} ${V
 # the game's copy is built for size, and a long history is read here line
 # by line.
 file(GLOB VP_HISTORY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/history/*.cpp)
+# Its edits wait for the page's storage: the module unwinds there.
 add_executable(report program/report_worker.cpp ${VP_HISTORY_SOURCES})
-target_link_libraries(report PRIVATE vp_game)
+target_link_libraries(report PRIVATE vp_game vp_web_storage)
 set_target_properties(report PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
+set(VP_WORKER_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library_worker.js)
 target_link_options(report PRIVATE
   -O2 -sENVIRONMENT=worker -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMODULARIZE=1 -sEXPORT_NAME=VpReport
-  "-sEXPORTED_FUNCTIONS=[_malloc,_free,_vp_result,_vp_result_length,_vp_count,_vp_report,_vp_sheet,_vp_names,_vp_merge,_vp_forget]"
-  "-sEXPORTED_RUNTIME_METHODS=[HEAPU8,stringToUTF8,lengthBytesUTF8]")
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=[${VP_STORAGE_IMPORTS}]" "SHELL:--js-library ${VP_WORKER_LIBRARY}"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_vp_result,_vp_result_length,_vp_count,_vp_report,_vp_sheet,_vp_names,_vp_import,_vp_forget]"
+  "-sEXPORTED_RUNTIME_METHODS=[HEAPU8,stringToUTF8,lengthBytesUTF8,ccall]")
+set_property(TARGET report APPEND PROPERTY LINK_DEPENDS ${VP_WORKER_LIBRARY})
 
 # The page's static files and icons, and last the service worker, whose
 # cache is named after everything else in the folder.

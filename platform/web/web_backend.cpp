@@ -19,6 +19,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/keys.h"
 #include "platform/core/picture.h"
+#include "platform/web/browser_storage.h"
 
 extern "C" {
 // Provided by the page's libraries (library_*.js); the ones marked async
@@ -30,14 +31,6 @@ void vp_wait_frame();            // async: until the next animation frame
 void vp_present(const std::uint32_t* rgba);
 void vp_play_sound(double frequency, double startMicros, double delayMicros, double durationMicros, int tone);
 int vp_open_storage();  // async: 1 if the folder is kept by the browser
-// async: 1 once the file is safely stored (onlyIfMissing: unless storage
-// has one already)
-int vp_persist_file(const char* name, int onlyIfMissing);
-// async: 1 if stored; the header goes first into a file without records
-int vp_growing_append(const char* name, const char* bytes, int length, const char* header, int headerLength);
-int vp_growing_read(const char* name);                                    // async: length, -1 none, -2 failed
-void vp_growing_take(char* to);                                           // the bytes just read
-int vp_growing_replace(const char* name, const char* bytes, int length);  // async: 1, 0 changed meanwhile, -1
 void vp_key_taken(const char* bytes, int length);
 void vp_say_aside(const char* text);  // a line in the page's notice, not on the picture
 void vp_finished(int exitCode);
@@ -68,50 +61,9 @@ Text pressKey(int named, int codePoint) {
     return core::pushCharacter(static_cast<char32_t>(codePoint));
 }
 
-const char* const kRefused = "vom Browser nicht gespeichert";
-
-// The growing files in the browser's storage, an append a record of its own
-// (library_storage.js).
-class KeptRecords final : public GrowingFiles {
-public:
-    std::string append(const char* name, const Text& bytes, const Text& header) override {
-        return vp_growing_append(name, bytes.data(), static_cast<int>(bytes.size()), header.data(),
-                                 static_cast<int>(header.size()))
-                   ? std::string()
-                   : kRefused;
-    }
-
-    ReadResult read(const char* name, Text& bytes, std::string& why) override {
-        bytes.clear();
-        const int length = vp_growing_read(name);
-        if (length == -1) return ReadResult::NotFound;
-        if (length < 0) {
-            why = "vom Browser nicht gelesen";
-            return ReadResult::Failed;
-        }
-        bytes.resize(static_cast<size_t>(length));
-        vp_growing_take(bytes.data());
-        return ReadResult::Ok;
-    }
-
-    std::string edit(const char* name, const std::function<Text(const Text&)>& edit) override {
-        // Another tab's replacement between this read and this write: the
-        // edit is made again on what that one left.
-        for (;;) {
-            Text current;
-            std::string why;
-            if (read(name, current, why) == ReadResult::Failed) return why;
-            const Text next = edit(current);
-            const int done = vp_growing_replace(name, next.data(), static_cast<int>(next.size()));
-            if (done > 0) return {};
-            if (done < 0) return kRefused;
-        }
-    }
-};
-
 class Page final : public Backend {
 public:
-    explicit Page(bool kept) : kept_(kept), startMillis_(emscripten_get_now()) {
+    Page() : startMillis_(emscripten_get_now()) {
         startSeconds_ = vp_start_seconds_since_midnight();
         lastYield_ = startMillis_;
     }
@@ -160,14 +112,10 @@ public:
                       s.tone ? 1 : 0);
     }
 
-    // A browser that keeps nothing was told once, on the page, at start;
-    // the game is not made to repeat it at every save.  A browser that
-    // keeps the files but fails to store this one now has lost a save.
-    bool persistFile(const char* name) override { return !kept_ || vp_persist_file(name, 0) != 0; }
+    Storage& storage() override { return storage_; }
+    BrowserStorage& browserStorage() { return storage_; }
 
-    GrowingFiles* growingFiles() override { return &records_; }
-
-    void sayAside(const std::string& message) override { vp_say_aside(message.c_str()); }
+    void sayAside(const Utf8& message) override { vp_say_aside(message.c_str()); }
 
 private:
     void yieldFor(int millis) {
@@ -197,8 +145,7 @@ private:
         return any;
     }
 
-    bool kept_;
-    KeptRecords records_;
+    BrowserStorage storage_;
     double startMillis_;
     double startSeconds_ = 0;
     double lastYield_ = 0;
@@ -211,7 +158,7 @@ std::unique_ptr<Page> g_page;
 // files of a fresh installation, later visits keep what the game wrote.
 // Stored only where storage still has none, so that a tab opened beside
 // a first one never writes its defaults over that one's saves.
-void seedMissingFiles(bool kept) {
+void seedMissingFiles(BrowserStorage& storage, bool kept) {
     namespace fs = std::filesystem;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(kDefaults, ec)) {
@@ -219,7 +166,7 @@ void seedMissingFiles(bool kept) {
         if (fs::exists(target, ec)) continue;
         if (!fs::copy_file(entry.path(), target, ec))
             std::fprintf(stderr, "VIREZI-PLOXTER: cannot copy %s\n", entry.path().c_str());
-        else if (kept) vp_persist_file(target.c_str(), 1);
+        else if (kept) storage.keepIfMissing(target.c_str());
     }
 }
 
@@ -231,9 +178,9 @@ void start() {
     // get on a desktop.
     ::umask(022);
     const bool kept = vp_open_storage() != 0;
-    seedMissingFiles(kept);
+    g_page = std::make_unique<Page>();
+    seedMissingFiles(g_page->browserStorage(), kept);
     if (::chdir(kFolder) != 0) std::perror("VIREZI-PLOXTER: chdir");
-    g_page = std::make_unique<Page>(kept);
     installBackend(g_page.get());
 }
 

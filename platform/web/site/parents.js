@@ -7,9 +7,10 @@ window.vpParents = function(module) {
   // What each child has learned: the game appends every counted game to
   // the growing file verlauf.csv in this browser's storage; the panel
   // reads it, and the report module, in a worker of its own loaded on
-  // first use, makes the report and the sheet and edits the file.  An
-  // edit is written back in one transaction that keeps whatever a game
-  // appended meanwhile.
+  // first use, makes the report and the sheet and edits the file with the
+  // desktop's own C++, on this page's storage (the worker asks, the page
+  // answers).  An edit is written back in one transaction that keeps
+  // whatever a game appended meanwhile.
   var HISTORY = 'verlauf.csv';
   var HISTORY_OFF = module.vpPage.historyOffMarker;
   var $ = function(id) { return document.getElementById(id); };
@@ -25,15 +26,30 @@ window.vpParents = function(module) {
     if (!worker) {
       worker = new Worker('report-worker.js');
       worker.onmessage = function(e) {
+        if (e.data.storage) {
+          files().serve(e.data.storage, function(a) {
+            a.id = e.data.storage.id;
+            worker.postMessage({storageAnswer: a}, a.bytes ? [a.bytes.buffer] : []);
+          });
+          return;
+        }
         var w = waiting[e.data.id];
         delete waiting[e.data.id];
         if (!w) return;
         if (e.data.error) w.reject(new Error(e.data.error));
         else w.resolve(e.data);
       };
+      // The worker itself failed (its module would not even load): said
+      // in German, and the next question starts a new one.
       worker.onerror = function(e) {
-        Object.keys(waiting).forEach(function(id) { waiting[id].reject(new Error(e.message)); });
+        if (e && e.preventDefault) e.preventDefault();
+        var lost = waiting;
         waiting = {};
+        worker.terminate();
+        worker = null;
+        Object.keys(lost).forEach(function(id) {
+          lost[id].reject(new Error('Die Auswertung im Browser ist abgebrochen. Nichts wurde geändert.'));
+        });
       };
     }
     question.id = ++asked;
@@ -49,44 +65,14 @@ window.vpParents = function(module) {
   }
 
   // The history's bytes, all appends joined in order (empty: none yet).
-  function readRecords() {
+  function readHistory() {
     return new Promise(function(resolve, reject) {
       files().readGrowing(HISTORY, function(result) {
         if (!result) reject(new Error('Der Browser hat den Verlauf nicht gelesen.'));
-        else resolve({bytes: result.bytes || new Uint8Array(0), seen: result.seen});
+        else resolve(result.bytes || new Uint8Array(0));
       });
     });
   }
-
-  function readHistory() {
-    return readRecords().then(function(r) { return r.bytes; });
-  }
-
-  // Makes the edit on what is stored and writes it back; anything written
-  // in between (another tab's edit): made again on what is there then.
-  // This tab's edits one after the other.
-  var editing = Promise.resolve();
-  function editOnce(edit) {
-    return readRecords().then(function(read) {
-      return edit(read.bytes).then(function(answer) {
-        if (!answer.write) return answer;
-        return new Promise(function(resolve, reject) {
-          files().replaceGrowing(HISTORY, answer.bytes, read.seen, function(done) {
-            if (done > 0) resolve(answer);
-            else if (done === 0) resolve(editOnce(edit));
-            else reject(new Error('Der Browser hat den Verlauf nicht gespeichert.'));
-          });
-        });
-      });
-    });
-  }
-  function editHistory(edit) {
-    var run = editing.then(function() { return editOnce(edit); });
-    editing = run.catch(function() {});
-    return run;
-  }
-
-  function lines(n) { return n + (n === 1 ? ' Zeile' : ' Zeilen'); }
 
   function failed(err) { tell(err && err.message ? err.message : String(err)); }
 
@@ -194,21 +180,12 @@ window.vpParents = function(module) {
   });
 
   $('history-load').addEventListener('click', function() { $('history-file').click(); });
+  // The file is read in the worker as it is gathered, a piece at a time,
+  // never whole.
   function mergeFile(file) {
-    return file.arrayBuffer().then(function(other) {
-      other = new Uint8Array(other);
-      return editHistory(function(bytes) {
-        return ask({what: 'merge', bytes: bytes, other: other}).then(function(a) {
-          if (!a.ok) throw new Error(file.name + ' ist kein Verlauf von VIREZI-PLOXTER. Nichts wurde übernommen.');
-          a.write = a.counts[0] > 0;
-          return a;
-        });
-      });
-    }).then(function(a) {
-      var said = file.name + ': ' + lines(a.counts[0]) + ' übernommen, ' + a.counts[1] + ' schon vorhanden';
-      if (a.counts[2]) said += ', ' + lines(a.counts[2]) + ' beschädigt und nicht übernommen';
-      tell(said + '.');
-      return showChildren();
+    return ask({what: 'import', file: file}).then(function(a) {
+      tell(a.said);
+      if (a.ok) return showChildren();
     }).catch(failed);
   }
   $('history-file').addEventListener('change', function(e) {
@@ -238,16 +215,12 @@ window.vpParents = function(module) {
   });
   $('forget-yes').addEventListener('click', function() {
     var name = $('forget-name').value;
-    editHistory(function(bytes) {
-      return ask({what: 'forget', bytes: bytes, name: name}).then(function(a) {
-        a.write = a.ok;
-        return a;
-      });
-    }).then(function(a) {
-      var said = name + ': ' + lines(a.counts[0]) + ' gelöscht';
-      if (a.counts[1]) said += ', als Gegner in ' + lines(a.counts[1]) + ' entfernt';
-      if (a.counts[2]) said += ', ' + lines(a.counts[2]) + ' beschädigt gelöscht';
-      tell(said + '. Ein erneutes Laden einer Datei mit diesen Zeilen bringt sie zurück.');
+    ask({what: 'forget', name: name}).then(function(a) {
+      if (!a.ok) {
+        tell(a.said);
+        return;
+      }
+      tell(a.said + ' Ein erneutes Laden einer Datei mit diesen Zeilen bringt sie zurück.');
       // The last report opened may show the child: it goes too.
       if (window.caches) caches.delete(REPORTS).catch(function() {});
       showForget(false);

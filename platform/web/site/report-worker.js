@@ -2,10 +2,15 @@
 // edits, made by the report module (report.js, report.wasm), which is
 // loaded with the first question so that the game's own start never
 // waits for it.  A question is {id, what, bytes, ...}; the answer
-// {id, ok, bytes, names, counts} or {id, error}.
+// {id, ok, bytes, names, counts, said} or {id, error}.  The edits work on
+// the page's storage: the module's storage calls come to the page as
+// {storage} and their answers back as {storageAnswer}.
 'use strict';
 
 var made = null;
+// One question at a time: an edit waits for the page's storage with the
+// module unwound, and nothing else may run in it meanwhile.
+var turn = Promise.resolve();
 
 function module() {
   if (!made) {
@@ -41,6 +46,17 @@ function resultBytes(m) {
   return m.HEAPU8.slice(at, at + m._vp_result_length());
 }
 
+function resultText(m) { return new TextDecoder().decode(resultBytes(m)).replace(/\n/g, ' '); }
+
+function counts(m) { return [m._vp_count(0), m._vp_count(1), m._vp_count(2)]; }
+
+// An edit that may wait for the storage: the module's promise of it.
+function edit(m, fn, text) {
+  return Promise.resolve(m.ccall(fn, 'number', ['string'], [text], {async: true})).then(function(ok) {
+    return {ok: !!ok, said: resultText(m), counts: counts(m)};
+  });
+}
+
 function answer(m, q) {
   var bytes = q.bytes || new Uint8Array(0);
   switch (q.what) {
@@ -54,23 +70,36 @@ function answer(m, q) {
   case 'sheet':
     ok = call(m, '_vp_sheet', [bytes], [q.name]);
     return {ok: !!ok, bytes: resultBytes(m)};
-  case 'merge':
-    ok = call(m, '_vp_merge', [bytes, q.other], []);
-    return {ok: !!ok, bytes: resultBytes(m), counts: [m._vp_count(0), m._vp_count(1), m._vp_count(2)]};
+  case 'import':
+    m.vpChoose(q.file);
+    return edit(m, 'vp_import', q.file.name);
   case 'forget':
-    var touched = call(m, '_vp_forget', [bytes], [q.name]);
-    return {ok: touched > 0, bytes: resultBytes(m), counts: [m._vp_count(0), m._vp_count(1), m._vp_count(2)]};
+    return edit(m, 'vp_forget', q.name);
   }
   throw new Error('unknown question ' + q.what);
 }
 
+// What the person at the page reads when the module failed: never the
+// engine's own words.  An aborted module runs no more; the next question
+// loads it afresh.
+function failure(err) {
+  made = null;
+  console.error(err);
+  return 'Die Auswertung im Browser ist abgebrochen (zu wenig Speicher?). Nichts wurde geändert.';
+}
+
 self.onmessage = function(e) {
   var q = e.data;
-  module().then(function(m) {
-    var a = answer(m, q);
-    a.id = q.id;
-    self.postMessage(a, a.bytes ? [a.bytes.buffer] : []);
-  }).catch(function(err) {
-    self.postMessage({id: q.id, error: String(err)});
+  if (q.storageAnswer) {
+    if (made) made.then(function(m) { m.vpAnswered(q.storageAnswer); });
+    return;
+  }
+  turn = turn.then(function() {
+    return module().then(function(m) { return answer(m, q); }).then(function(a) {
+      a.id = q.id;
+      self.postMessage(a, a.bytes ? [a.bytes.buffer] : []);
+    }).catch(function(err) {
+      self.postMessage({id: q.id, error: failure(err)});
+    });
   });
 };

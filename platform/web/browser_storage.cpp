@@ -1,0 +1,142 @@
+#include "platform/web/browser_storage.h"
+
+#include <unistd.h>
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cstdio>
+
+extern "C" {
+// Provided by library_storage.js on the page and by library_worker.js in
+// the report worker; all but vp_growing_take and vp_chosen_read unwind
+// the program and resume it later (ASYNCIFY_IMPORTS).
+// 1 once the file is safely stored (onlyIfMissing: unless storage has one
+// already)
+int vp_persist_file(const char* path, int onlyIfMissing);
+int vp_forget_file(const char* path);  // 1 once storage has the file no more
+// 1 stored, 0 failed, -1 not begun within waitMillis (another tab holds
+// the storage); the header goes first into a file without records
+int vp_growing_append(const char* name, const char* bytes, int length, const char* header, int headerLength,
+                      int waitMillis);
+int vp_growing_read(const char* name);  // the length, -1 none, -2 failed
+void vp_growing_take(char* to);         // the bytes just read
+// 1 done, 0 another tab replaced the file since it was read, -1 failed
+int vp_growing_replace(const char* name, const char* bytes, int length);
+// Bytes of the chosen file from `at` (its size at most), -1 if unreadable.
+int vp_chosen_read(double at, char* to, int most);
+}
+
+namespace platform::web {
+
+namespace {
+
+const char* const kRefused = "vom Browser nicht gespeichert";
+const char* const kFolder = "/ploxter";
+
+// A record the storage holds is at most this long, as a browser's
+// structured clone is.
+constexpr size_t kLongestRecord = 1u << 30;
+
+}  // namespace
+
+ReadResult BrowserStorage::read(const char* name, const Piece& piece, Text& why, size_t limit) {
+    return posixStorage().read(name, piece, why, limit);
+}
+
+Text BrowserStorage::write(const char* name, std::string_view bytes) {
+    if (Text why = posixStorage().write(name, bytes); !why.empty()) return why;
+    return vp_persist_file(name, 0) ? Text() : kRefused;
+}
+
+Text BrowserStorage::remove(const char* name) {
+    if (Text why = posixStorage().remove(name); !why.empty()) return why;
+    return vp_forget_file(name) ? Text() : kRefused;
+}
+
+std::vector<std::string> BrowserStorage::namesStartingWith(const char* prefix) {
+    return posixStorage().namesStartingWith(prefix);
+}
+
+void BrowserStorage::removeLeftovers(std::initializer_list<const char*> names) {
+    posixStorage().removeLeftovers(names);
+}
+
+bool BrowserStorage::keepIfMissing(const char* path) { return vp_persist_file(path, 1) != 0; }
+
+Storage::Appended BrowserStorage::append(const char* name, std::string_view bytes, std::string_view header,
+                                         int lockWaitMillis, Text& why) {
+    if (bytes.size() + header.size() > kLongestRecord) {
+        why = "zu lang";
+        return Appended::Failed;
+    }
+    switch (vp_growing_append(name, bytes.data(), static_cast<int>(bytes.size()), header.data(),
+                              static_cast<int>(header.size()), lockWaitMillis)) {
+    case 1: return Appended::Done;
+    case -1: why = "von einem anderen Tab gesperrt"; return Appended::Busy;
+    default: why = kRefused; return Appended::Failed;
+    }
+}
+
+ReadResult BrowserStorage::readGrowing(const char* name, const Piece& piece, Text& why) {
+    const int length = vp_growing_read(name);
+    if (length == -1) return ReadResult::NotFound;
+    if (length < 0) {
+        why = "vom Browser nicht gelesen";
+        return ReadResult::Failed;
+    }
+    std::string bytes(static_cast<size_t>(length), '\0');
+    vp_growing_take(bytes.data());
+    if (!bytes.empty()) piece(bytes);
+    return ReadResult::Ok;
+}
+
+Text BrowserStorage::edit(const char* name, EditKind kind, const Edit& edit, int /*lockWaitMillis*/) {
+    // Another tab's replacement between this read and this write: the
+    // edit is made again on what that one left.
+    for (;;) {
+        std::string current;
+        Text why;
+        if (readGrowing(
+                name, [&](std::string_view piece) { current.append(piece); }, why) == ReadResult::Failed)
+            return why;
+        std::string out;
+        why = edit([&](const Piece& piece) { piece(current); },
+                   [&](std::string_view bytes) {
+                       out.append(bytes);
+                       return true;
+                   });
+        if (!why.empty()) return why;
+        if (kind == EditKind::Append) {
+            if (out.empty()) return {};
+            out.insert(0, current);
+        }
+        if (out.size() > kLongestRecord) return "zu lang";
+        const int done = vp_growing_replace(name, out.data(), static_cast<int>(out.size()));
+        if (done > 0) return {};
+        if (done < 0) return kRefused;
+    }
+}
+
+void startReportWorker() {
+    static BrowserStorage storage;
+    ::mkdir(kFolder, 0700);
+    if (::chdir(kFolder) != 0) std::perror("VIREZI-PLOXTER: chdir");
+    installStorage(&storage);
+}
+
+ReadResult readChosenFile(const Piece& piece, Text& why) {
+    static char buffer[1 << 20];
+    double at = 0;
+    for (;;) {
+        const int n = vp_chosen_read(at, buffer, static_cast<int>(sizeof buffer));
+        if (n < 0) {
+            why = "vom Browser nicht gelesen";
+            return ReadResult::Failed;
+        }
+        if (n == 0) return ReadResult::Ok;
+        piece(std::string_view(buffer, static_cast<size_t>(n)));
+        at += n;
+    }
+}
+
+}  // namespace platform::web

@@ -1,0 +1,157 @@
+// The desktop program's commands on the history as a user runs them: what
+// a report or a sheet may replace, files that are not files, the data
+// folder's modes, and German words for every refusal.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "history/history.h"
+#include "tests/support.h"
+
+namespace vp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+    int code = -1;
+    std::string out, err;
+};
+
+// The program in the scratch folder, its data folder "data", with nothing
+// on its standard input (no terminal).
+Ran runProgram(const ScratchDir& dir, const std::string& args) {
+    const std::string program = std::string(VP_BINARY_DIR) + "/virezi-ploxter";
+    const int status = std::system(("cd '" + dir.path().string() + "' && " + program + " --data-folder data " + args +
+                                    " >ran.out 2>ran.err </dev/null")
+                                       .c_str());
+    Ran r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = dir.read("ran.out");
+    r.err = dir.read("ran.err");
+    return r;
+}
+
+const std::string kGame =
+    "S-20261225-120025-3fa9c2d1;2026-12-25T12:00:25+01:00;1;1;Mia;;10;N;+;1;2;3;3;1;1,0;gewonnen\r\n";
+
+class HistoryCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(dir.path() / "data");
+        dir.write("data/verlauf.csv", history::headerLine() + kGame);
+    }
+    Ran run(const std::string& args) { return runProgram(dir, args); }
+    ScratchDir dir;
+};
+
+// What is there where a page is to go, and what the program does with it.
+TEST_F(HistoryCommandLine, AReportOrASheetReplacesOnlyANewFileOrAnEarlierPage) {
+    const std::string other = "<p>Einkaufsliste</p>\n";
+    dir.write("data/PLOXTER.SET", "+-:*\r\n");
+    struct Case {
+        const char* what;
+        std::function<void()> make;  // what is at "x.html"
+        std::string args;            // beside the command
+        int code;
+        const char* said;  // in the message, or "" for a page written
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "", 0, ""},
+        {"an earlier report", [&] { ASSERT_EQ(run("--report x.html").code, 0); }, "", 0, ""},
+        {"another file, no terminal", [&] { dir.write("x.html", other); }, "", 2, "Ersetzen nur mit --yes"},
+        {"another file, --yes", [&] { dir.write("x.html", other); }, "--yes", 0, ""},
+        {"a folder", [&] { fs::create_directories(dir.path() / "x.html/inside"); }, "--yes", 2,
+         "ist ein Ordner, keine Datei"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo((dir.path() / "x.html").c_str(), 0600), 0); }, "--yes", 2,
+         "ist eine benannte Pipe (FIFO), keine Datei"},
+        {"a device", [&] { fs::create_symlink("/dev/null", dir.path() / "x.html"); }, "--yes", 2,
+         "ist ein Ger\u00E4t, keine Datei"},
+        {"a link to the history", [&] { fs::create_symlink("data/verlauf.csv", dir.path() / "x.html"); }, "--yes", 2,
+         "ist eine Datei des Spiels"},
+    };
+    for (const char* command : {"--report", "--sheet Mia"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(command) + " over " + c.what);
+            fs::remove_all(dir.path() / "x.html");
+            c.make();
+            const std::string before = fs::is_regular_file(dir.path() / "x.html") ? dir.read("x.html") : "";
+            const Ran r = run(std::string(command) + " x.html " + c.args);
+            EXPECT_EQ(r.code, c.code) << r.err;
+            if (*c.said) {
+                EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+                EXPECT_EQ(fs::is_regular_file(dir.path() / "x.html") ? dir.read("x.html") : "", before);
+            } else {
+                EXPECT_EQ(dir.read("x.html").rfind("<!DOCTYPE html>", 0), 0u) << "a page was written";
+            }
+        }
+    }
+    // The history and the game's files, wherever they are named.
+    for (const char* file : {"data/verlauf.csv", "data/PLOXTER.SET", "PLOXTER.MAX", "elsewhere/ploxter.fnt"}) {
+        const Ran r = run(std::string("--report --yes ") + file);
+        EXPECT_EQ(r.code, 2) << file;
+        EXPECT_NE(r.err.find("ist eine Datei des Spiels; nichts geschrieben."), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+    EXPECT_EQ(dir.read("data/PLOXTER.SET"), "+-:*\r\n");
+}
+
+TEST_F(HistoryCommandLine, AnImportOfWhatIsNotAFileSaysWhatItIs) {
+    fs::create_directory(dir.path() / "folder");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder", "folder ist ein Ordner, keine Datei.\nNichts wurde \u00FCbernommen."},
+        {"fifo", "fifo ist eine benannte Pipe (FIFO), keine Datei.\nNichts wurde \u00FCbernommen."},
+        {"/dev/zero", "/dev/zero ist ein Ger\u00E4t, keine Datei.\nNichts wurde \u00FCbernommen."},
+        {"missing.csv", "Datei nicht gefunden: missing.csv\nNichts wurde \u00FCbernommen."},
+    };
+    for (auto [file, said] : cases) {
+        const Ran r = run(std::string("--import ") + file);
+        EXPECT_EQ(r.code, 2) << file;
+        EXPECT_EQ(r.err, std::string("virezi-ploxter: ") + said + "\n");
+    }
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+}
+
+// Every refusal in German, also where the system has only its own words.
+TEST_F(HistoryCommandLine, WhereAFileOfTheHistoryIsAFolderEveryCommandSaysSoInGerman) {
+    fs::create_directories(dir.path() / "data/verlauf.aus/inside");
+    Ran r = run("--history on");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "virezi-ploxter: verlauf.aus nicht gel\u00F6scht: ist ein Ordner\n");
+    fs::remove(dir.path() / "data/verlauf.csv");
+    fs::create_directories(dir.path() / "data/verlauf.csv/inside");
+    dir.write("tablet.csv", kGame);
+    r = run("--import tablet.csv");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "virezi-ploxter: " + fs::canonical(dir.path() / "data").string() +
+                         "/verlauf.csv nicht geschrieben: ist ein Ordner\nNichts wurde \u00FCbernommen.\n");
+    r = run("--forget Mia --yes");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "virezi-ploxter: kein Verlauf in " + fs::canonical(dir.path() / "data").string() +
+                         ": ist ein Ordner, keine Datei\n");
+}
+
+// A folder the game finds keeps its modes; the history it makes there is
+// the owner's alone.
+TEST_F(HistoryCommandLine, TheHistoryIsMadeTheOwnersAloneInAFolderThatKeepsItsModes) {
+    fs::remove(dir.path() / "data/verlauf.csv");
+    ASSERT_EQ(::chmod((dir.path() / "data").c_str(), 0755), 0);
+    dir.write("tablet.csv", kGame);
+    EXPECT_EQ(run("--import tablet.csv").code, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path() / "data").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    ASSERT_EQ(::stat((dir.path() / "data/verlauf.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+}
+
+}  // namespace
+}  // namespace vp::test
