@@ -150,8 +150,9 @@ bool enterCommandFolder(const ProgramOptions& options, bool make, std::vector<st
     if (!folder.empty()) {
         if (make) error = prepareDataFolder(folder, "").value_or(Text());
         if (error.empty() && ::chdir(folder.c_str()) != 0)
-            error = errno == ENOENT && !make ? "kein Verlauf in " + shown(folder) + ": den Ordner gibt es nicht."
-                                             : "Ordner kann nicht betreten werden: " + shown(folder) + because(errno);
+            error = errno == ENOENT && !make
+                        ? "kein Verlauf in " + onScreen(folder) + ": den Ordner gibt es nicht."
+                        : "Ordner kann nicht betreten werden: " + onScreen(folder) + because(errno);
         if (!error.empty()) {
             for (char& c : error)
                 if (c == '\n') c = ' ';
