@@ -59,7 +59,7 @@ def generate(path, games, seed=7):
         for g in range(games):
             t = start + g * span // games
             date = time.strftime("%Y-%m-%dT%H:%M:%S+01:00", time.gmtime(t + 3600))
-            gid = "G%012x%04x" % (t, g & 0xFFFF)
+            gid = time.strftime("S-%Y%m%d-%H%M%S-", time.gmtime(t + 3600)) + "%08x" % g
             p1, p2 = rng.sample(NAMES, 2)
             ops = rng.choice(SETS)
             mode = rng.choice(["N", "N", "L1", "L2"])

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "history/figures.h"
@@ -24,35 +28,35 @@ namespace {
 const char* const kHistory =
     "\xEF\xBB\xBFSpiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;"
     "Eingabe;Richtig;Sekunden;Ausgang\r\n"
-    "G1;2026-03-02T10:00:00+01:00;1;1;Lea;Tom;20;N;+;3;4;7;7;1;1,0;gewonnen\r\n"
-    "G1;2026-03-02T10:00:00+01:00;1;2;Lea;Tom;20;N;-;9;4;5;5;1;1,0;gewonnen\r\n"
-    "G1;2026-03-02T10:00:00+01:00;1;3;Lea;Tom;20;N;:;56;7;8;8;1;1,0;gewonnen\r\n"
-    "G1;2026-03-02T10:00:00+01:00;1;4;Lea;Tom;20;N;*;7;8;56;54;0;4,0;gewonnen\r\n"
-    "G1;2026-03-02T10:00:00+01:00;2;1;Tom;Lea;20;N;+;2;5;7;7;1;1,0;verloren\r\n"
-    "G1;2026-03-02T10:00:00+01:00;2;2;Tom;Lea;20;N;-;8;3;5;4;0;1,0;verloren\r\n"
-    "G1;2026-03-02T10:00:00+01:00;2;3;Tom;Lea;20;N;:;12;4;3;4;0;1,0;verloren\r\n"
-    "G1;2026-03-02T10:00:00+01:00;2;4;Tom;Lea;20;N;*;6;9;54;56;0;1,0;verloren\r\n"
-    "G2;2026-03-04T10:00:00+01:00;1;1;Lea;Tom;20;L1;+;3;4;7;3;1;1,0;verloren\r\n"
-    "G2;2026-03-04T10:00:00+01:00;1;2;Lea;Tom;20;L1;-;10;6;4;10;1;1,0;verloren\r\n"
-    "G2;2026-03-04T10:00:00+01:00;1;3;Lea;Tom;20;L1;:;54;9;6;9;0;1,0;verloren\r\n"
-    "G2;2026-03-04T10:00:00+01:00;1;4;Lea;Tom;20;L1;*;8;7;56;6;0;6,5;verloren\r\n"
-    "G2;2026-03-04T10:00:00+01:00;2;1;Tom;Lea;20;L1;+;5;5;10;5;1;1,0;gewonnen\r\n"
-    "G2;2026-03-04T10:00:00+01:00;2;2;Tom;Lea;20;L1;-;7;2;5;7;1;1,0;gewonnen\r\n"
-    "G2;2026-03-04T10:00:00+01:00;2;3;Tom;Lea;20;L1;:;20;5;4;20;1;1,0;gewonnen\r\n"
-    "G2;2026-03-04T10:00:00+01:00;2;4;Tom;Lea;20;L1;*;9;6;54;9;1;1,0;gewonnen\r\n"
-    "G3;2026-03-10T10:00:00+01:00;1;1;Lea;;30;L2;*;7;8;56;8;1;2,0;verloren\r\n"
-    "G3;2026-03-10T10:00:00+01:00;1;2;Lea;;30;L2;*;8;7;56;7;1;3,0;verloren\r\n"
-    "G3;2026-03-10T10:00:00+01:00;1;3;Lea;;30;L2;*;3;4;12;4;1;5,0;verloren\r\n"
-    "G3;2026-03-10T10:00:00+01:00;1;4;Lea;;30;L2;*;2;5;10;;0;0,0;verloren\r\n"
+    "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;1;1;Lea;Tom;20;N;+;3;4;7;7;1;1,0;gewonnen\r\n"
+    "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;1;2;Lea;Tom;20;N;-;9;4;5;5;1;1,0;gewonnen\r\n"
+    "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;1;3;Lea;Tom;20;N;:;56;7;8;8;1;1,0;gewonnen\r\n"
+    "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;1;4;Lea;Tom;20;N;*;7;8;56;54;0;4,0;gewonnen\r\n"
+    "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;2;1;Tom;Lea;20;N;+;2;5;7;7;1;1,0;verloren\r\n"
+    "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;2;2;Tom;Lea;20;N;-;8;3;5;4;0;1,0;verloren\r\n"
+    "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;2;3;Tom;Lea;20;N;:;12;4;3;4;0;1,0;verloren\r\n"
+    "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;2;4;Tom;Lea;20;N;*;6;9;54;56;0;1,0;verloren\r\n"
+    "S-20260304-100000-00000002;2026-03-04T10:00:00+01:00;1;1;Lea;Tom;20;L1;+;3;4;7;3;1;1,0;verloren\r\n"
+    "S-20260304-100000-00000002;2026-03-04T10:00:00+01:00;1;2;Lea;Tom;20;L1;-;10;6;4;10;1;1,0;verloren\r\n"
+    "S-20260304-100000-00000002;2026-03-04T10:00:00+01:00;1;3;Lea;Tom;20;L1;:;54;9;6;9;0;1,0;verloren\r\n"
+    "S-20260304-100000-00000002;2026-03-04T10:00:00+01:00;1;4;Lea;Tom;20;L1;*;8;7;56;6;0;6,5;verloren\r\n"
+    "S-20260304-100000-00000002;2026-03-04T10:00:00+01:00;2;1;Tom;Lea;20;L1;+;5;5;10;5;1;1,0;gewonnen\r\n"
+    "S-20260304-100000-00000002;2026-03-04T10:00:00+01:00;2;2;Tom;Lea;20;L1;-;7;2;5;7;1;1,0;gewonnen\r\n"
+    "S-20260304-100000-00000002;2026-03-04T10:00:00+01:00;2;3;Tom;Lea;20;L1;:;20;5;4;20;1;1,0;gewonnen\r\n"
+    "S-20260304-100000-00000002;2026-03-04T10:00:00+01:00;2;4;Tom;Lea;20;L1;*;9;6;54;9;1;1,0;gewonnen\r\n"
+    "S-20260310-100000-00000003;2026-03-10T10:00:00+01:00;1;1;Lea;;30;L2;*;7;8;56;8;1;2,0;verloren\r\n"
+    "S-20260310-100000-00000003;2026-03-10T10:00:00+01:00;1;2;Lea;;30;L2;*;8;7;56;7;1;3,0;verloren\r\n"
+    "S-20260310-100000-00000003;2026-03-10T10:00:00+01:00;1;3;Lea;;30;L2;*;3;4;12;4;1;5,0;verloren\r\n"
+    "S-20260310-100000-00000003;2026-03-10T10:00:00+01:00;1;4;Lea;;30;L2;*;2;5;10;;0;0,0;verloren\r\n"
     "kaputt;;\r\n"
-    "G4;2026-03-11T10:00:00+01:00;1;1;Mia;;10;N;+;2;3;5;6;0;1,0;verloren\r\n"
-    "G4;2026-03-11T10:00:00+01:00;1;2;Mia;;10;N;+;4;4;8;8;1;1,0;verloren\r\n"
-    "G4;2026-03-11T10:00:00+01:00;1;3;Mia;;10;N;+;1;1;2;2;1;1,0;verloren\r\n"
-    "G4;2026-03-11T10:00:00+01:00;1;4;Mia;;10;N;+;5;5;10;10;1;1,0;verloren\r\n"
-    "G5;2026-03-12T16:00:00+01:00;1;1;Tom;;20;N;*;6;9;54;54;1;1,0;gewonnen\r\n"
-    "G5;2026-03-12T16:00:00+01:00;1;2;Tom;;20;N;*;9;6;54;54;1;1,0;gewonnen\r\n"
-    "G5;2026-03-12T16:00:00+01:00;1;3;Tom;;20;N;*;2;2;4;4;1;1,0;gewonnen\r\n"
-    "G5;2026-03-12T16:00:00+01:00;1;4;Tom;;20;N;*;3;3;9;9;1;1,0;gewonnen\r\n";
+    "S-20260311-100000-00000004;2026-03-11T10:00:00+01:00;1;1;Mia;;10;N;+;2;3;5;6;0;1,0;verloren\r\n"
+    "S-20260311-100000-00000004;2026-03-11T10:00:00+01:00;1;2;Mia;;10;N;+;4;4;8;8;1;1,0;verloren\r\n"
+    "S-20260311-100000-00000004;2026-03-11T10:00:00+01:00;1;3;Mia;;10;N;+;1;1;2;2;1;1,0;verloren\r\n"
+    "S-20260311-100000-00000004;2026-03-11T10:00:00+01:00;1;4;Mia;;10;N;+;5;5;10;10;1;1,0;verloren\r\n"
+    "S-20260312-160000-00000005;2026-03-12T16:00:00+01:00;1;1;Tom;;20;N;*;6;9;54;54;1;1,0;gewonnen\r\n"
+    "S-20260312-160000-00000005;2026-03-12T16:00:00+01:00;1;2;Tom;;20;N;*;9;6;54;54;1;1,0;gewonnen\r\n"
+    "S-20260312-160000-00000005;2026-03-12T16:00:00+01:00;1;3;Tom;;20;N;*;2;2;4;4;1;1,0;gewonnen\r\n"
+    "S-20260312-160000-00000005;2026-03-12T16:00:00+01:00;1;4;Tom;;20;N;*;3;3;9;9;1;1,0;gewonnen\r\n";
 
 struct Gathered {
     Gatherer gatherer;
@@ -350,6 +354,47 @@ TEST(HistorySheet, PrintsAsWorksheetsWrite) {
     EXPECT_NE(html.find("Name: <b>Lea</b>"), std::string::npos);
     EXPECT_NE(html.find("25.12.2026"), std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The pages made of the histories the tests and the benchmark use, kept in
+// tests/golden/pages/ as they were when they were last checked by eye: a
+// change to the reader or the gathering that moves a byte of any of them
+// shows here.  VP_UPDATE_GOLDEN=1 writes them anew.
+TEST(HistoryPages, TheReportsAndSheetsOfTheTestHistoriesStayAsTheyWere) {
+    const std::string source = std::string(VP_SOURCE_DIR) + "/tests/";
+    std::vector<std::pair<std::string, std::string>> histories = {{"report_test", kHistory}};
+    for (const char* name : {"class", "generated", "odd"})
+        histories.emplace_back(name, fileBytes(source + "histories/" + name + ".csv"));
+    const char* update = std::getenv("VP_UPDATE_GOLDEN");
+    for (const auto& [name, history] : histories) {
+        SCOPED_TRACE(name);
+        std::set<std::string> children;
+        readHistory(history, [&](const Row& r) { children.insert(r.name); });
+        ASSERT_FALSE(children.empty());
+        std::string pages, html;
+        ASSERT_TRUE(makeReport(history, {"", "verlauf.csv", "25.12.2026", "--forget NAME"}, html));
+        pages += "== report\n" + html;
+        ASSERT_TRUE(makeReport(history, {*children.begin(), "verlauf.csv", "25.12.2026", ""}, html));
+        pages += "== report of " + *children.begin() + "\n" + html;
+        for (const std::string& child : children) {
+            ASSERT_TRUE(makeSheet(history, {child, "25.12.2026", 7}, html));
+            pages += "== sheet of " + child + "\n" + html;
+        }
+        const std::string golden = source + "golden/pages/" + name + ".txt";
+        if (update && std::string(update) == "1") {
+            std::filesystem::create_directories(source + "golden/pages");
+            std::ofstream(golden, std::ios::binary) << pages;
+            continue;
+        }
+        EXPECT_TRUE(pages == fileBytes(golden)) << "differs from " << golden;
+    }
 }
 
 }  // namespace

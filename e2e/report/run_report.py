@@ -46,6 +46,11 @@ def numbers(rng, op, m):
     return rng.randint(1, 10), rng.randint(1, 10), None
 
 
+def game_id(date, number):
+    """The game's own form of an id: its moment, then 32 bits."""
+    return "S-%s%s%s-%s%s%s-%08x" % (date[0:4], date[5:7], date[8:10], date[11:13], date[14:16], date[17:19], number)
+
+
 def class_history():
     """Four weeks of a class: Lea and Tom play against each other, Mia on
     her own (the second number asked).  Lea always says 54 for 7 * 8 and
@@ -89,7 +94,7 @@ def class_history():
                     theirs = sum(s[1] for s in sheets) - right
                     out = "gewonnen" if right > theirs else "verloren" if right < theirs else "unentschieden"
                 for row in rows:
-                    lines.append(";".join(str(v) for v in ["S-%04d" % row[0]] + row[1:] + [out]))
+                    lines.append(";".join(str(v) for v in [game_id(row[1], row[0])] + row[1:] + [out]))
     lines.append("kaputte Zeile ohne Felder")
     return "\r\n".join(lines) + "\r\n"
 
