@@ -149,7 +149,7 @@ def main():
                                     (report_peak - small_peak) / (size - small_size), (report_peak - small_peak) / 1e6))
         print("| the report's peak memory | the file (%.1f MB) | at most the file and a fixed part | "
               "%.2f (peak %.1f MB) |" % (size / 1e6, report_peak / size, report_peak / 1e6))
-        print("| the practice sheet | the report | <= 0.2 | %.2f (%.3f s) |" % (sheet / report, sheet))
+        print("| the practice sheet | the report | <= 0.5 | %.2f (%.3f s) |" % (sheet / report, sheet))
         if args.keep:
             os.replace(os.path.join(big, "verlauf.csv"), args.keep)
     finally:

@@ -334,12 +334,13 @@ def check_history(c, data):
     the statistics shown (3 right for Lea, 2 for Tom)."""
     c.expect(data.startswith(b"\xef\xbb\xbfSpiel;Datum;") and data.endswith(b"\r\n") and b"\n" not in
              data.replace(b"\r\n", b""), "verlauf.csv: byte-order mark, header, CR LF")
-    rows = [line.split(";") for line in data[3:].decode("utf-8").split("\r\n")[1:-1]]
+    lines = data[3:].decode("utf-8").split("\r\n")
+    rows = [dict(zip(lines[0].split(";"), line.split(";"))) for line in lines[1:-1]]
     c.equal(len(rows), 8, "verlauf.csv: eight lines")
-    c.equal(len({row[0] for row in rows}), 1, "verlauf.csv: one game id")
-    c.equal(sorted((row[2], row[4], row[5]) for row in rows)[::4],
+    c.equal(len({row["Spiel"] for row in rows}), 1, "verlauf.csv: one game id")
+    c.equal(sorted((row["Spieler"], row["Name"], row["Gegner"]) for row in rows)[::4],
             [("1", "Lea", "Tom"), ("2", "Tom", "Lea")], "verlauf.csv: players and opponents")
-    right = {name: sum(int(row[13]) for row in rows if row[4] == name) for name in ("Lea", "Tom")}
+    right = {name: sum(int(row["Richtig"]) for row in rows if row["Name"] == name) for name in ("Lea", "Tom")}
     c.equal(right, {"Lea": 3, "Tom": 2}, "verlauf.csv: Richtig agrees with the statistics")
 
 

@@ -2,7 +2,9 @@
 // together give the file back, every good line written again reads back
 // the same, and a line whose opponent is emptied stays a good line with
 // an empty opponent.  Read in pieces of any size, with a filter that
-// turns nothing away, the same lines come as read whole.
+// turns nothing away, the same lines come as read whole.  The download
+// changes nothing of a file without damaged lines and only adds to one
+// with them.
 #include <cstdint>
 #include <string>
 
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     long rows = 0, damaged = 0;
     history::forEachLine(bytes, [&](history::LineKind kind, const history::Row* row, std::string_view raw) {
         whole += raw;
-        kinds += static_cast<char>('0' + static_cast<int>(kind));
+        if (kind != history::LineKind::Rest) kinds += static_cast<char>('0' + static_cast<int>(kind));
         kinds += raw;
         VP_FUZZ_CHECK(!raw.empty());
         if (kind == history::LineKind::Damaged) ++damaged;
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             ++back;
         });
         VP_FUZZ_CHECK(back == 1);
-        VP_FUZZ_CHECK(history::lineHoldsName(raw, row->name));
+        VP_FUZZ_CHECK(row->name.empty() || history::nameOccursIn(raw, row->name));
         // A row whose opponent has been emptied, by bytes, is still a row
         // (under the header it stood under, which may name more columns).
         const std::string without = history::withoutOpponent(raw);
@@ -62,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         std::string again;
         history::LineReader reader(
             [&](history::LineKind kind, const history::Row*, std::string_view raw) {
-                again += static_cast<char>('0' + static_cast<int>(kind));
+                if (kind != history::LineKind::Rest) again += static_cast<char>('0' + static_cast<int>(kind));
                 again += raw;
             },
             [](std::string_view) { return true; });
@@ -72,5 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     const history::ReadCounts counts = history::readHistory(bytes, [](const history::Row&) {});
     VP_FUZZ_CHECK(counts.rows == rows && counts.damaged == damaged);
+    const std::string download = history::forDownload(bytes);
+    VP_FUZZ_CHECK(damaged == 0 ? download == bytes : download.size() >= bytes.size());
     return 0;
 }

@@ -1,139 +1,27 @@
 #include "history/history.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <cstring>
-#include <vector>
 
-#include "history/scan.h"
+#include "history/calendar.h"
 
 namespace vp::history {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kModes[] = {"N", "L1", "L2"};                             // by Mode
+constexpr std::string_view kOutcomes[] = {"gewonnen", "verloren", "unentschieden"};  // by Outcome
 
-// A field that starts with a byte-order mark is quoted too: at the start of
-// a line the reader would take the mark for the file's.
-bool needsQuotes(std::string_view s) {
-    return s.find_first_of(";\"\r\n") != std::string_view::npos || s.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+template <class Word, size_t N>
+bool parseWord(std::string_view text, const std::string_view (&words)[N], Word& word) {
+    const auto found = std::find(std::begin(words), std::end(words), text);
+    if (found == std::end(words)) return false;
+    word = static_cast<Word>(found - std::begin(words));
+    return true;
 }
-
-bool startsLikeFormula(std::string_view s) { return !s.empty() && std::strchr("=+-@", s.front()) != nullptr; }
 
 std::string number(long long v) { return std::to_string(v); }
-
-// The fields of one record: a plain field as it stands in the bytes, a
-// quoted one taken out of its quotes into a string of its own.  The
-// strings are kept from record to record, so that a long history is read
-// without an allocation a field.
-class Fields {
-public:
-    void clear() { count_ = 0; }
-    void plain(std::string_view text) {
-        Field& f = next();
-        f.text = text;
-        f.quoted = false;
-    }
-    std::string& quoted() {
-        Field& f = next();
-        f.own.clear();
-        f.quoted = true;
-        return f.own;
-    }
-    size_t size() const { return count_; }
-    std::string_view operator[](size_t i) const { return all_[i].quoted ? all_[i].own : all_[i].text; }
-
-private:
-    struct Field {
-        std::string_view text;
-        std::string own;
-        bool quoted = false;
-    };
-    Field& next() {
-        if (count_ == all_.size()) all_.emplace_back();
-        return all_[count_++];
-    }
-    std::vector<Field> all_;
-    size_t count_ = 0;
-};
-
-// No record of this file is near this long; a quote that opens a longer
-// one was never closed, and only its first line is damaged.  Without the
-// bound, one stray quote would hold the rest of the file in memory until
-// the reader knows.
-constexpr size_t kLongestRecord = 1 << 16;
-
-enum class Split {
-    Whole,
-    Bad,    // a quote not closed properly
-    Short,  // the record may go on in bytes not yet there
-};
-
-// One record's fields, split at the separators outside quotes; for a
-// whole one, `end` is where the next record starts (a bad one costs only
-// its first line).  Unless `atEnd`, the bytes stop where more may follow,
-// and a record that reaches their end is Short.
-Split splitRecord(std::string_view bytes, size_t start, bool atEnd, Fields& fields, size_t& end) {
-    fields.clear();
-    size_t i = start;
-    const size_t n = bytes.size();
-    for (;;) {
-        if (i < n && bytes[i] == '"') {
-            std::string& field = fields.quoted();
-            ++i;
-            for (;;) {
-                if (i - start > kLongestRecord) return Split::Bad;
-                if (i >= n) return atEnd ? Split::Bad : Split::Short;
-                if (bytes[i] == '"') {
-                    if (i + 1 < n && bytes[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += bytes[i++];
-            }
-            // After a closing quote only a separator or the line end.
-            if (i < n && bytes[i] != ';' && bytes[i] != '\r' && bytes[i] != '\n') return Split::Bad;
-        } else {
-            // A plain scan: find_first_of asks memchr once a character.
-            size_t to = i;
-            while (to < n && bytes[to] != ';' && bytes[to] != '\n') ++to;
-            std::string_view field = bytes.substr(i, to - i);
-            i = to;
-            if (!field.empty() && field.back() == '\r' && (i >= n || bytes[i] == '\n')) field.remove_suffix(1);
-            fields.plain(field);
-        }
-        if (i >= n && !atEnd) return Split::Short;
-        if (i < n && bytes[i] == ';') {
-            ++i;
-            continue;
-        }
-        if (i < n && bytes[i] == '\r') ++i;
-        if (i >= n && !atEnd) return Split::Short;  // a line end may follow
-        if (i < n && bytes[i] == '\n') ++i;
-        end = i;
-        return Split::Whole;
-    }
-}
-
-// A line without a quote, split as splitRecord would, in one pass over it.
-void splitLine(std::string_view line, Fields& fields) {
-    fields.clear();
-    size_t start = 0;
-    forEachByte(line, ';', [&](size_t at) {
-        fields.plain(line.substr(start, at - start));
-        start = at + 1;
-        return true;
-    });
-    std::string_view last = line.substr(start);
-    if (!last.empty() && last.back() == '\n') last.remove_suffix(1);
-    if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
-    fields.plain(last);
-}
 
 bool toInt(std::string_view s, long long lo, long long hi, int& out) {
     long long v = 0;
@@ -148,7 +36,8 @@ bool toInt(std::string_view s, long long lo, long long hi, int& out) {
 
 bool toTenths(std::string_view s, int& out) {
     const size_t sep = s.find_first_of(",.");
-    int whole = 0, tenth = 0;
+    int whole = 0;
+    int tenth = 0;
     if (sep == std::string_view::npos) {
         if (!toInt(s, 0, 100000000, whole)) return false;
     } else {
@@ -161,150 +50,217 @@ bool toTenths(std::string_view s, int& out) {
     return true;
 }
 
-std::string_view unformula(std::string_view s) {
-    if (s.size() >= 2 && s[0] == '\'' && startsLikeFormula(s.substr(1))) return s.substr(1);
-    return s;
+// A name the game can have written: no control character, not beyond the
+// bound (counted in characters, a UTF-8 sequence being one).
+bool toName(std::string_view field, std::string& name) {
+    const std::string_view s = unmarked(field);
+    size_t characters = 0;
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) return false;
+        characters += (b & 0xC0) != 0x80;
+    }
+    if (characters > kLongestName) return false;
+    name = s;
+    return true;
 }
 
-bool toRow(const Fields& f, Row& r) {
+bool toRow(const RecordSplitter& f, Row& r) {
     constexpr long long kBig = 1000000000;
-    if (f[0].empty() || f[1].empty()) return false;
-    r.game = f[0];
-    r.date = f[1];
-    if (!toInt(f[2], 1, 2, r.player) || !toInt(f[3], 1, 4, r.task)) return false;
-    r.name = unformula(f[4]);
-    r.opponent = unformula(f[5]);
-    if (!toInt(f[6], -kBig, kBig, r.maximum)) return false;
-    if (f[7] != "N" && f[7] != "L1" && f[7] != "L2") return false;
-    r.mode = f[7];
-    if (f[8].size() != 1 || std::strchr("+-:*", f[8][0]) == nullptr) return false;
-    r.op = f[8][0];
-    if (!toInt(f[9], -kBig, kBig, r.first) || !toInt(f[10], -kBig, kBig, r.second) ||
-        !toInt(f[11], -kBig, kBig, r.result))
+    auto field = [&](Column c) { return f[at(c)]; };
+    auto whole = [&](Column c, long long lo, long long hi, int& out) { return toInt(field(c), lo, hi, out); };
+    if (!isGameId(field(Column::Game)) || !parseDate(field(Column::Date), r.instant, r.day)) return false;
+    r.game = field(Column::Game);
+    r.date = field(Column::Date);
+    if (!whole(Column::Player, 1, 2, r.player) || !whole(Column::Task, 1, 4, r.task)) return false;
+    if (!toName(field(Column::Name), r.name) || !toName(field(Column::Opponent), r.opponent)) return false;
+    if (!whole(Column::Maximum, -kBig, kBig, r.maximum) || !parseMode(field(Column::Mode), r.mode)) return false;
+    const std::string_view op = field(Column::Operator);
+    if (op.size() != 1 || std::string_view("+-:*").find(op[0]) == std::string_view::npos) return false;
+    r.op = op[0];
+    if (!whole(Column::First, -kBig, kBig, r.first) || !whole(Column::Second, -kBig, kBig, r.second) ||
+        !whole(Column::Result, -kBig, kBig, r.result))
         return false;
-    r.answered = !f[12].empty();
+    r.answered = !field(Column::Answer).empty();
     r.answer = 0;
-    if (r.answered && !toInt(f[12], -kBig, kBig, r.answer)) return false;
-    if (f[13] != "0" && f[13] != "1") return false;
-    r.right = f[13] == "1";
-    if (!toTenths(f[14], r.tenths)) return false;
-    if (f[15] != "gewonnen" && f[15] != "verloren" && f[15] != "unentschieden") return false;
-    r.outcome = f[15];
-    return true;
+    if (r.answered && !whole(Column::Answer, -kBig, kBig, r.answer)) return false;
+    const std::string_view right = field(Column::Right);
+    if (right != "0" && right != "1") return false;
+    r.right = right == "1";
+    return toTenths(field(Column::Seconds), r.tenths) && parseOutcome(field(Column::Outcome), r.outcome);
+}
+
+bool isLetter(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b >= 0x80;  // a byte of UTF-8 is part of a letter
 }
 
 }  // namespace
 
-std::string encodeField(std::string_view text, bool isName) {
-    std::string s = isName && startsLikeFormula(text) ? "'" + std::string(text) : std::string(text);
-    if (!needsQuotes(s)) return s;
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"') q += '"';
-        q += c;
+std::string_view modeText(Mode mode) { return kModes[at(mode)]; }
+bool parseMode(std::string_view text, Mode& mode) { return parseWord(text, kModes, mode); }
+std::string_view outcomeText(Outcome outcome) { return kOutcomes[static_cast<size_t>(outcome)]; }
+bool parseOutcome(std::string_view text, Outcome& outcome) { return parseWord(text, kOutcomes, outcome); }
+
+bool isGameId(std::string_view id) {
+    constexpr std::string_view kForm = "S-dddddddd-dddddd-xxxxxxxx";
+    if (id.size() != kForm.size()) return false;
+    for (size_t i = 0; i < id.size(); ++i) {
+        const char c = id[i];
+        const bool digit = c >= '0' && c <= '9';
+        if (kForm[i] == 'd' ? !digit : kForm[i] == 'x' ? !digit && !(c >= 'a' && c <= 'f') : c != kForm[i])
+            return false;
     }
-    return q + '"';
+    return true;
+}
+
+bool parseDate(std::string_view s, long long& instant, int& localDay) {
+    // Digits where the form has "d"; the offset's sign is asked apart.
+    constexpr std::string_view kForm = "dddd-dd-ddTdd:dd:dd";
+    if (s.size() < kForm.size()) return false;
+    std::array<int, 6> v{};  // year, month, day, hour, minute, second
+    size_t part = 0;
+    for (size_t i = 0; i < kForm.size(); ++i) {
+        if (kForm[i] != 'd') {
+            if (s[i] != kForm[i]) return false;
+            ++part;
+        } else if (s[i] < '0' || s[i] > '9') {
+            return false;
+        } else {
+            v[part] = v[part] * 10 + (s[i] - '0');
+        }
+    }
+    const auto [y, mo, d, h, mi, se] = v;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 60) return false;
+    int offset = 0;
+    const std::string_view zone = s.substr(kForm.size());
+    if (zone != "Z") {
+        auto digit = [&](size_t i) { return zone[i] >= '0' && zone[i] <= '9'; };
+        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':' || !digit(1) || !digit(2) ||
+            !digit(4) || !digit(5))
+            return false;
+        const int minutes = ((zone[1] - '0') * 10 + (zone[2] - '0')) * 60 + (zone[4] - '0') * 10 + (zone[5] - '0');
+        offset = minutes * 60 * (zone[0] == '-' ? -1 : 1);
+    }
+    localDay = daysFromCivil(y, mo, d);
+    instant = static_cast<long long>(localDay) * 86400 + h * 3600 + mi * 60 + se - offset;
+    return true;
 }
 
 std::string headerLine() {
     std::string line(kByteOrderMark);
-    for (int i = 0; i < kColumnCount; ++i) line += (i ? ";" : "") + std::string(kColumns[i]);
+    for (size_t i = 0; i < kColumnCount; ++i) line += (i ? ";" : "") + std::string(kColumns[i]);
     return line + "\r\n";
 }
 
 std::string encodeRow(const Row& r) {
-    const std::string fields[kColumnCount] = {
-        encodeField(r.game),
-        encodeField(r.date),
-        number(r.player),
-        number(r.task),
-        encodeField(r.name, true),
-        encodeField(r.opponent, true),
-        number(r.maximum),
-        encodeField(r.mode),
-        std::string(1, r.op),
-        number(r.first),
-        number(r.second),
-        number(r.result),
-        r.answered ? number(r.answer) : std::string(),
-        r.right ? "1" : "0",
-        number(r.tenths / 10) + "," + number(r.tenths % 10),
-        encodeField(r.outcome),
-    };
+    std::array<std::string, kColumnCount> f;
+    f[at(Column::Game)] = encodeField(r.game, true);
+    f[at(Column::Date)] = encodeField(r.date, true);
+    f[at(Column::Player)] = number(r.player);
+    f[at(Column::Task)] = number(r.task);
+    f[at(Column::Name)] = encodeField(r.name, true);
+    f[at(Column::Opponent)] = encodeField(r.opponent, true);
+    f[at(Column::Maximum)] = number(r.maximum);
+    f[at(Column::Mode)] = modeText(r.mode);
+    f[at(Column::Operator)] = std::string(1, r.op);
+    f[at(Column::First)] = number(r.first);
+    f[at(Column::Second)] = number(r.second);
+    f[at(Column::Result)] = number(r.result);
+    f[at(Column::Answer)] = r.answered ? number(r.answer) : std::string();
+    f[at(Column::Right)] = r.right ? "1" : "0";
+    f[at(Column::Seconds)] = number(r.tenths / 10) + "," + number(r.tenths % 10);
+    f[at(Column::Outcome)] = outcomeText(r.outcome);
     std::string line;
-    for (int i = 0; i < kColumnCount; ++i) line += (i ? ";" : "") + fields[i];
+    for (size_t i = 0; i < kColumnCount; ++i) line += (i ? ";" : "") + f[i];
     return line + "\r\n";
 }
+
+// ---------------------------------------------------------------- reading
 
 struct LineReader::State {
     Line line;
     Wanted wanted;
     size_t columns = kColumnCount;  // until a header says otherwise
-    Fields fields;
+    RecordSplitter fields;
     Row row;
-    std::string kept;   // the start of a record that is not yet whole
-    size_t enough = 0;  // the size at which `kept` is read again
+    std::string kept;       // the start of a record that is not yet whole
+    size_t enough = 0;      // the size at which `kept` is read again
+    bool skipping = false;  // in the Rest of a line too long to be read
 
     // Reads the records of `bytes` and returns where the first one that
     // may not yet be whole starts (all of them, `atEnd`).
     size_t consume(std::string_view bytes, bool atEnd);
+    // One record that is whole (or may be read as if it were); where the
+    // next one starts.
+    size_t record(std::string_view bytes, size_t from, size_t pos, size_t physicalEnd, bool atEnd, bool& isShort);
+    // A line too long to be a record, from its start: as Damaged as much as
+    // a record may be long, the rest of what is there as Rest.
+    void tooLong(std::string_view start);
 };
+
+void LineReader::State::tooLong(std::string_view start) {
+    line(LineKind::Damaged, nullptr, start.substr(0, kLongestRecord));
+    const size_t lf = start.find('\n', kLongestRecord);
+    const std::string_view rest =
+        start.substr(kLongestRecord, lf == std::string_view::npos ? lf : lf + 1 - kLongestRecord);
+    if (!rest.empty()) line(LineKind::Rest, nullptr, rest);
+    skipping = lf == std::string_view::npos;
+}
+
+size_t LineReader::State::record(std::string_view bytes, size_t from, size_t pos, size_t physicalEnd, bool atEnd,
+                                 bool& isShort) {
+    const RecordSplitter::Result split = fields.split(bytes, pos, atEnd);
+    isShort = split == RecordSplitter::Result::Short;
+    if (isShort) return from;
+    const bool whole = split == RecordSplitter::Result::Whole;
+    const size_t end = whole ? fields.end() : physicalEnd;
+    if (whole && fields.size() == 1 && fields[0].empty()) {
+        line(LineKind::Blank, nullptr, bytes.substr(from, end - from));
+        return end;
+    }
+    if (whole && fields[0] == kColumns[0] && fields.size() >= kColumnCount) {
+        columns = fields.size();
+        line(LineKind::Header, nullptr, bytes.substr(from, end - from));
+        return end;
+    }
+    // A later version's header may name more columns; its lines and
+    // those of this version both count.
+    if (whole && (fields.size() == columns || fields.size() == kColumnCount)) {
+        if (wanted && !wanted(unmarked(fields[at(Column::Name)]))) return end;
+        if (toRow(fields, row)) {
+            line(LineKind::Row, &row, bytes.substr(from, end - from));
+            return end;
+        }
+    }
+    // A damaged line costs only itself: a stray quote must not swallow
+    // the good lines after it.
+    line(LineKind::Damaged, nullptr, bytes.substr(from, physicalEnd - from));
+    return physicalEnd;
+}
 
 size_t LineReader::State::consume(std::string_view bytes, bool atEnd) {
     const size_t n = bytes.size();
-    // The next quote: a line before it is a record of its own.
-    size_t quote = bytes.find('"');
     size_t pos = 0;
     while (pos < n) {
         const size_t from = pos;
         if (!atEnd && n - pos < kByteOrderMark.size()) return from;  // it may be the start of a mark
-        // Asked of every line: the first byte first, before a call.
-        if (bytes[pos] == kByteOrderMark[0] && bytes.compare(pos, kByteOrderMark.size(), kByteOrderMark) == 0)
-            pos += kByteOrderMark.size();
+        if (bytes.compare(pos, kByteOrderMark.size(), kByteOrderMark) == 0) pos += kByteOrderMark.size();
         const size_t lineEnd = bytes.find('\n', pos);
-        if (lineEnd == std::string_view::npos && !atEnd) return from;
         const size_t physicalEnd = lineEnd == std::string_view::npos ? n : lineEnd + 1;
-        if (quote < from) quote = bytes.find('"', from);
-        const bool ownRecord = quote >= physicalEnd;
-        if (wanted && ownRecord) {
-            const bool header = pos < n && bytes[pos] == 'S' && bytes.compare(pos, 6, "Spiel;") == 0;
-            if (!header && !wanted(bytes.substr(from, physicalEnd - from))) {
-                pos = physicalEnd;
-                continue;
-            }
-        }
-        size_t end = physicalEnd;
-        Split split = Split::Bad;
-        if (pos < n && ownRecord) {
-            splitLine(bytes.substr(pos, physicalEnd - pos), fields);
-            split = Split::Whole;
-        } else if (pos < n) {
-            split = splitRecord(bytes, pos, atEnd, fields, end);
-        }
-        if (split == Split::Short) return from;
-        const bool whole = split == Split::Whole;
-        if (pos >= n || (whole && fields.size() == 1 && fields[0].empty())) {
-            line(LineKind::Blank, nullptr, bytes.substr(from, (pos >= n ? pos : end) - from));
-            pos = pos >= n ? pos : end;
+        if (physicalEnd - from > kLongestRecord) {
+            tooLong(bytes.substr(from));
+            pos = physicalEnd;
             continue;
         }
-        if (whole && fields[0] == kColumns[0] && fields.size() >= kColumnCount) {
-            columns = fields.size();
-            line(LineKind::Header, nullptr, bytes.substr(from, end - from));
-            pos = end;
-            continue;
+        if (lineEnd == std::string_view::npos && !atEnd) return from;
+        if (pos == n) {  // a byte-order mark alone at the end
+            line(LineKind::Blank, nullptr, bytes.substr(from));
+            return n;
         }
-        // A later version's header may name more columns; its lines and
-        // those of this version both count.
-        if (whole && (fields.size() == columns || fields.size() == kColumnCount) && toRow(fields, row)) {
-            line(LineKind::Row, &row, bytes.substr(from, end - from));
-            pos = end;
-            continue;
-        }
-        // A damaged line costs only itself: a stray quote must not swallow
-        // the good lines after it.
-        line(LineKind::Damaged, nullptr, bytes.substr(from, physicalEnd - from));
-        pos = physicalEnd;
+        bool isShort = false;
+        pos = record(bytes, from, pos, physicalEnd, atEnd, isShort);
+        if (isShort) return from;
     }
     return n;
 }
@@ -319,34 +275,48 @@ LineReader::~LineReader() = default;
 void LineReader::feed(std::string_view more) {
     State& s = *state_;
     while (!more.empty()) {
+        if (s.skipping) {
+            const size_t lf = more.find('\n');
+            const size_t take = lf == std::string_view::npos ? more.size() : lf + 1;
+            s.line(LineKind::Rest, nullptr, more.substr(0, take));
+            s.skipping = lf == std::string_view::npos;
+            more.remove_prefix(take);
+            continue;
+        }
         if (s.kept.empty()) {
             // Read where the bytes are; only an unfinished record is kept.
             s.kept.assign(more.substr(s.consume(more, false)));
             s.enough = 0;
-            return;
+            more = {};
+        } else {
+            // The kept record gets the rest of its line, and is read again
+            // only once it has as many bytes as `enough`: one that runs on
+            // over many lines (a quote that never closes) costs time in
+            // proportion to its length, not to its length times its pieces.
+            const size_t lf = more.find('\n');
+            size_t take = lf == std::string_view::npos ? more.size() : lf + 1;
+            if (s.kept.size() + take < s.enough) take = std::min(more.size(), s.enough - s.kept.size());
+            // Never more than a record may be long, and a byte to know it.
+            // Never much more than a record may be long: a line that has
+            // outgrown it is damaged as soon as it has.
+            take = std::min(take, kLongestRecord + 1 - std::min(s.kept.size(), kLongestRecord));
+            s.kept.append(more.substr(0, take));
+            more.remove_prefix(take);
+            if (s.kept.size() < s.enough && s.kept.size() <= kLongestRecord) continue;
+            s.kept.erase(0, s.consume(s.kept, false));
+            s.enough = 2 * s.kept.size();
         }
-        // The kept record gets the rest of its line, and is read again only
-        // once it has as many bytes as `enough`: one that runs on over many
-        // lines (a quote that never closes) costs time in proportion to
-        // its length, not to its length times its pieces.
-        const size_t lf = more.find('\n');
-        size_t take = lf == std::string_view::npos ? more.size() : lf + 1;
-        if (s.kept.size() + take < s.enough) take = std::min(more.size(), s.enough - s.kept.size());
-        s.kept.append(more.substr(0, take));
-        more.remove_prefix(take);
-        if (s.kept.size() < s.enough) return;  // all of `more` is kept
-        s.kept.erase(0, s.consume(s.kept, false));
-        s.enough = 2 * s.kept.size();
     }
 }
 
 void LineReader::finish() {
     State& s = *state_;
-    s.consume(s.kept, true);
+    if (!s.skipping) s.consume(s.kept, true);
     s.kept.clear();
+    s.skipping = false;
 }
 
-void forEachLine(std::string_view bytes, const std::function<void(LineKind, const Row*, std::string_view)>& line) {
+void forEachLine(std::string_view bytes, const LineReader::Line& line) {
     LineReader reader(line);
     reader.feed(bytes);
     reader.finish();
@@ -379,60 +349,65 @@ ReadCounts readHistory(std::string_view bytes, const std::function<void(const Ro
     return readHistory([&](const auto& piece) { piece(bytes); }, row, damaged);
 }
 
-namespace {
+// ---------------------------------------------------------------- editing
 
-// The fields of a line, also a damaged one: where each starts and ends
-// and what it says.  An unclosed quote runs to the end of the line.
-struct Span {
-    size_t begin = 0, end = 0;
-    std::string value;
-};
-
-std::vector<Span> looseFields(std::string_view line) {
-    std::vector<Span> spans;
-    size_t i = line.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
-    size_t n = line.size();
-    while (n > i && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
-    for (;;) {
-        Span f;
-        f.begin = i;
-        if (i < n && line[i] == '"') {
-            ++i;
-            while (i < n) {
-                if (line[i] == '"' && i + 1 < n && line[i + 1] == '"') {
-                    f.value += '"';
-                    i += 2;
-                } else if (line[i] == '"') {
-                    ++i;
-                    break;
-                } else {
-                    f.value += line[i++];
-                }
-            }
-        }
-        while (i < n && line[i] != ';') f.value += line[i++];
-        f.end = i;
-        spans.push_back(std::move(f));
-        if (i >= n) return spans;
-        ++i;
-    }
+std::string withoutOpponent(std::string_view line) {
+    RecordSplitter fields;
+    const size_t start = line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
+    const size_t opponent = at(Column::Opponent);
+    if (fields.split(line, start, true) != RecordSplitter::Result::Whole || fields.size() <= opponent)
+        return std::string(line);
+    return std::string(line.substr(0, fields.begin(opponent))) + std::string(line.substr(fields.end(opponent)));
 }
 
-constexpr size_t kOpponentField = 5;
-
-}  // namespace
-
-bool lineHoldsName(std::string_view line, std::string_view name) {
-    for (const Span& f : looseFields(line))
-        if (f.value == name || unformula(f.value) == name) return true;
+bool nameOccursIn(std::string_view line, std::string_view name) {
+    if (name.empty()) return false;
+    std::string quoted;
+    for (char c : name) quoted += c == '"' ? "\"\"" : std::string(1, c);
+    for (const std::string_view written : {name, std::string_view(quoted)}) {
+        for (size_t at = line.find(written); at != std::string_view::npos; at = line.find(written, at + 1)) {
+            const size_t after = at + written.size();
+            if ((at == 0 || !isLetter(line[at - 1])) && (after == line.size() || !isLetter(line[after]))) return true;
+        }
+    }
     return false;
 }
 
-std::string withoutOpponent(std::string_view line) {
-    const std::vector<Span> fields = looseFields(line);
-    if (fields.size() <= kOpponentField) return std::string(line);
-    const Span& f = fields[kOpponentField];
-    return std::string(line.substr(0, f.begin)) + std::string(line.substr(f.end));
+namespace {
+
+// The bytes of a damaged line, or of its Rest, with an apostrophe before
+// each field that starts like a formula, also within its quote.  Its
+// fields are taken at every separator, quotes or not: a spreadsheet may
+// read an unclosed quote otherwise, and an apostrophe too many is harmless.
+void markFormulas(std::string_view raw, bool& fieldStart, std::string& out) {
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        const bool lineEnd = c == '\r' && (i + 1 == raw.size() || raw[i + 1] == '\n');
+        if (fieldStart && !lineEnd && startsLikeFormula(raw.substr(i, 1))) out += '\'';
+        out += c;
+        // What follows the quote that opens a field is its start still.
+        fieldStart = c == ';' || c == '\n' || (fieldStart && c == '"');
+    }
+}
+
+}  // namespace
+
+std::string forDownload(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    bool fieldStart = true;
+    forEachLine(bytes, [&](LineKind kind, const Row*, std::string_view raw) {
+        if (kind == LineKind::Damaged) {
+            fieldStart = true;
+            if (raw.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+                out += kByteOrderMark;
+                raw.remove_prefix(kByteOrderMark.size());
+            }
+        }
+        if (kind == LineKind::Damaged || kind == LineKind::Rest) markFormulas(raw, fieldStart, out);
+        else out += raw;
+    });
+    return out;
 }
 
 }  // namespace vp::history

@@ -49,18 +49,31 @@ bool Merge::add(const Pieces& source, MergeCounts& c, const Put& put) {
 std::string forgetInHistory(std::string_view current, const std::string& name, ForgetCounts& c) {
     c = {};
     std::string next;
+    // A damaged line with its Rest, if it is too long to come in one.
+    std::string damaged;
+    auto settle = [&] {
+        if (nameOccursIn(damaged, name)) ++c.damaged;
+        else next += damaged;
+        damaged.clear();
+    };
     forEachLine(current, [&](LineKind kind, const Row* r, std::string_view raw) {
+        if (kind == LineKind::Rest) {
+            damaged += raw;
+            return;
+        }
+        settle();
         if (kind == LineKind::Row && r->name == name) {
             ++c.own;
         } else if (kind == LineKind::Row && r->opponent == name) {
             ++c.opponent;
             next += withoutOpponent(raw);
-        } else if (kind == LineKind::Damaged && lineHoldsName(raw, name)) {
-            ++c.damaged;
+        } else if (kind == LineKind::Damaged) {
+            damaged = raw;
         } else {
             next += raw;
         }
     });
+    settle();
     return next;
 }
 

@@ -50,8 +50,10 @@ struct ForgetCounts {
     long damaged = 0;   // damaged lines holding the name, removed
 };
 
-// `current` without the child: its lines and the damaged lines holding the
-// name removed, the name emptied where it is Gegner, every other byte kept.
+// `current` without the child: its lines removed, and every damaged line
+// in which the name stands between non-letters (an unclosed quote or a
+// torn line may hold it anywhere); the name emptied where it is Gegner;
+// every other byte kept.
 std::string forgetInHistory(std::string_view current, const std::string& name, ForgetCounts& counts);
 
 }  // namespace vp::history

@@ -8,17 +8,6 @@
 
 namespace vp::history {
 
-namespace {
-
-// "gewonnen", "verloren" or "unentschieden" as the result screens say it.
-const char* outcomeOf(const GameState& g, int player) {
-    if (g.playerCount != 2) return g.score[0] == 4 ? "gewonnen" : "verloren";
-    const int mine = g.score[player], theirs = g.score[1 - player];
-    return mine > theirs ? "gewonnen" : mine < theirs ? "verloren" : "unentschieden";
-}
-
-}  // namespace
-
 std::string isoDate(const platform::WallClock& c) {
     char b[40];
     const int offset = c.utcOffsetMinutes < 0 ? -c.utcOffsetMinutes : c.utcOffsetMinutes;
@@ -38,8 +27,8 @@ int tenthsOf(double seconds) { return static_cast<int>(std::floor(seconds * 10 +
 
 std::vector<Row> rowsOfGame(const GameState& g, const std::string& id, const std::string& date) {
     std::vector<Row> rows;
-    const Text& mode = g.settings.taskMode;
-    if (mode != "N" && mode != "L1" && mode != "L2") return rows;
+    Mode mode = Mode::Result;
+    if (!parseMode(g.settings.taskMode, mode)) return rows;
     const int players = g.playerCount == 2 ? 2 : 1;
     for (int p = 0; p < players; ++p) {
         for (int i = 0; i < 4; ++i) {

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "history/calendar.h"
 #include "history/figures.h"
+#include "history/gatherer.h"
+#include "history/page.h"
 
 namespace vp::history {
 
@@ -23,7 +26,7 @@ constexpr Look kLooks[4] = {
     {"#2e7d32", "2 4", "Geteilt"},
     {"#7b1fa2", "10 4 2 4", "Mal"},
 };
-constexpr const char* kModes[3] = {"Ergebnis gefragt", "erste Zahl gefragt", "zweite Zahl gefragt"};
+constexpr const char* kModes[3] = {"Ergebnis gefragt", "erste Zahl gefragt", "zweite Zahl gefragt"};  // by Mode
 
 constexpr const char* kStyle = R"(
 @page{size:A4;margin:14mm 13mm}
@@ -57,20 +60,12 @@ td.g{background:#d4edd4}td.m{background:#fbeab0}td.b{background:#f3c1c1}td.n{bac
 @media print{body{padding:0;max-width:none}.wide{overflow:visible}}
 )";
 
-std::string number(long v) { return std::to_string(v); }
-
 std::string percentText(const Share& s) { return s.total ? number(s.percent()) + "\u00A0%" : "\u2013"; }
 
 std::string tenthsText(int tenths) { return number(tenths / 10) + "," + number(tenths % 10); }
 
-// "02.03.2026, 16:05" from the line's own text; the date as written when
-// it does not read as one.
-std::string momentText(const GameFigures& g) {
-    long long instant;
-    int day;
-    if (!parseDate(g.date, instant, day)) return escapeHtml(g.date);
-    return dayText(day) + ", " + g.date.substr(11, 5);
-}
+// "02.03.2026, 16:05": the local day and time the line says.
+std::string momentText(const GameFigures& g) { return dayText(g.day) + ", " + g.date.substr(11, 5); }
 
 std::string weekLabel(int monday) { return "KW\u00A0" + number(isoWeek(monday)); }
 
@@ -85,8 +80,8 @@ std::string slipText(const WrongAnswer& w) {
     const std::string box = "\u25A1";
     const std::string sign = "\u00A0" + operatorSign(t.op) + "\u00A0";
     std::string asked;
-    if (t.mode == 0) return number(t.first) + sign + number(t.second) + " \u2192 " + given;
-    if (t.mode == 1) asked = box + sign + number(t.second) + " = " + number(t.result);
+    if (t.mode == Mode::Result) return number(t.first) + sign + number(t.second) + " \u2192 " + given;
+    if (t.mode == Mode::First) asked = box + sign + number(t.second) + " = " + number(t.result);
     else asked = number(t.first) + sign + box + " = " + number(t.result);
     return asked + " \u2192 " + given;
 }
@@ -137,63 +132,74 @@ std::string axisLabels(const Frame& f, const std::vector<int>& mondays) {
     return out;
 }
 
-std::string weeklyChart(const ChildFigures& c) {
-    std::vector<int> mondays;
-    for (const auto& [monday, shares] : c.weeks) mondays.push_back(monday);
-    Frame f;
-    f.count = static_cast<int>(mondays.size());
-    auto y = [&](int percent) { return f.bottom - percent * (f.bottom - f.top) / 100.0; };
-    std::string svg = "<svg viewBox=\"0 0 640 222\" role=\"img\" aria-label=\"Anteil richtig je Woche\">";
-    for (int p = 0; p <= 100; p += 25) {
-        svg += line(f.left, y(p), f.right, y(p), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
-        svg += svgText(f.left - 6, y(p) + 4, number(p) + "\u00A0%", " font-size=\"10\" text-anchor=\"end\"");
+// Where an operation's line of the weekly chart ends, for its sign.
+struct LineEnd {
+    double x, y;
+    int op;
+};
+
+double percentY(const Frame& f, int percent) { return f.bottom - percent * (f.bottom - f.top) / 100.0; }
+
+// One operation's line over the weeks it was met, with a mark on each
+// point; its end, if it has any point.
+std::string operationLine(const ChildFigures& c, const std::vector<int>& mondays, const Frame& f, int op,
+                          std::vector<LineEnd>& ends) {
+    std::string points, marks;
+    double lx = 0, ly = 0;
+    for (int i = 0; i < f.count; ++i) {
+        const Share& s = c.weeks.at(mondays[i])[op];
+        if (!s.total) continue;
+        char buf[48];
+        lx = f.x(i);
+        ly = percentY(f, s.percent());
+        std::snprintf(buf, sizeof buf, "%s%.1f,%.1f", points.empty() ? "" : " ", lx, ly);
+        points += buf;
+        marks += mark(op, lx, ly);
     }
-    svg += axisLabels(f, mondays);
-    struct End {
-        double x, y;
-        int op;
-    };
-    std::vector<End> ends;
-    for (int op = 0; op < 4; ++op) {
-        std::string points, marks;
-        double lx = 0, ly = 0;
-        bool any = false;
-        for (int i = 0; i < f.count; ++i) {
-            const Share& s = c.weeks.at(mondays[i])[op];
-            if (!s.total) continue;
-            char buf[48];
-            lx = f.x(i);
-            ly = y(s.percent());
-            std::snprintf(buf, sizeof buf, "%s%.1f,%.1f", any ? " " : "", lx, ly);
-            points += buf;
-            marks += mark(op, lx, ly);
-            any = true;
-        }
-        if (!any) continue;
-        svg += "<polyline fill=\"none\" stroke=\"" + std::string(kLooks[op].colour) + "\" stroke-width=\"2.2\"" +
-               (*kLooks[op].dashes ? " stroke-dasharray=\"" + std::string(kLooks[op].dashes) + "\"" : "") +
-               " points=\"" + points + "\"/>" + marks;
-        ends.push_back({lx, ly, op});
-    }
-    // The signs at the lines' ends, pushed apart where lines end together,
-    // and none below the 0 % line: lines that all end low stack upwards
-    // rather than out of the picture.
-    std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.y < b.y; });
+    if (points.empty()) return "";
+    ends.push_back({lx, ly, op});
+    return "<polyline fill=\"none\" stroke=\"" + std::string(kLooks[op].colour) + "\" stroke-width=\"2.2\"" +
+           (*kLooks[op].dashes ? " stroke-dasharray=\"" + std::string(kLooks[op].dashes) + "\"" : "") + " points=\"" +
+           points + "\"/>" + marks;
+}
+
+// The signs at the lines' ends, pushed apart where lines end together,
+// and none below the 0 % line: lines that all end low stack upwards
+// rather than out of the picture.
+std::string endLabels(std::vector<LineEnd> ends, const Frame& f) {
+    std::sort(ends.begin(), ends.end(), [](const LineEnd& a, const LineEnd& b) { return a.y < b.y; });
     constexpr double kLabelGap = 13;
     std::vector<double> at(ends.size());
     double floor = -1e9;
     for (size_t i = 0; i < ends.size(); ++i) floor = at[i] = std::max(ends[i].y + 4, floor + kLabelGap);
     for (size_t i = ends.size(); i-- > 0;) {
-        const double lowest = i + 1 == ends.size() ? y(0) + 4 : at[i + 1] - kLabelGap;
+        const double lowest = i + 1 == ends.size() ? percentY(f, 0) + 4 : at[i + 1] - kLabelGap;
         at[i] = std::min(at[i], lowest);
     }
+    std::string out;
     for (size_t i = 0; i < ends.size(); ++i) {
-        const End& e = ends[i];
-        svg += svgText(
+        const LineEnd& e = ends[i];
+        out += svgText(
             e.x + 9, at[i], escapeHtml(operatorSign(kOperations[e.op])) + " " + kLooks[e.op].name,
             (" font-size=\"11\" font-weight=\"bold\" fill=\"" + std::string(kLooks[e.op].colour) + "\"").c_str());
     }
-    return svg + "</svg>";
+    return out;
+}
+
+std::string weeklyChart(const ChildFigures& c) {
+    std::vector<int> mondays;
+    for (const auto& [monday, shares] : c.weeks) mondays.push_back(monday);
+    Frame f;
+    f.count = static_cast<int>(mondays.size());
+    std::string svg = "<svg viewBox=\"0 0 640 222\" role=\"img\" aria-label=\"Anteil richtig je Woche\">";
+    for (int p = 0; p <= 100; p += 25) {
+        svg += line(f.left, percentY(f, p), f.right, percentY(f, p), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
+        svg += svgText(f.left - 6, percentY(f, p) + 4, number(p) + "\u00A0%", " font-size=\"10\" text-anchor=\"end\"");
+    }
+    svg += axisLabels(f, mondays);
+    std::vector<LineEnd> ends;
+    for (int op = 0; op < 4; ++op) svg += operationLine(c, mondays, f, op, ends);
+    return svg + endLabels(ends, f) + "</svg>";
 }
 
 std::string legend(const ChildFigures& c) {
@@ -273,7 +279,7 @@ std::string factTable(const std::string& title, const std::string& corner, int l
     return out + "</table></div></div>";
 }
 
-std::string summaryTable(const std::vector<ChildFigures*>& children) {
+std::string summaryTable(const std::vector<const ChildFigures*>& children) {
     std::string out =
         "<div class=\"wide\"><table><tr><th class=\"l\">Kind</th><th>Spiele</th><th class=\"l\">zuletzt gespielt</th>"
         "<th>Aufgaben</th><th>richtig</th><th>richtig in den letzten 10 Spielen</th><th class=\"l\">am "
@@ -289,17 +295,13 @@ std::string summaryTable(const std::vector<ChildFigures*>& children) {
     return out + "</table></div>";
 }
 
-std::string childSection(const ChildFigures& c) {
-    const std::string name = escapeHtml(c.name);
-    std::string out = "<section class=\"child\"><h2>" + name + "</h2>";
-    out += "<p>" + number(c.games) + (c.games == 1 ? " Spiel" : " Spiele") + ", " + number(c.all.total) +
-           " Aufgaben, davon " + percentText(c.all) + " richtig; zuletzt gespielt am " + momentText(c.latest) +
-           " mit der Maximalzahl " + number(c.latest.maximum) + ".</p>";
+std::string operationHeading(int op) { return operatorSign(kOperations[op]) + " " + kLooks[op].name; }
 
-    out += "<div class=\"block\"><h3>Richtig je Woche</h3>" + weeklyChart(c) + legend(c) + "</div>";
+std::string weeksSection(const ChildFigures& c) {
+    std::string out = "<div class=\"block\"><h3>Richtig je Woche</h3>" + weeklyChart(c) + legend(c) + "</div>";
     out += "<div class=\"wide\"><table><tr><th class=\"l\">Woche ab</th>";
     for (int op = 0; op < 4; ++op)
-        if (c.operations[op].total) out += "<th>" + operatorSign(kOperations[op]) + " " + kLooks[op].name + "</th>";
+        if (c.operations[op].total) out += "<th>" + operationHeading(op) + "</th>";
     out += "</tr>";
     for (const auto& [monday, shares] : c.weeks) {
         out += "<tr><td class=\"l\">" + weekLabel(monday) + ", " + dayText(monday) + "</td>";
@@ -310,18 +312,22 @@ std::string childSection(const ChildFigures& c) {
                        "</td>";
         out += "</tr>";
     }
-    out += "</table></div><p class=\"quiet\">In Klammern: die Zahl der Aufgaben der Woche.</p>";
+    return out + "</table></div><p class=\"quiet\">In Klammern: die Zahl der Aufgaben der Woche.</p>";
+}
 
-    out +=
+std::string modesSection(const ChildFigures& c) {
+    std::string out =
         "<div class=\"block\"><h3>Nach Art der Frage</h3><table><tr><th class=\"l\">gefragt war</th>"
         "<th>Aufgaben</th><th>richtig</th></tr>";
     for (int m = 0; m < 3; ++m)
         out += std::string("<tr><td class=\"l\">") + kModes[m] + "</td><td>" + number(c.modes[m].total) + "</td><td>" +
                percentText(c.modes[m]) + "</td></tr>";
-    out += "</table></div>";
+    return out + "</table></div>";
+}
 
-    out += "<div class=\"block\"><h3>Zahlenraum: die Maximalzahl im Lauf der Zeit</h3>" + maximumChart(c) +
-           "<p class=\"quiet\">Je Woche die Maximalzahl des letzten Spiels.";
+std::string rangeSection(const ChildFigures& c) {
+    std::string out = "<div class=\"block\"><h3>Zahlenraum: die Maximalzahl im Lauf der Zeit</h3>" + maximumChart(c) +
+                      "<p class=\"quiet\">Je Woche die Maximalzahl des letzten Spiels.";
     int previous = -1;
     std::string changes;
     for (const auto& [monday, m] : c.weekMaximum) {
@@ -329,68 +335,91 @@ std::string childSection(const ChildFigures& c) {
         changes += std::string(changes.empty() ? " " : "; ") + "ab " + weekLabel(monday) + ": bis " + number(m.second);
         previous = m.second;
     }
-    out += changes + "</p></div>";
+    return out + changes + "</p></div>";
+}
 
-    out += "<div class=\"grid\">";
+std::string factsSection(const ChildFigures& c) {
+    std::string out = "<div class=\"grid\">";
     out += factTable("Kleines Einmaleins: \u00B7", "\u00B7", 1, 10, [&](int i, int j) { return c.fact('*', i, j); });
     out += factTable("Geteilt: Zeile der Teiler, Spalte das Ergebnis", ":", 1, 10,
                      [&](int i, int j) { return c.fact(':', i * j, i); });
     out += factTable("Plus: die beiden Zahlen", "+", 0, 10, [&](int i, int j) { return c.fact('+', i, j); });
     out += factTable("Minus: Zeile die abgezogene Zahl, Spalte das Ergebnis", "\u2212", 0, 10,
                      [&](int i, int j) { return c.fact('-', i + j, i); });
-    out +=
-        "</div><p class=\"quiet legend\"><span>\u2713 90\u2013100\u00A0% richtig (gr\u00FCn)</span> <span>~ "
-        "60\u201389\u00A0% (gelb)</span> <span>\u2717 unter 60\u00A0% (rot)</span> <span>\u00B7 noch nicht "
-        "gerechnet</span> Die kleine Zahl: Prozent richtig.</p>";
+    return out +
+           "</div><p class=\"quiet legend\"><span>\u2713 90\u2013100\u00A0% richtig (gr\u00FCn)</span> <span>~ "
+           "60\u201389\u00A0% (gelb)</span> <span>\u2717 unter 60\u00A0% (rot)</span> <span>\u00B7 noch nicht "
+           "gerechnet</span> Die kleine Zahl: Prozent richtig.</p>";
+}
 
+std::string missedSection(const ChildFigures& c) {
     const std::vector<const Fact*> missed = c.missedFacts();
-    out += "<div class=\"block\"><h3>Am h\u00E4ufigsten falsch</h3>";
-    if (missed.empty()) {
-        out += "<p>Keine Aufgabe falsch.</p>";
-    } else {
-        out +=
-            "<div class=\"wide\"><table><tr><th class=\"l\">Aufgabe</th><th>falsch</th><th>gerechnet</th>"
-            "<th class=\"l\">gegebene Antworten</th></tr>";
-        for (size_t i = 0; i < missed.size() && i < 12; ++i) {
-            const Fact& f = *missed[i];
-            std::string slips;
-            for (const WrongAnswer& w : c.wrongAnswers(f))
-                slips +=
-                    (slips.empty() ? "" : "; ") + slipText(w) + (w.count > 1 ? " (" + number(w.count) + "\u00D7)" : "");
-            out += "<tr><td class=\"l\">" + taskText(f.op, f.a, f.b) + "</td><td>" + number(f.misses) + "</td><td>" +
-                   number(f.share.total) + "</td><td class=\"l\">" + slips + "</td></tr>";
-        }
-        out += "</table></div>";
-    }
-    out += "</div>";
-
-    out += "<div class=\"block\"><h3>Duelle</h3>";
-    if (c.duels.empty()) {
-        out += "<p>Noch kein Spiel zu zweit.</p>";
-    } else {
-        out +=
-            "<div class=\"wide\"><table><tr><th class=\"l\">gegen</th><th>Spiele</th><th>gewonnen</th><th>verloren</th>"
-            "<th>unentschieden</th></tr>";
-        for (const auto& [opponent, d] : c.duels)
-            out += "<tr><td class=\"l\">" + escapeHtml(opponent) + "</td><td>" + number(d.won + d.lost + d.draws) +
-                   "</td><td>" + number(d.won) + "</td><td>" + number(d.lost) + "</td><td>" + number(d.draws) +
-                   "</td></tr>";
-        out += "</table></div>";
-    }
-    out += "</div>";
-
+    std::string out = "<div class=\"block\"><h3>Am h\u00E4ufigsten falsch</h3>";
+    if (missed.empty()) return out + "<p>Keine Aufgabe falsch.</p></div>";
     out +=
+        "<div class=\"wide\"><table><tr><th class=\"l\">Aufgabe</th><th>falsch</th><th>gerechnet</th>"
+        "<th class=\"l\">gegebene Antworten</th></tr>";
+    for (size_t i = 0; i < missed.size() && i < 12; ++i) {
+        const Fact& f = *missed[i];
+        std::string slips;
+        for (const WrongAnswer& w : f.wrongAnswers)
+            slips +=
+                (slips.empty() ? "" : "; ") + slipText(w) + (w.count > 1 ? " (" + number(w.count) + "\u00D7)" : "");
+        out += "<tr><td class=\"l\">" + taskText(f.op, f.a, f.b) + "</td><td>" + number(f.misses) + "</td><td>" +
+               number(f.share.total) + "</td><td class=\"l\">" + slips + "</td></tr>";
+    }
+    return out + "</table></div></div>";
+}
+
+std::string duelsSection(const ChildFigures& c) {
+    std::string out = "<div class=\"block\"><h3>Duelle</h3>";
+    if (c.duels.empty()) return out + "<p>Noch kein Spiel zu zweit.</p></div>";
+    out +=
+        "<div class=\"wide\"><table><tr><th class=\"l\">gegen</th><th>Spiele</th><th>gewonnen</th><th>verloren</th>"
+        "<th>unentschieden</th></tr>";
+    for (const auto& [opponent, d] : c.duels)
+        out += "<tr><td class=\"l\">" + escapeHtml(opponent) + "</td><td>" + number(d.won + d.lost + d.draws) +
+               "</td><td>" + number(d.won) + "</td><td>" + number(d.lost) + "</td><td>" + number(d.draws) +
+               "</td></tr>";
+    return out + "</table></div></div>";
+}
+
+std::string timesSection(const ChildFigures& c) {
+    std::string out =
         "<div class=\"block\"><h3>Zeit je Aufgabe</h3><p class=\"quiet\">Nur zur Information: wie lange ein "
         "Antwortk\u00E4stchen meist offen war (der mittlere Wert, der Median). Es gibt keine Zeitgrenze.</p>"
         "<table><tr>";
-    for (int op = 0; op < 4; ++op) out += "<th>" + operatorSign(kOperations[op]) + " " + kLooks[op].name + "</th>";
+    for (int op = 0; op < 4; ++op) out += "<th>" + operationHeading(op) + "</th>";
     out += "</tr><tr>";
     for (int op = 0; op < 4; ++op) {
         const int t = c.medianTenths(op);
         out += "<td>" + (t < 0 ? std::string("\u2013") : tenthsText(t) + "\u00A0s") + "</td>";
     }
-    out += "</tr></table></div>";
+    return out + "</tr></table></div>";
+}
+
+std::string childSection(const ChildFigures& c) {
+    std::string out = "<section class=\"child\"><h2>" + escapeHtml(c.name) + "</h2>";
+    out += "<p>" + number(c.games) + (c.games == 1 ? " Spiel" : " Spiele") + ", " + number(c.all.total) +
+           " Aufgaben, davon " + percentText(c.all) + " richtig; zuletzt gespielt am " + momentText(c.latest) +
+           " mit der Maximalzahl " + number(c.latest.maximum) + ".</p>";
+    out += weeksSection(c) + modesSection(c) + rangeSection(c) + factsSection(c) + missedSection(c) + duelsSection(c) +
+           timesSection(c);
     return out + "</section>";
+}
+
+std::string damagedNote(long damaged) {
+    if (damaged == 0) return "<p>Keine besch\u00E4digten Zeilen.</p>";
+    return "<p>" + number(damaged) + (damaged == 1 ? " besch\u00E4digte Zeile" : " besch\u00E4digte Zeilen") +
+           " im Verlauf \u00FCbersprungen.</p>";
+}
+
+std::string privacyNote(const ReportRequest& request) {
+    return "<div class=\"note block\"><h3>Datenschutz</h3><p>Alles bleibt auf diesem Ger\u00E4t: das Spiel schickt "
+           "nichts weg, und dieser Bericht l\u00E4dt nichts nach. Der Verlauf steht in <code>" +
+           escapeHtml(request.historyAt) + "</code>. " + escapeHtml(request.forgetHint) +
+           " Wer eine fr\u00FCher gesicherte oder von einem anderen Ger\u00E4t geholte Verlaufsdatei wieder "
+           "einliest, holt ihre Zeilen zur\u00FCck.</p></div>";
 }
 
 }  // namespace
@@ -399,7 +428,7 @@ bool makeReport(const Pieces& history, const ReportRequest& request, std::string
     Gatherer gatherer(request.name);
     const ReadCounts counts = readHistory(history, [&](const Row& r) { gatherer.add(r); });
     if (!request.name.empty() && !gatherer.knows(request.name)) return false;
-    const std::vector<ChildFigures*> children = gatherer.finish();
+    const std::vector<const ChildFigures*> children = gatherer.finish();
 
     const std::string title =
         request.name.empty() ? "Was jedes Kind gelernt hat" : "Was " + escapeHtml(request.name) + " gelernt hat";
@@ -408,19 +437,7 @@ bool makeReport(const Pieces& history, const ReportRequest& request, std::string
             escapeHtml(request.madeOn) + "</p>";
     html += summaryTable(children);
     if (children.empty()) html += "<p>Im Verlauf steht noch kein gez\u00E4hltes Spiel.</p>";
-    html += "<p>" +
-            std::string(counts.damaged == 0
-                            ? "Keine besch\u00E4digten Zeilen."
-                            : number(counts.damaged) +
-                                  (counts.damaged == 1 ? " besch\u00E4digte Zeile" : " besch\u00E4digte Zeilen") +
-                                  " im Verlauf \u00FCbersprungen.") +
-            "</p>";
-    html +=
-        "<div class=\"note block\"><h3>Datenschutz</h3><p>Alles bleibt auf diesem Ger\u00E4t: das Spiel schickt "
-        "nichts weg, und dieser Bericht l\u00E4dt nichts nach. Der Verlauf steht in <code>" +
-        escapeHtml(request.historyAt) + "</code>. " + escapeHtml(request.forgetHint) +
-        " Wer eine fr\u00FCher gesicherte oder von einem anderen Ger\u00E4t geholte Verlaufsdatei wieder "
-        "einliest, holt ihre Zeilen zur\u00FCck.</p></div></header>\n";
+    html += damagedNote(counts.damaged) + privacyNote(request) + "</header>\n";
     for (const ChildFigures* c : children) html += childSection(*c) + "\n";
     html += "</body></html>\n";
     return true;

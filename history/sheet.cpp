@@ -4,44 +4,24 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "history/gatherer.h"
 #include "history/history.h"
-#include "history/scan.h"
+#include "history/page.h"
 #include "screens/game/task_generator.h"
 
 namespace vp::history {
 
 namespace {
 
-// Whether a line can be the child's: a sheet is about one child, and most
-// of a class's history is the others'.  Its name field as the file writes
-// it, or without the apostrophe before a name that starts like a formula,
-// as the reader takes it too.  Asked only about lines without a quote, so
-// the fifth field starts after the fourth separator.
-bool nameFieldIs(std::string_view line, const std::string& plain, const std::string& marked) {
-    size_t at = findNth(line, ';', 4);
-    if (at == std::string_view::npos) return false;
-    ++at;
-    auto is = [&](const std::string& field) {
-        const size_t end = at + field.size();
-        return end < line.size() && line[end] == ';' && line[at] == field[0] &&
-               line.compare(at, field.size(), field) == 0;
-    };
-    return is(plain) || is(marked);
-}
-
-const char* modeText(int mode) { return mode == 1 ? "L1" : mode == 2 ? "L2" : "N"; }
-
-std::string number(long v) { return std::to_string(v); }
-
 // The task as the sheet prints it: the number asked is a box, or, on the
 // answers' page, the number in bold.
 std::string written(const TaskAsked& t, bool answer) {
-    const int asked = t.mode == 1 ? t.first : t.mode == 2 ? t.second : t.result;
+    const int asked = t.mode == Mode::First ? t.first : t.mode == Mode::Second ? t.second : t.result;
     const std::string box = answer ? "<b class=\"box\">" + number(asked) + "</b>" : "<span class=\"box\"></span>";
     const std::string sign = " " + operatorSign(t.op) + " ";
-    const std::string first = t.mode == 1 ? box : number(t.first);
-    const std::string second = t.mode == 2 ? box : number(t.second);
-    const std::string result = t.mode == 0 ? box : number(t.result);
+    const std::string first = t.mode == Mode::First ? box : number(t.first);
+    const std::string second = t.mode == Mode::Second ? box : number(t.second);
+    const std::string result = t.mode == Mode::Result ? box : number(t.result);
     return first + sign + second + " = " + result;
 }
 
@@ -71,10 +51,10 @@ bool planSheet(const Pieces& history, const std::string& name, std::uint32_t see
     tasks.clear();
     if (name.empty()) return false;  // a sheet is for one child, and a child has a name
     Gatherer gatherer(name);
-    const std::string marked = "'" + name;
+    // A sheet is about one child, and most of a class's history is the
+    // others': their lines are split but never read.
     readHistory(
-        history, [&](const Row& r) { gatherer.add(r); }, {},
-        [&](std::string_view line) { return nameFieldIs(line, name, marked); });
+        history, [&](const Row& r) { gatherer.add(r); }, {}, [&](std::string_view child) { return child == name; });
     if (!gatherer.knows(name)) return false;
     const ChildFigures& c = *gatherer.finish().front();
     std::unordered_set<std::uint64_t> onSheet;
@@ -89,7 +69,7 @@ bool planSheet(const Pieces& history, const std::string& name, std::uint32_t see
         if (op) operations.push_back(op);
     if (operations.empty()) operations.push_back('+');
     const auto max = static_cast<std::int16_t>(std::clamp(c.latest.maximum, -32768, 32767));
-    const Text mode = modeText(c.latest.mode);
+    const Text mode(modeText(c.latest.mode));
     std::uint32_t state = seed & 0xFFFFFFu;
     for (size_t slot = 0; static_cast<int>(tasks.size()) < kSheetTasks; ++slot) {
         const char op = operations[slot % operations.size()];

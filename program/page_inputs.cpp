@@ -1,16 +1,14 @@
 #include "program/page_inputs.h"
 
-#include <cstdio>
-
+#include "history/calendar.h"
+#include "history/page.h"
 #include "platform/platform.h"
 
 namespace vp {
 
 std::string todayAsPrinted() {
     const platform::WallClock c = platform::wallClock();
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", c.day, c.month, c.year);
-    return buf;
+    return history::dayText(history::daysFromCivil(c.year, c.month, c.day));
 }
 
 std::uint32_t sheetSeed() { return static_cast<std::uint32_t>(platform::systemRandomBits()); }

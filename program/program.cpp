@@ -86,12 +86,14 @@ bool displayUnsuitable(int port, int height) { return port == 948 || (port == 98
 
 void evaluateGame(GameState& g) {
     computeScores(g);
+    history::recordGame(g);
     announceGame(g);
 }
 
 void announceGame(GameState& g) {
     const bool melodies = g.settings.melodiesOn == "an";
-    if (g.playerCount == 2 && g.score[0] != g.score[1]) {
+    const Outcome first = outcomeOf(g, 0);
+    if (g.playerCount == 2 && first != Outcome::Draw) {
         drawEvaluationBackdrop(g, 1);
         showWinner(g);
         if (melodies) playWinMelody(g);
@@ -108,7 +110,7 @@ void announceGame(GameState& g) {
         else pause(1);
         pause(2);
     } else {
-        const bool won = g.score[0] == 4;
+        const bool won = first == Outcome::Won;
         drawEvaluationBackdrop(g, 1);
         if (won) showWinner(g);
         else showLoser(g);
@@ -165,11 +167,7 @@ int runProgram(GameState& g) {
             showButtonAtRest(" SETUP ", 155, 300);  // the field's button, pressed since the confirmation
         }
         if (g.nextAction == next_action::kLeave) break;
-        if (g.nextAction == next_action::kEvaluate) {
-            computeScores(g);
-            history::recordGame(g);
-            announceGame(g);
-        }
+        if (g.nextAction == next_action::kEvaluate) evaluateGame(g);
         flushKeyboard();
         clearSheetNumbers(g);
         g.nextAction = next_action::kEvaluate;

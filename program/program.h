@@ -9,9 +9,10 @@ namespace vp {
 // code: 0 after the farewell, non-zero if a file stopped it.
 int runProgram(GameState& g);
 
-// The evaluation of a finished game: scores, result screens with their
-// melodies or pauses, correction, the games counters, statistics.  The
-// main loop writes the game's history between the scores and the screens.
+// The main loop's evaluation of a finished game: the scores, the game's
+// lines handed to the history (unless it is switched off), then the result
+// screens with their melodies or pauses, correction, the games counters,
+// statistics.
 void evaluateGame(GameState& g);
 // The evaluation after the scores: everything the players see and hear.
 void announceGame(GameState& g);

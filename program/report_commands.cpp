@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "history/figures.h"
+#include "history/page.h"
 #include "history/history.h"
 #include "history/report.h"
 #include "history/sheet.h"

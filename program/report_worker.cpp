@@ -89,6 +89,13 @@ int vp_import(const char* shownAs) {
     return done ? 1 : 0;
 }
 
+// The history as "Verlauf herunterladen" saves it: no field that starts
+// like a formula left bare, also in a damaged line.
+int vp_download(const char* bytes, int length) {
+    g_result = vp::history::forDownload(bytesOf(bytes, length));
+    return 1;
+}
+
 // The history without the child; 1 and what was done, or 0 and why not.
 int vp_forget(const char* name) {
     vp::history::ForgetCounts c;

@@ -45,6 +45,7 @@ protected:
         c.idleLimitSeconds = 1e9;
         freshMachine(c);
     }
+    ScratchDir dir;  // where the evaluation writes the game's history
 };
 
 TEST_F(EvalSequence, PausesInsteadOfMelodies) {

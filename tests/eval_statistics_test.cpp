@@ -56,6 +56,7 @@ void runStatistics(const GameState& g) {
 class EvalStatistics : public ::testing::Test {
 protected:
     void SetUp() override { freshMachine(); }
+    ScratchDir dir;  // where the evaluation writes the game's history
 };
 
 TEST_F(EvalStatistics, RowsCarryTheNumberInItsSignPosition) {

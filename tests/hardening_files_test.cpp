@@ -149,6 +149,7 @@ TEST(HardeningReadValues, OddLineEndsAndFarOutNumbers) {
 // A game played on far-out values read from a file: tasks are drawn, the
 // field shows them and a wrong answer everywhere is evaluated and counted.
 TEST(HardeningReadValues, AGameOnFarOutMaximaAndALongNameIsPlayedAndCounted) {
+    ScratchDir dir;  // where the evaluation writes the game's history
     for (std::int16_t max : {std::int16_t(32767), std::int16_t(-32768), std::int16_t(-1), std::int16_t(0)}) {
         freshMachine();
         GameState g = defaultState();

@@ -17,15 +17,34 @@
 namespace vp::test {
 namespace {
 
+using history::at;
+using history::Column;
+using history::LineKind;
 using history::Row;
 
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kHead =
     "Spiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;Eingabe;Richtig;"
     "Sekunden;Ausgang";
+const std::string kId = "S-20261225-120025-3fa9c2d1";
+const std::string kDate = "2026-12-25T12:00:25+01:00";
 // Two good lines, as the game writes them.
-const std::string kA = "S-1;2026-12-25T12:00:25+01:00;1;1;Anna;Otto;100;N;+;12;7;19;19;1;4,5;gewonnen";
-const std::string kB = "S-1;2026-12-25T12:00:25+01:00;2;1;Otto;Anna;50;N;*;3;4;12;;0;0,0;verloren";
+const std::string kA = kId + ";" + kDate + ";1;1;Anna;Otto;100;N;+;12;7;19;19;1;4,5;gewonnen";
+const std::string kB = kId + ";" + kDate + ";2;1;Otto;Anna;50;N;*;3;4;12;;0;0,0;verloren";
+
+// kA with the fields named replaced by the bytes given, as they would
+// stand in the file.
+std::string with(std::initializer_list<std::pair<Column, std::string>> fields, const std::string& base = kA) {
+    std::vector<std::string> f(1);
+    for (char c : base) {
+        if (c == ';') f.emplace_back();
+        else f.back() += c;
+    }
+    for (const auto& [column, bytes] : fields) f[at(column)] = bytes;
+    std::string line;
+    for (size_t i = 0; i < f.size(); ++i) line += (i ? ";" : "") + f[i];
+    return line;
+}
 
 struct Read {
     long rows = 0, damaged = 0;
@@ -48,11 +67,12 @@ Read readAll(const std::string& bytes, size_t piece = 0) {
     return r;
 }
 
-// Each record's kind and bytes, as a LineReader fed pieces of `piece` bytes sees them.
+// Each record's kind and bytes, as a LineReader fed pieces of `piece` bytes
+// sees them; the Rest of a long line joined to it.
 std::string linesOf(const std::string& bytes, size_t piece) {
     std::string out;
-    history::LineReader reader([&](history::LineKind kind, const Row*, std::string_view raw) {
-        out += "[" + std::to_string(static_cast<int>(kind)) + "]";
+    history::LineReader reader([&](LineKind kind, const Row*, std::string_view raw) {
+        if (kind != LineKind::Rest) out += "[" + std::to_string(static_cast<int>(kind)) + "]";
         out += raw;
     });
     for (size_t at = 0; at < bytes.size(); at += piece) reader.feed(std::string_view(bytes).substr(at, piece));
@@ -69,6 +89,7 @@ TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
     const std::string crlf = "\r\n";
     std::string longer;  // more than any record is long
     while (longer.size() < (1 << 16) + 100) longer += kA + crlf;
+    const std::string unclosed = with({{Column::Name, "\"Ann"}});
     const Case cases[] = {
         {"as written", kBom + kHead + crlf + kA + crlf + kB + crlf, 2, 0},
         {"LF endings, no byte-order mark", kHead + "\n" + kA + "\n" + kB + "\n", 2, 0},
@@ -78,24 +99,18 @@ TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
         {"a line with one column more", kHead + crlf + kA + ";extra" + crlf + kB + crlf, 1, 1},
         {"a header in the middle (two files put together)", kBom + kHead + crlf + kA + crlf + kBom + kHead + crlf + kB,
          2, 0},
-        {"an unclosed quote does not swallow the lines after it",
-         kA + crlf + "S-2;x;1;1;\"Ann;a;;1;N;+;1;1;2;;0;0,0;verloren" + crlf + kB + crlf, 2, 1},
-        {"a quote never closed before a long stretch of good lines",
-         "S-2;x;1;1;\"Ann;a;;1;N;+;1;1;2;;0;0,0;verloren" + crlf + longer + kB,
+        {"an unclosed quote does not swallow the lines after it", kA + crlf + unclosed + crlf + kB + crlf, 2, 1},
+        {"a quote never closed before a long stretch of good lines", unclosed + crlf + longer + kB,
          1 + static_cast<long>(longer.size() / (kA.size() + 2)), 1},
-        {"values out of range",
-         "S-1;d;3;1;A;;1;N;+;1;1;2;;0;0,0;verloren\r\nS-1;d;1;5;A;;1;N;+;1;1;2;;0;0,0;verloren\r\n"
-         "S-1;d;1;1;A;;1;X;+;1;1;2;;0;0,0;verloren\r\nS-1;d;1;1;A;;1;N;/;1;1;2;;0;0,0;verloren\r\n"
-         "S-1;d;1;1;A;;1;N;+;1;1;2;;2;0,0;verloren\r\nS-1;d;1;1;A;;1;N;+;1;1;2;;0;1,25;verloren\r\n"
-         "S-1;d;1;1;A;;1;N;+;1;1;2;x;0;0,0;verloren\r\nS-1;d;1;1;A;;1;N;+;1;1;2;;0;0,0;weg\r\n",
-         0, 8},
-        {"a name with a line break in it, quoted",
-         kA + crlf + "S-1;d;1;1;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;verloren" + crlf, 2, 0},
-        {"a doubled quote in a name", kA + crlf + "S-1;d;2;1;\"O\"\"tto\";;1;N;+;1;1;2;;0;0,0;verloren" + crlf, 2, 0},
-        {"a line break in a name and the last field quoted",
-         kA + crlf + "S-1;d;1;2;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;\"verloren\"" + crlf + kB, 3, 0},
+        {"a quoted name with a line break: no name of the game's",
+         kA + crlf + with({{Column::Name, "\"An\r\nna\""}}) + crlf + kB + crlf, 2, 2},
+        {"a doubled quote in a name", kA + crlf + with({{Column::Name, "\"O\"\"tto\""}}) + crlf, 2, 0},
+        {"the last field quoted", kA + crlf + with({{Column::Outcome, "\"verloren\""}}) + crlf + kB, 3, 0},
         {"blank lines", crlf + kA + crlf + crlf + "\n" + kB + crlf + crlf, 2, 0},
         {"a later version's header with more columns", kHead + ";Neu" + crlf + kA + ";x" + crlf + kB + crlf, 2, 0},
+        {"a line of more than 64 KB without a quote, between good ones",
+         kA + crlf + with({{Column::Name, std::string(70000, 'x')}}) + crlf + kB + crlf, 2, 1},
+        {"a line of more than 64 KB without a line end", kA + crlf + std::string(200000, 'x'), 1, 1},
         {"only a byte-order mark", kBom, 0, 0},
         {"nothing", "", 0, 0},
     };
@@ -105,11 +120,11 @@ TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
         EXPECT_EQ(r.damaged, c.damaged) << c.what;
         // The pieces of a rewrite put together give the file back.
         std::string whole;
-        history::forEachLine(c.bytes, [&](history::LineKind, const Row*, std::string_view raw) { whole += raw; });
+        history::forEachLine(c.bytes, [&](LineKind, const Row*, std::string_view raw) { whole += raw; });
         EXPECT_EQ(whole, c.bytes) << c.what;
         // A record cut between two pieces anywhere reads as if whole.
         const std::string lines = linesOf(c.bytes, c.bytes.size());
-        for (size_t piece = 1; piece <= 64; ++piece) {
+        for (size_t piece : {1, 2, 3, 5, 7, 16, 31, 64, 1000, 65535, 65536, 65537}) {
             EXPECT_EQ(linesOf(c.bytes, piece), lines) << c.what << ", pieces of " << piece;
             const Read p = readAll(c.bytes, piece);
             EXPECT_EQ(p.names, r.names) << c.what << ", pieces of " << piece;
@@ -118,46 +133,111 @@ TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
     }
 }
 
-TEST(HistoryReader, AFilterIsAskedOnlyAboutLinesThatAreRecordsOfTheirOwn) {
-    // Turned away: every line it is asked about.  A header and a record
-    // with a quote, which may run over line ends, are read all the same.
-    const std::string bytes =
-        kHead + ";Neu\r\n" + kA + ";x\r\nS-1;d;1;2;\"An\r\nna\";;1;N;+;1;1;2;;0;0,0;verloren;x\r\n" + kB + "\r\n";
+// Each field at a value the game never writes there; the line is damaged,
+// the others are read.
+TEST(HistoryReader, AValueTheGameNeverWritesDamagesItsLine) {
+    const std::pair<Column, std::string> wrong[] = {
+        {Column::Game, ""},
+        {Column::Game, "S-1"},
+        {Column::Game, "G1"},
+        {Column::Game, "S-20261225-120025-3FA9C2D1"},  // the game writes lower case
+        {Column::Game, "S-2026122-1200250-3fa9c2d1"},
+        {Column::Game, "S-20261225-120025-3fa9c2d"},
+        {Column::Game, "'=1+1"},
+        {Column::Date, ""},
+        {Column::Date, "d"},
+        {Column::Date, "2026-12-25T12:00:25"},
+        {Column::Date, "2026-12-25 12:00:25+01:00"},
+        {Column::Date, "2026-12-25T12:00:25+0100"},
+        {Column::Date, "2026-12-25T12:00:25+01:00:00"},
+        {Column::Date, "2026-12-25T12:00:25 +01:00"},
+        {Column::Date, "2026-13-25T12:00:25Z"},
+        {Column::Date, "2026-12-25T24:00:25Z"},
+        {Column::Date, "'+2026-12-25T12:00:25Z"},
+        {Column::Player, "3"},
+        {Column::Task, "5"},
+        {Column::Name, "An\tna"},
+        {Column::Name, "'\tAnna"},
+        {Column::Name, "Anna\x7F"},
+        {Column::Name, std::string(201, 'a')},
+        {Column::Opponent, "Ot\x01to"},
+        {Column::Mode, "X"},
+        {Column::Mode, "n"},
+        {Column::Operator, "/"},
+        {Column::Right, "2"},
+        {Column::Seconds, "1,25"},
+        {Column::Answer, "x"},
+        {Column::Outcome, "weg"},
+        {Column::Outcome, "Gewonnen"},
+    };
+    for (const auto& [column, bytes] : wrong) {
+        SCOPED_TRACE(std::string(history::kColumns[at(column)]) + " " + bytes);
+        const Read r = readAll(kA + "\r\n" + with({{column, bytes}}) + "\r\n" + kB + "\r\n");
+        EXPECT_EQ(r.rows, 2);
+        EXPECT_EQ(r.damagedLines, (std::vector<std::string>{with({{column, bytes}})}));
+    }
+    // What the game may write: an offset west or Z, names of any letters,
+    // longer ones from a hand-edited players file up to the bound (in
+    // characters: 200 umlauts are 400 bytes).
+    std::string umlauts;
+    for (int i = 0; i < 200; ++i) umlauts += "\xC3\xA4";
+    const std::pair<Column, std::string> right[] = {
+        {Column::Date, "2027-03-04T05:06:07-03:30"},
+        {Column::Date, "2027-03-04T05:06:07Z"},
+        {Column::Name, "Annabella"},
+        {Column::Name, std::string(200, 'a')},
+        {Column::Name, umlauts},
+        {Column::Opponent, "J\xC3\xB6rg"},
+    };
+    for (const auto& [column, bytes] : right) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(readAll(with({{column, bytes}})).rows, 1);
+    }
+}
+
+// A line too long to be a record is handed on as soon as the bound is
+// passed: the reader holds no more of it than that while the rest comes.
+TEST(HistoryReader, ALongLineIsNotHeldWhileItComes) {
+    std::vector<std::pair<LineKind, size_t>> seen;
+    history::LineReader reader(
+        [&](LineKind kind, const Row*, std::string_view raw) { seen.emplace_back(kind, raw.size()); });
+    const std::string piece(4096, 'x');
+    for (int i = 0; i < 17; ++i) reader.feed(piece);  // 69632 bytes of one line
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], (std::pair{LineKind::Damaged, history::kLongestRecord}));
+    size_t rest = 0;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, LineKind::Rest);
+        rest += seen[i].second;
+    }
+    EXPECT_EQ(rest, 17 * 4096 - history::kLongestRecord);
+    for (int i = 0; i < 1000; ++i) reader.feed(piece);
+    reader.feed("x\r\n" + kA + "\r\n");
+    reader.finish();
+    EXPECT_EQ(seen.back(), (std::pair{LineKind::Row, kA.size() + 2}));
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](auto& s) { return s.first == LineKind::Damaged; }), 1);
+}
+
+TEST(HistoryReader, TheSheetsFilterIsAskedAboutEveryRecordsName) {
+    // A header and a damaged line are not records of a child.
+    const std::string bytes = kHead + ";Neu\r\n" + kA + ";x\r\n" + with({{Column::Name, "\"Ann;a\""}}, kB) +
+                              ";x\r\nkaputt\r\n" + with({{Column::Name, "'=Ida"}}, kB) + ";x\r\n";
     std::vector<std::string> asked, names;
     std::string kinds;
     history::LineReader reader(
-        [&](history::LineKind kind, const Row* row, std::string_view) {
-            kinds += kind == history::LineKind::Header ? 'H' : kind == history::LineKind::Row ? 'R' : '?';
+        [&](LineKind kind, const Row* row, std::string_view) {
+            kinds += kind == LineKind::Header ? 'H' : kind == LineKind::Row ? 'R' : '?';
             if (row) names.push_back(row->name);
         },
-        [&](std::string_view line) {
-            asked.emplace_back(line);
-            return false;
+        [&](std::string_view name) {
+            asked.emplace_back(name);
+            return name != "Anna";
         });
     reader.feed(bytes);
     reader.finish();
-    EXPECT_EQ(kinds, "HR");
-    EXPECT_EQ(names, (std::vector<std::string>{"An\r\nna"}));
-    EXPECT_EQ(asked, (std::vector<std::string>{kA + ";x\r\n", kB + "\r\n"}));
-}
-
-TEST(HistoryReader, QuotesAndTheApostropheComeOffAgain) {
-    const Read r = readAll(
-        "S-1;d;1;1;\"Ann;a\";'=J\xC3\xB6rg;1;N;+;1;1;2;;0;0,0;verloren\r\n"
-        "S-1;d;2;1;\"O\"\"tto\";;1;N;+;1;1;2;;0;0,0;verloren\r\n");
-    EXPECT_EQ(r.names, (std::vector<std::string>{"Ann;a", "O\"tto"}));
-    EXPECT_EQ(history::encodeField("=Max", true), "'=Max");
-    EXPECT_EQ(history::encodeField("-1", false), "-1");  // numbers are not names
-    EXPECT_EQ(history::encodeField("O\"tto", true), "\"O\"\"tto\"");
-    // A first field that starts like the file's byte-order mark keeps it.
-    Row row;
-    row.game = kBom + "S-1";
-    row.date = "d";
-    row.mode = "N";
-    row.outcome = "verloren";
-    std::vector<std::string> games;
-    history::readHistory(history::encodeRow(row), [&](const Row& back) { games.push_back(back.game); });
-    EXPECT_EQ(games, (std::vector<std::string>{kBom + "S-1"}));
+    EXPECT_EQ(kinds, "HR?R");
+    EXPECT_EQ(asked, (std::vector<std::string>{"Anna", "Ann;a", "=Ida"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann;a", "=Ida"}));
 }
 
 TEST(HistoryLine, NumbersOfALine) {
@@ -167,12 +247,102 @@ TEST(HistoryLine, NumbersOfALine) {
     const platform::WallClock west{2027, 3, 4, 5, 6, 7, -210};
     EXPECT_EQ(history::isoDate(west), "2027-03-04T05:06:07-03:30");
     EXPECT_EQ(history::gameId(west, 0x123456789abcdef0u), "S-20270304-050607-9abcdef0");
+    // 2026-12-25 is day 20812 since 1970-01-01; noon at +01:00 is 11:00 UTC.
+    long long instant = 0;
+    int day = 0;
+    ASSERT_TRUE(history::parseDate(kDate, instant, day));
+    EXPECT_EQ(day, 20812);
+    EXPECT_EQ(instant, 20812LL * 86400 + 11 * 3600 + 25);
+    ASSERT_TRUE(history::parseDate("2027-03-04T05:06:07-03:30", instant, day));
+    EXPECT_EQ(instant, (20881LL * 86400) + 5 * 3600 + 6 * 60 + 7 + 3 * 3600 + 30 * 60);
+}
+
+// ------------------------------------------------------ hostile fields
+
+// A row as the game would write it, with the free texts given.
+Row rowWith(const std::string& game, const std::string& date, const std::string& name, const std::string& opponent) {
+    Row r;
+    r.game = game;
+    r.date = date;
+    r.name = name;
+    r.opponent = opponent;
+    r.maximum = -5;  // numbers that start like formulas stay bare
+    r.op = '-';
+    r.first = -1;
+    r.second = 1;
+    r.result = -2;
+    return r;
+}
+
+// Every free text that starts like a formula gets the apostrophe on the
+// way out, and loses it on the way in; one the game cannot have written
+// (a control character, an id or a date not of its form) reads as damaged.
+TEST(HistoryHostileFields, WrittenMarkedAndReadBack) {
+    const std::string rest = ";-5;N;-;-1;1;-2;;0;0,0;verloren\r\n";
+    struct Case {
+        Row row;
+        std::string written;
+        bool good;
+    };
+    const Case cases[] = {
+        {rowWith(kId, kDate, "=1+1", ""), kId + ";" + kDate + ";1;1;'=1+1;" + rest, true},
+        {rowWith(kId, kDate, "+49", "-Ida"), kId + ";" + kDate + ";1;1;'+49;'-Ida" + rest, true},
+        {rowWith(kId, kDate, "@Ida", "'Ida"), kId + ";" + kDate + ";1;1;'@Ida;'Ida" + rest, true},
+        {rowWith(kId, kDate, "\tIda", ""), kId + ";" + kDate + ";1;1;'\tIda;" + rest, false},
+        {rowWith(kId, kDate, "\rIda", ""), kId + ";" + kDate + ";1;1;\"'\rIda\";" + rest, false},
+        {rowWith("=HYPERLINK(\"x\")", kDate, "Ida", ""), "\"'=HYPERLINK(\"\"x\"\")\";" + kDate + ";1;1;Ida;" + rest,
+         false},
+        {rowWith("-1", kDate, "Ida", ""), "'-1;" + kDate + ";1;1;Ida;" + rest, false},
+        {rowWith(kId, "+2026-12-25T12:00:25Z", "Ida", ""), kId + ";'+2026-12-25T12:00:25Z;1;1;Ida;" + rest, false},
+        {rowWith(kId, "@now", "Ida", ""), kId + ";'@now;1;1;Ida;" + rest, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(history::encodeRow(c.row), c.written);
+        std::vector<Row> back;
+        const auto counts = history::readHistory(c.written, [&](const Row& r) { back.push_back(r); });
+        EXPECT_EQ(counts.damaged, c.good ? 0 : 1);
+        ASSERT_EQ(back.size(), c.good ? 1u : 0u);
+        if (!c.good) continue;
+        EXPECT_EQ(back[0].name, c.row.name);
+        EXPECT_EQ(back[0].opponent, c.row.opponent);
+        EXPECT_EQ(back[0].maximum, -5);
+        EXPECT_EQ(history::encodeRow(back[0]), c.written);
+    }
+    // A first field that starts like the file's byte-order mark keeps it;
+    // so do the quote and the separator.
+    EXPECT_EQ(history::encodeField(kBom + "x"), "\"" + kBom + "x\"");
+    EXPECT_EQ(history::encodeField("O\"tto", true), "\"O\"\"tto\"");
+    EXPECT_EQ(history::encodeField("-1"), "-1");  // only free texts are marked
+}
+
+// The browser's download: good lines byte for byte (they are marked
+// already), in damaged ones every field that starts like a formula marked,
+// within a quote too; a field marked already stays as it is.
+TEST(HistoryHostileFields, TheDownloadMarksTheFieldsOfDamagedLines) {
+    const std::string good = with({{Column::Name, "'=Mia"}}) + "\r\n";
+    const std::string bytes = kBom + kHead + "\r\n" + good + "=1+1;@x;-3;+;ok\r\n" + "\"=A\";\"\"\"b\";'=c;\r\n" +
+                              "a;\tb;\rc;;\n" + with({{Column::Name, "\"=Mia"}}) + "\r\n" + "\xEF\xBB\xBF=x";
+    const std::string marked = kBom + kHead + "\r\n" + good + "'=1+1;'@x;'-3;'+;ok\r\n" + "\"'=A\";\"\"\"b\";'=c;\r\n" +
+                               "a;'\tb;'\rc;;\n" + with({{Column::Name, "\"'=Mia"}, {Column::Operator, "'+"}}) +
+                               "\r\n" + "\xEF\xBB\xBF'=x";
+    EXPECT_EQ(history::forDownload(bytes), marked);
+    // A long damaged line is marked all along: its name's second part and
+    // its Rechenzeichen too.
+    const std::string longLine = with({{Column::Name, std::string(70000, 'x') + ";=y"}}) + "\r\n";
+    const std::string out = history::forDownload(longLine);
+    EXPECT_EQ(out.size(), longLine.size() + 2);
+    EXPECT_NE(out.find(";'=y;"), std::string::npos);
+    EXPECT_NE(out.find(";'+;"), std::string::npos);
 }
 
 // ------------------------------------------------------------ commands
 
-std::string line(const std::string& id, int player, int task, const std::string& name, const std::string& opponent) {
-    return id + ";2026-12-25T12:00:25+01:00;" + std::to_string(player) + ";" + std::to_string(task) + ";" + name + ";" +
+// The game's id of the given last hex digits.
+std::string idOf(const std::string& tag) { return "S-20261225-120025-" + std::string(8 - tag.size(), '0') + tag; }
+
+std::string line(const std::string& tag, int player, int task, const std::string& name, const std::string& opponent) {
+    return idOf(tag) + ";" + kDate + ";" + std::to_string(player) + ";" + std::to_string(task) + ";" + name + ";" +
            opponent + ";10;N;+;1;2;3;3;1;1,0;gewonnen\r\n";
 }
 
@@ -195,17 +365,17 @@ protected:
 };
 
 TEST_F(HistoryCommands, ImportTwiceDoublesNothing) {
-    const std::string tablet = kBom + kHead + "\r\n" + line("S-a", 1, 1, "Mia", "") + line("S-a", 1, 2, "Mia", "") +
-                               "junk\r\n" + line("S-a", 1, 2, "Mia", "");  // the same task twice in one file
+    const std::string tablet = kBom + kHead + "\r\n" + line("a", 1, 1, "Mia", "") + line("a", 1, 2, "Mia", "") +
+                               "junk\r\n" + line("a", 1, 2, "Mia", "");  // the same task twice in one file
     dir.write("tablet.csv", tablet);
     // Our own history, its last line torn by a crash.
-    const std::string own = kBom + kHead + "\r\n" + line("S-b", 1, 1, "Leo", "") + "S-b;2026";
+    const std::string own = kBom + kHead + "\r\n" + line("b", 1, 1, "Leo", "") + idOf("b") + ";2026";
     dir.write(history::kHistoryFile, own);
     EXPECT_EQ(import({"tablet.csv"}), 0) << err.str();
     EXPECT_NE(out.str().find("tablet.csv: 2 Zeilen übernommen, 1 schon vorhanden, 1 Zeile beschädigt"),
               std::string::npos)
         << out.str();
-    const std::string once = own + "\r\n" + line("S-a", 1, 1, "Mia", "") + line("S-a", 1, 2, "Mia", "");
+    const std::string once = own + "\r\n" + line("a", 1, 1, "Mia", "") + line("a", 1, 2, "Mia", "");
     EXPECT_EQ(history(), once);
     EXPECT_EQ(import({"tablet.csv", "tablet.csv"}), 0);
     EXPECT_EQ(history(), once);
@@ -213,13 +383,13 @@ TEST_F(HistoryCommands, ImportTwiceDoublesNothing) {
 }
 
 TEST_F(HistoryCommands, ImportIntoNoHistoryStartsWithTheHeader) {
-    dir.write("a.csv", line("S-a", 2, 4, "Mia", "Leo"));
+    dir.write("a.csv", line("a", 2, 4, "Mia", "Leo"));
     EXPECT_EQ(import({"a.csv"}), 0);
-    EXPECT_EQ(history(), history::headerLine() + line("S-a", 2, 4, "Mia", "Leo"));
+    EXPECT_EQ(history(), history::headerLine() + line("a", 2, 4, "Mia", "Leo"));
 }
 
 TEST_F(HistoryCommands, AnUnknownFileImportsNothingWithExitCodeTwo) {
-    dir.write("a.csv", line("S-a", 1, 1, "Mia", ""));
+    dir.write("a.csv", line("a", 1, 1, "Mia", ""));
     dir.write("notes.txt", "Einkaufen: Milch\r\n");
     EXPECT_EQ(import({"a.csv", "missing.csv"}), 2);
     EXPECT_NE(err.str().find("Datei nicht gefunden: missing.csv"), std::string::npos) << err.str();
@@ -229,44 +399,51 @@ TEST_F(HistoryCommands, AnUnknownFileImportsNothingWithExitCodeTwo) {
 }
 
 TEST_F(HistoryCommands, ForgetLeavesTheOtherChildrenByteForByte) {
-    const std::string lf = "S-c;d;1;1;Leo;;10;N;+;1;2;3;3;1;1,0;gewonnen\n";  // LF, kept as it is
-    const std::string damagedOther = "S-d;2026;1;1;Leo;\"Mi\r\n";
-    const std::string damagedMia = "S-d;2026;2;1;Mia;Le\r\n";
-    const std::string file = kBom + kHead + "\r\n" + line("S-a", 1, 1, "Mia", "Leo") + line("S-a", 2, 1, "Leo", "Mia") +
-                             lf + damagedOther + damagedMia + line("S-e", 1, 1, "mia", "") +
-                             line("S-f", 1, 1, "'=Mia", "");
+    std::string lf = line("c", 1, 1, "Leo", "");  // LF, kept as it is
+    lf.replace(lf.size() - 2, 2, "\n");
+    // Damaged lines: the name where an unclosed quote or a tear leaves it,
+    // and lines that hold only something like it.
+    const std::string unclosedMia = line("d", 1, 2, "\"Mia", "Leo");
+    const std::string tornMia = idOf("d") + ";2026;2;1;Mia;Le\r\n";
+    const std::string others = idOf("d") + ";2026;1;1;Leo;\"Mi\r\n" + idOf("d") + ";Miaa;xMia;Mia\xC3\xA4;\r\n";
+    const std::string file = kBom + kHead + "\r\n" + line("a", 1, 1, "Mia", "Leo") + line("a", 2, 1, "Leo", "Mia") +
+                             lf + unclosedMia + others + tornMia + line("e", 1, 1, "mia", "") +
+                             line("f", 1, 1, "'=Mia", "");
     dir.write(history::kHistoryFile, file);
     EXPECT_EQ(forget("Mia", false, "n\n"), 1);
     EXPECT_EQ(history(), file);
     EXPECT_EQ(forget("Mia", false, "j\n"), 0) << err.str();
-    EXPECT_NE(err.str().find("1 Zeile von Mia, den Namen als Gegner in 1 Zeile, 1 Zeile beschädigt"), std::string::npos)
+    EXPECT_NE(err.str().find("1 Zeile von Mia, den Namen als Gegner in 1 Zeile, 2 Zeilen beschädigt"),
+              std::string::npos)
         << err.str();
+    EXPECT_NE(out.str().find("Mia: 1 Zeile gelöscht, als Gegner in 1 Zeile entfernt, 2 Zeilen beschädigt gelöscht."),
+              std::string::npos)
+        << out.str();
     // Gegner emptied, the rest of that line as it was; "mia" is another
     // child, and "'=Mia" the file's way of writing "=Mia".
-    EXPECT_EQ(history(), kBom + kHead + "\r\n" + line("S-a", 2, 1, "Leo", "") + lf + damagedOther +
-                             line("S-e", 1, 1, "mia", "") + line("S-f", 1, 1, "'=Mia", ""));
+    const std::string kept = kBom + kHead + "\r\n" + line("a", 2, 1, "Leo", "") + lf + others;
+    EXPECT_EQ(history(), kept + line("e", 1, 1, "mia", "") + line("f", 1, 1, "'=Mia", ""));
     EXPECT_EQ(forget("", true), 2);  // not every empty field
     EXPECT_EQ(forget("Mia", true), 2);
     EXPECT_NE(err.str().find("kein Kind namens \"Mia\""), std::string::npos) << err.str();
     EXPECT_EQ(forget("=Mia", true), 0);
-    EXPECT_EQ(history(),
-              kBom + kHead + "\r\n" + line("S-a", 2, 1, "Leo", "") + lf + damagedOther + line("S-e", 1, 1, "mia", ""));
+    EXPECT_EQ(history(), kept + line("e", 1, 1, "mia", ""));
 }
 
 TEST_F(HistoryCommands, SwitchingOffAndOnKeepsTheLines) {
-    dir.write(history::kHistoryFile, line("S-a", 1, 1, "Mia", ""));
+    dir.write(history::kHistoryFile, line("a", 1, 1, "Mia", ""));
     EXPECT_EQ(switchHistory(false, out, err), 0);
     EXPECT_TRUE(history::switchedOff());
     EXPECT_EQ(switchHistory(true, out, err), 0);
     EXPECT_FALSE(history::switchedOff());
-    EXPECT_EQ(history(), line("S-a", 1, 1, "Mia", ""));
+    EXPECT_EQ(history(), line("a", 1, 1, "Mia", ""));
 }
 
 // The desktop program's command line: the commands in the data folder,
 // files named relative to where it was started, exit code 2 for what a
 // command does not know.
 TEST_F(HistoryCommands, TheProgramRunsTheCommandsInItsDataFolder) {
-    dir.write("tablet.csv", line("S-a", 1, 1, "Mia", ""));
+    dir.write("tablet.csv", line("a", 1, 1, "Mia", ""));
     const std::string program = std::string(VP_BINARY_DIR) + "/virezi-ploxter";
     auto run = [&](const std::string& args) {
         const int status =
@@ -276,7 +453,7 @@ TEST_F(HistoryCommands, TheProgramRunsTheCommandsInItsDataFolder) {
     EXPECT_EQ(run("--forget Mia --yes"), 2);  // no history yet
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
     EXPECT_EQ(run("--import tablet.csv"), 0);
-    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + line("S-a", 1, 1, "Mia", ""));
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + line("a", 1, 1, "Mia", ""));
     // Made as the game makes it: the child's folder, nobody else's.
     EXPECT_EQ(std::filesystem::status(dir.path() / "data").permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
@@ -310,10 +487,10 @@ TEST(HistoryWriters, TwoWritersAtOnceLoseNoLine) {
     ScratchDir dir;
     constexpr int kLines = 300;
     std::vector<pid_t> pids;
-    for (const char* id : {"S-x", "S-y"})
-        pids.push_back(child([id] {
+    for (const char* writer : {"a", "b"})
+        pids.push_back(child([writer] {
             for (int i = 0; i < kLines; ++i)
-                platform::appendToFileSoon(history::kHistoryFile, line(id + std::to_string(i), 1, 1, "Mia", ""),
+                platform::appendToFileSoon(history::kHistoryFile, line(writer + std::to_string(i), 1, 1, "Mia", ""),
                                            history::headerLine(), history::kLateLinesPrefix);
         }));
     for (pid_t p : pids) ::waitpid(p, nullptr, 0);
@@ -329,23 +506,31 @@ TEST(HistoryWriters, TwoWritersAtOnceLoseNoLine) {
 
 TEST(HistoryWriters, AKillDuringAnAppendLeavesEveryEarlierLineWhole) {
     ScratchDir dir;
-    // Long records, so that the kill is likely to fall inside one.
-    const std::string filler(200000, 'x');
+    // Long appends of many lines, so that the kill is likely to fall inside one.
+    auto game = [](unsigned i) {
+        char tag[9];
+        std::snprintf(tag, sizeof tag, "%08x", i);
+        return std::string(tag);
+    };
     const pid_t pid = child([&] {
-        for (int i = 0;; ++i)
-            platform::appendToFile(history::kHistoryFile, line("S-" + std::to_string(i) + filler, 1, 1, "Mia", ""));
+        for (unsigned i = 0;; ++i) {
+            std::string lines;
+            for (int k = 0; k < 2000; ++k) lines += line(game(i), 1, 1, "Mia", "");
+            platform::appendToFile(history::kHistoryFile, lines);
+        }
     });
     ::usleep(100000);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    EXPECT_EQ(platform::appendToFile(history::kHistoryFile, line("S-last", 2, 4, "Leo", "")), "");
+    EXPECT_EQ(platform::appendToFile(history::kHistoryFile, line("ffffffff", 2, 4, "Leo", "")), "");
     const std::string bytes = dir.read(history::kHistoryFile);
     std::vector<std::string> ids;
     const auto counts = history::readHistory(bytes, [&](const Row& r) { ids.push_back(r.game); });
-    ASSERT_GE(ids.size(), 2u);
+    ASSERT_GE(ids.size(), 2001u);
     EXPECT_LE(counts.damaged, 1);  // only the one being written, if any
-    for (size_t i = 0; i + 1 < ids.size(); ++i) EXPECT_EQ(ids[i], "S-" + std::to_string(i) + filler);
-    EXPECT_EQ(ids.back(), "S-last");
+    // The appends whole and in order, but for the last one begun.
+    for (size_t i = 0; i + 1 < ids.size(); ++i) EXPECT_EQ(ids[i], idOf(game(static_cast<unsigned>(i / 2000))));
+    EXPECT_EQ(ids.back(), idOf("ffffffff"));
     EXPECT_TRUE(bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0);
 }
 

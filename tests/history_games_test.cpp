@@ -156,6 +156,34 @@ TEST_F(HistoryGames, TwoPlayersModeL1WithNamesThatNeedQuotesAndTheApostrophe) {
                              id + "2;4;" + jorg + ";" + anna + ";1;L1;-;1;1;0;;0;0,0;verloren\r\n");
 }
 
+// 2 to 2: an empty box holds 0, which is right for 1 - 1 (player 1 has one
+// such task, player 2 two), and player 1 types the sum of the first.  The
+// draw screen, and the draw on both children's lines.
+TEST_F(HistoryGames, TwoPlayersDrawOnBothChildrensLines) {
+    Players p;
+    p.count = 2;
+    writeFiles(dir, p);
+    scriptPastTheDialogs(2);  // 240 ms
+    press(30, 120, 40);       // box 1 at 0.280
+    hl::key("2", 1000);
+    hl::key("\x1b", 3990);      // 5.280
+    scriptAllOkAndLeave(4720);  // 10.000
+    GameState g;
+    EXPECT_EQ(runProgram(g), 0);
+    EXPECT_EQ(g.statistics[0].draws, 1);
+    EXPECT_EQ(g.statistics[1].draws, 1);
+    const std::string id = "S-20261225-120010-3fa9c2d1;2026-12-25T12:00:10+01:00;";
+    EXPECT_EQ(history(), kHeader +                                                         //
+                             id + "1;1;Anna;Otto;1;N;+;1;1;2;2;1;5,0;unentschieden\r\n" +  //
+                             id + "1;2;Anna;Otto;1;N;-;1;1;0;;1;0,0;unentschieden\r\n" +   //
+                             id + "1;3;Anna;Otto;1;N;:;1;1;1;;0;0,0;unentschieden\r\n" +   //
+                             id + "1;4;Anna;Otto;1;N;*;1;1;1;;0;0,0;unentschieden\r\n" +   //
+                             id + "2;1;Otto;Anna;1;N;+;1;1;2;;0;0,0;unentschieden\r\n" +   //
+                             id + "2;2;Otto;Anna;1;N;+;1;1;2;;0;0,0;unentschieden\r\n" +   //
+                             id + "2;3;Otto;Anna;1;N;-;1;1;0;;1;0,0;unentschieden\r\n" +   //
+                             id + "2;4;Otto;Anna;1;N;-;1;1;0;;1;0,0;unentschieden\r\n");
+}
+
 TEST_F(HistoryGames, OnePlayerModeL2AllRightWithABoxOpenedTwice) {
     Players p;
     p.mode = "L2";

@@ -9,7 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "history/calendar.h"
 #include "history/figures.h"
+#include "history/gatherer.h"
+#include "history/page.h"
 #include "history/report.h"
 #include "history/sheet.h"
 #include "platform/testing.h"
@@ -60,7 +63,7 @@ const char* const kHistory =
 
 struct Gathered {
     Gatherer gatherer;
-    std::vector<ChildFigures*> children;
+    std::vector<const ChildFigures*> children;
     const ChildFigures& child(const std::string& name) const {
         for (const ChildFigures* c : children)
             if (c->name == name) return *c;
@@ -132,11 +135,11 @@ TEST(HistoryReport, FiguresOfEachChild) {
     EXPECT_EQ(f->share.total, 4);
     EXPECT_EQ(f->share.right, 2);
     EXPECT_EQ(f->misses, 2);
-    const std::vector<WrongAnswer> wrong = lea.wrongAnswers(*f);
+    const std::vector<WrongAnswer>& wrong = f->wrongAnswers;
     ASSERT_EQ(wrong.size(), 2u);
-    EXPECT_EQ(wrong[0].task, (TaskAsked{'*', 7, 8, 56, 0}));
+    EXPECT_EQ(wrong[0].task, (TaskAsked{'*', 7, 8, 56, Mode::Result}));
     EXPECT_EQ(wrong[0].answer, 54);
-    EXPECT_EQ(wrong[1].task, (TaskAsked{'*', 8, 7, 56, 1}));
+    EXPECT_EQ(wrong[1].task, (TaskAsked{'*', 8, 7, 56, Mode::First}));
     EXPECT_EQ(wrong[1].answer, 6);
     // ":" keeps its order: 54 : 9 is not 9 : 54.
     EXPECT_NE(lea.fact(':', 54, 9), nullptr);
@@ -155,20 +158,23 @@ TEST(HistoryReport, FiguresOfEachChild) {
     EXPECT_EQ(g->child("Mia").weakestOperation(), 0);
 }
 
-// A date that does not read takes the moment of the child's own line
-// before it: the same in the whole class's report as in the child's alone.
-TEST(HistoryReport, ADateThatDoesNotReadTakesTheChildsOwnLineBefore) {
+// A line whose date does not read is damaged: it counts for nobody, the
+// same in the whole class's report as in the child's alone.
+TEST(HistoryReport, ALineWhoseDateDoesNotReadCountsForNobody) {
     const std::string history =
-        "A;2026-03-02T10:00:00+01:00;1;1;Lea;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n"
-        "B;2026-03-16T10:00:00+01:00;1;1;Tom;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n"
-        "C;kaputt;1;1;Lea;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n";
+        "S-20260302-100000-0000000a;2026-03-02T10:00:00+01:00;1;1;Lea;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n"
+        "S-20260316-100000-0000000b;2026-03-16T10:00:00+01:00;1;1;Tom;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n"
+        "S-20260317-100000-0000000c;kaputt;1;1;Lea;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n";
     for (const std::string only : {"", "Lea"}) {
         auto g = gather(history, only);
         const ChildFigures& lea = g->child("Lea");
-        EXPECT_EQ(lea.games, 2) << only;
-        ASSERT_EQ(lea.weeks.size(), 1u) << only;  // both games in the week from Monday 02.03.
+        EXPECT_EQ(lea.games, 1) << only;
+        ASSERT_EQ(lea.weeks.size(), 1u) << only;
         EXPECT_EQ(lea.weeks.begin()->first, day(2026, 3, 2)) << only;
     }
+    std::string html;
+    ASSERT_TRUE(makeReport(history, {"Lea", "verlauf.csv", "25.12.2026", ""}, html));
+    EXPECT_NE(html.find("1 besch\u00E4digte Zeile im Verlauf"), std::string::npos);
 }
 
 TEST(HistoryReport, PageShowsTheFigures) {
@@ -202,7 +208,8 @@ TEST(HistoryReport, OneChildShowsNothingOfTheOthers) {
 }
 
 TEST(HistoryReport, NamesAreEscaped) {
-    const std::string history = "G;2026-03-02T10:00:00+01:00;1;1;A<b>&\"x\";'=B;10;N;+;1;1;2;3;0;1,0;verloren\r\n";
+    const std::string history =
+        "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;1;1;A<b>&\"x\";'=B;10;N;+;1;1;2;3;0;1,0;verloren\r\n";
     std::string html;
     ASSERT_TRUE(makeReport(history, {}, html));
     EXPECT_NE(html.find("A&lt;b&gt;&amp;&quot;x&quot;"), std::string::npos);
@@ -216,16 +223,16 @@ TEST(HistorySheet, MissedFactsInOrderMasteredLeftOut) {
     // 2 * 5 (10.03.) before 54 : 9 (04.03.): the newer miss first.
     ASSERT_TRUE(planSheet(kHistory, "Lea", 1, tasks));
     ASSERT_EQ(tasks.size(), 20u);
-    EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 8, 7, 56, 1}));
-    EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 2, 5, 10, 2}));
-    EXPECT_EQ(tasks[2].task, (TaskAsked{':', 54, 9, 6, 1}));
+    EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 8, 7, 56, Mode::First}));
+    EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 2, 5, 10, Mode::Second}));
+    EXPECT_EQ(tasks[2].task, (TaskAsked{':', 54, 9, 6, Mode::First}));
     EXPECT_FALSE(tasks[2].fresh);
     EXPECT_TRUE(tasks[3].fresh);
     // Tom missed 8 - 3, 12 : 4 and 6 * 9 in one game: the order of the lines;
     // 6 * 9 was then right three times and is left out.
     ASSERT_TRUE(planSheet(kHistory, "Tom", 1, tasks));
-    EXPECT_EQ(tasks[0].task, (TaskAsked{'-', 8, 3, 5, 0}));
-    EXPECT_EQ(tasks[1].task, (TaskAsked{':', 12, 4, 3, 0}));
+    EXPECT_EQ(tasks[0].task, (TaskAsked{'-', 8, 3, 5, Mode::Result}));
+    EXPECT_EQ(tasks[1].task, (TaskAsked{':', 12, 4, 3, Mode::Result}));
     EXPECT_TRUE(tasks[2].fresh);
     EXPECT_FALSE(planSheet(kHistory, "Anna", 1, tasks));
 }
@@ -235,7 +242,10 @@ TEST(HistorySheet, MissedFactsInOrderMasteredLeftOut) {
 // missed 7 * 8 on one line and 6 * 9 on a later one: both lead the sheet.
 TEST(HistorySheet, SeesEveryLineOfTheChild) {
     const std::string at = ";2026-03-02T10:00:00+01:00;1;1;";
+    const std::string g1 = "S-20260302-100000-0000000a", g2 = "S-20260302-100000-0000000b";
+    const std::string g3 = "S-20260302-100000-0000000c";
     const std::string seven = ";;20;N;*;7;8;56;54;0;1,0;verloren\r\n", six = ";;20;N;*;6;9;54;56;0;1,0;verloren";
+    const std::string other = ";;20;N;*;5;5;25;24;0;1,0;verloren\r\n";
     const std::string header =
         "Spiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;Eingabe;"
         "Richtig;Sekunden;Ausgang";
@@ -245,13 +255,18 @@ TEST(HistorySheet, SeesEveryLineOfTheChild) {
     };
     const Case cases[] = {
         {"a name like a formula, with and without its apostrophe", "-Ida",
-         "A" + at + "'-Ida" + seven + "B" + at + "-Ida" + six + "\r\n"},
+         g1 + at + "'-Ida" + seven + g2 + at + "-Ida" + six + "\r\n"},
         {"a later header with one more column", "Ida",
-         "A" + at + "Ida" + seven + header + ";Mehr\r\nB" + at + "Ida" + six + ";x\r\n"},
+         g1 + at + "Ida" + seven + header + ";Mehr\r\n" + g2 + at + "Ida" + six + ";x\r\n"},
+        {"a quoted name between the child's lines", "Ida",
+         g1 + at + "Ida" + seven + g3 + at + "\"T;om\"" + seven + g2 + at + "Ida" + six + "\r\n"},
         {"a quoted field over a line end between the child's lines", "Ida",
-         "A" + at + "Ida" + seven + "\"C\n1\"" + at + "Tom" + seven + "B" + at + "Ida" + six + "\r\n"},
+         g1 + at + "Ida" + seven + "\"C\n1\"" + at + "Tom" + seven + g2 + at + "Ida" + six + "\r\n"},
         {"a damaged line with a stray quote between them", "Ida",
-         "A" + at + "Ida" + seven + "C\"x" + at + "Tom" + seven + "B" + at + "Ida" + six + "\r\n"},
+         g1 + at + "Ida" + seven + "C\"x" + at + "Tom" + seven + g2 + at + "Ida" + six + "\r\n"},
+        {"names that only begin or end like the child's are others", "Ida",
+         g3 + at + "Id" + other + g1 + at + "Ida" + seven + g3 + at + "Idaa" + other + g3 + at + "aIda" + other + g2 +
+             at + "\"Ida\"" + six + "\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,25 +275,8 @@ TEST(HistorySheet, SeesEveryLineOfTheChild) {
         ASSERT_EQ(missed, 2);
         std::vector<SheetTask> tasks;
         ASSERT_TRUE(planSheet(c.history, c.name, 1, tasks));
-        EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 7, 8, 56, 0}));
-        EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 6, 9, 54, 0}));
-        EXPECT_TRUE(tasks[2].fresh);
-    }
-    // The name field wherever it starts (ids of every length, with bytes
-    // above 127, also one that is a separator's but for its top bit), and
-    // names that only begin or end like the child's are others.
-    const std::string other = ";;20;N;*;5;5;25;24;0;1,0;verloren\r\n";
-    for (size_t length = 1; length <= 17; ++length) {
-        SCOPED_TRACE(length);
-        std::string id;
-        const char* const letters[] = {"G", "\xC3\xA4", "\xC2\xBB"};
-        for (size_t i = 0; id.size() < length; ++i) id += id.size() + 2 > length ? "G" : letters[i % 3];
-        const std::string history = id + at + "Id" + other + id + at + "Ida" + seven + id + "x" + at + "Idaa" + other +
-                                    id + at + "aIda" + other + id + "yz" + at + "Ida" + six + "\r\n";
-        std::vector<SheetTask> tasks;
-        ASSERT_TRUE(planSheet(history, "Ida", 1, tasks));
-        EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 7, 8, 56, 0}));
-        EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 6, 9, 54, 0}));
+        EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 7, 8, 56, Mode::Result}));
+        EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 6, 9, 54, Mode::Result}));
         EXPECT_TRUE(tasks[2].fresh);
     }
 }
@@ -295,8 +293,8 @@ TEST(HistorySheet, FreshTasksObeyTheTaskRules) {
                           Case{"****", 20, "N"}, Case{"::::", 7, "N"}}) {
         std::string history;
         for (int t = 0; t < 4; ++t)
-            history += std::string("G;2026-03-02T10:00:00+01:00;1;") + std::to_string(t + 1) + ";Ida;;" +
-                       std::to_string(c.max) + ";" + c.mode + ";" + c.ops[t] + ";1;1;2;2;1;1,0;gewonnen\r\n";
+            history += std::string("S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;1;") + std::to_string(t + 1) +
+                       ";Ida;;" + std::to_string(c.max) + ";" + c.mode + ";" + c.ops[t] + ";1;1;2;2;1;1,0;gewonnen\r\n";
         for (std::uint32_t seed : {1u, 77u, 123456u}) {
             platform::setRandomState(4711);
             std::vector<SheetTask> tasks;
@@ -310,7 +308,9 @@ TEST(HistorySheet, FreshTasksObeyTheTaskRules) {
                              std::to_string(t.second));
                 EXPECT_TRUE(tasks[i].fresh);
                 EXPECT_EQ(t.op, c.ops[i % 4]);
-                EXPECT_EQ(t.mode, modeIndex(c.mode));
+                Mode mode = Mode::Result;
+                ASSERT_TRUE(parseMode(c.mode, mode));
+                EXPECT_EQ(t.mode, mode);
                 const int a = t.first, b = t.second;
                 if (t.op == '+') {
                     EXPECT_TRUE(a >= 1 && a <= m && b >= 1 && (a + b <= m || (a == m && b == 1)));

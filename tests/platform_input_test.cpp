@@ -31,6 +31,7 @@ GameState wonGame() {
 }
 
 TEST(ImpatientChild, ClicksDuringTheMelodiesSkipNeitherCorrectionNorStatistics) {
+    ScratchDir dir;  // where the evaluation writes the game's history
     hl::Config c;
     c.idleLimitSeconds = 60;
     freshMachine(c);
@@ -48,6 +49,7 @@ TEST(ImpatientChild, ClicksDuringTheMelodiesSkipNeitherCorrectionNorStatistics) 
 }
 
 TEST(ImpatientChild, AClickAfterTheMelodiesEndsTheCorrection) {
+    ScratchDir dir;  // where the evaluation writes the game's history
     hl::Config c;
     c.idleLimitSeconds = 5;
     freshMachine(c);
@@ -121,6 +123,7 @@ TEST(HeldPress, AButtonReleasedDuringAPauseNeverReachesTheGame) {
 // The correction still wants a press of its own: one held through the
 // melodies and the pause before it is dropped until its release.
 TEST(HeldPress, APressHeldThroughTheMelodiesDoesNotEndTheCorrection) {
+    ScratchDir dir;  // where the evaluation writes the game's history
     hl::Config c;
     c.idleLimitSeconds = 60;
     freshMachine(c);

@@ -84,7 +84,7 @@ def class_history():
                     if (name, a, b) == ("Tom", 6, 9):
                         given = 56
                     right += given == want
-                    rows.append([game, date, who, n, name, other, m, mode, op, a, b, r, given,
+                    rows.append([game_id(date, game), date, who, n, name, other, m, mode, op, a, b, r, given,
                                  int(given == want), "%d,%d" % divmod(rng.randint(20, 150), 10)])
                 sheets.append((rows, right))
             for rows, right in sheets:
@@ -94,7 +94,7 @@ def class_history():
                     theirs = sum(s[1] for s in sheets) - right
                     out = "gewonnen" if right > theirs else "verloren" if right < theirs else "unentschieden"
                 for row in rows:
-                    lines.append(";".join(str(v) for v in [game_id(row[1], row[0])] + row[1:] + [out]))
+                    lines.append(";".join(str(v) for v in row + [out]))
     lines.append("kaputte Zeile ohne Felder")
     return "\r\n".join(lines) + "\r\n"
 

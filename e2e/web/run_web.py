@@ -588,7 +588,8 @@ def run_two_tabs(r):
     games = {}
     for row in rows:
         fields = row.split(b";")
-        games.setdefault(fields[0], []).append((int(fields[2]), int(fields[3]), fields[4].decode()))
+        games.setdefault(fields[COLUMN["Spiel"]], []).append(
+            (int(fields[COLUMN["Spieler"]]), int(fields[COLUMN["Aufgabe"]]), fields[COLUMN["Name"]].decode()))
     want = {("Ada", "Ben"), ("Anna", "Ben")}
     got = {tuple(name for who, task, name in sorted(lines) if task == 1) for lines in games.values()}
     whole = all(sorted((who, task) for who, task, _ in lines) == [(w, t) for w in (1, 2) for t in (1, 2, 3, 4)]
@@ -1154,6 +1155,8 @@ STORED_HISTORY = ("Module.vpPage.history().then(function(h) { return h.read(); }
                   ".then(function(b) { return Array.from(b); })")
 HISTORY_HEADER = ("\ufeffSpiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;"
                   "Ergebnis;Eingabe;Richtig;Sekunden;Ausgang\r\n").encode()
+# A column's place in a line, by its name in the header.
+COLUMN = {name: i for i, name in enumerate(HISTORY_HEADER[3:-2].decode().split(";"))}
 # Another device's games: a duel of Zoë and Max, and one of Max alone.
 OTHER_DEVICE = HISTORY_HEADER + (
     "S-20260301-101500-0000abcd;2026-03-01T10:15:00+01:00;1;1;Zoë;Max;20;N;*;7;8;56;54;0;4,5;verloren\r\n"
@@ -1248,7 +1251,7 @@ def run_history(r):
     tab.wait(lambda: tab.evaluate(STORED_HISTORY, await_promise=True), "the game's lines in the history")
     stored = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
     rows = stored.split(b"\r\n")[1:-1]
-    names = sorted({row.split(b";")[4].decode() for row in rows})
+    names = sorted({row.split(b";")[COLUMN["Name"]].decode() for row in rows})
     c.expect(stored.startswith(HISTORY_HEADER) and len(rows) == 8 and names == ["Anna", "Ben"],
              "the duel's eight lines are in the browser's history (%r)" % stored[:200])
 
@@ -1272,7 +1275,8 @@ def run_history(r):
     c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])
     # The sheet's first task is Anna's first one missed (nothing was typed).
     first = rows[0].decode().split(";")
-    missed = "%s %s %s" % (first[9], {"+": "+", "-": "\u2212", ":": ":", "*": "\u00b7"}[first[8]], first[10])
+    sign = {"+": "+", "-": "\u2212", ":": ":", "*": "\u00b7"}[first[COLUMN["Rechenzeichen"]]]
+    missed = "%s %s %s" % (first[COLUMN["Zahl1"]], sign, first[COLUMN["Zahl2"]])
     check_opened(r, b, tab, button_at(tab, "Übungsblatt für Anna"), "/bericht/", ["Anna", "1. %s =" % missed],
                  "sheet")
     c.equal(tab.evaluate("Module.vpPage.violations()"), [], "no Content-Security-Policy violation on the page")

@@ -61,6 +61,12 @@ void computeScores(GameState& g) {
     }
 }
 
+Outcome outcomeOf(const GameState& g, int player) {
+    if (g.playerCount != 2) return g.score[0] == 4 ? Outcome::Won : Outcome::Lost;
+    const int mine = g.score[player], theirs = g.score[1 - player];
+    return mine > theirs ? Outcome::Won : mine < theirs ? Outcome::Lost : Outcome::Draw;
+}
+
 void drawAnnouncement(const Text& text, int roleColour) { drawEmbossedText(text, 20, 73, roleColour); }
 
 namespace {

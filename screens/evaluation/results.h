@@ -6,6 +6,12 @@
 namespace vp {
 
 void computeScores(GameState& g);
+// How the game computeScores has just scored ended for a player (0 or 1):
+// of two, the higher score wins and equal scores are a draw; alone, a
+// child wins only with all four right.  The result screens announce it and
+// the history keeps it.
+enum class Outcome { Won, Lost, Draw };
+Outcome outcomeOf(const GameState& g, int player);
 // The verdict computeScores counts: the task's answer is the number its
 // task mode asks for.
 bool answeredRight(const GameState& g, const Task& t);

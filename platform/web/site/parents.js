@@ -168,8 +168,11 @@ window.vpParents = function(module) {
   $('history-download').addEventListener('click', function() {
     readHistory().then(function(bytes) {
       if (!bytes.length) throw new Error('Noch kein Spiel im Verlauf.');
+      // Made safe for a spreadsheet by the same C++ as the file's lines.
+      return ask({what: 'download', bytes: bytes});
+    }).then(function(answer) {
       var a = document.createElement('a');
-      a.href = URL.createObjectURL(new Blob([bytes], {type: 'text/csv'}));
+      a.href = URL.createObjectURL(new Blob([answer.bytes], {type: 'text/csv'}));
       a.download = HISTORY;
       document.body.appendChild(a);
       a.click();

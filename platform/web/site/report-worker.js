@@ -73,6 +73,9 @@ function answer(m, q) {
   case 'import':
     m.vpChoose(q.file);
     return edit(m, 'vp_import', q.file.name);
+  case 'download':
+    call(m, '_vp_download', [bytes], []);
+    return {ok: true, bytes: resultBytes(m)};
   case 'forget':
     return edit(m, 'vp_forget', q.name);
   }
