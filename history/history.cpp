@@ -227,7 +227,9 @@ size_t LineReader::State::record(std::string_view bytes, size_t from, size_t pos
     // A later version's header may name more columns; its lines and
     // those of this version both count.
     if (whole && (fields.size() == columns || fields.size() == kColumnCount)) {
-        if (wanted && !wanted(unmarked(fields[at(Column::Name)]))) return end;
+        // Only about a record of one line: one that runs over line ends
+        // may be a damaged first line with good lines after it.
+        if (wanted && end == physicalEnd && !wanted(unmarked(fields[at(Column::Name)]))) return end;
         if (toRow(fields, row)) {
             line(LineKind::Row, &row, bytes.substr(from, end - from));
             return end;

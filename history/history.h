@@ -123,8 +123,8 @@ using Pieces = std::function<void(const std::function<void(std::string_view piec
 // together give the file back; `row` is set for a good line only.  Fed in
 // pieces, a record split between two, even one whose quoted field runs
 // over many lines, reads as if it had come whole.  `wanted`, if given, is
-// asked about the name of each record that has the columns before it is
-// read; a record it turns away is neither read nor handed on.
+// asked about the name of each record of one line that has the columns
+// before it is read; a record it turns away is neither read nor handed on.
 class LineReader {
 public:
     using Line = std::function<void(LineKind kind, const Row* row, std::string_view raw)>;

@@ -262,6 +262,9 @@ TEST(HistorySheet, SeesEveryLineOfTheChild) {
          g1 + at + "Ida" + seven + g3 + at + "\"T;om\"" + seven + g2 + at + "Ida" + six + "\r\n"},
         {"a quoted field over a line end between the child's lines", "Ida",
          g1 + at + "Ida" + seven + "\"C\n1\"" + at + "Tom" + seven + g2 + at + "Ida" + six + "\r\n"},
+        {"a quote that closes lines later, over one of the child's lines", "Ida",
+         g3 + at + "\"Tom" + seven + g1 + at + "Ida" + seven + "x\";Otto;20;N;*;7;8;56;54;0;1,0;verloren\r\n" + g2 +
+             at + "Ida" + six + "\r\n"},
         {"a damaged line with a stray quote between them", "Ida",
          g1 + at + "Ida" + seven + "C\"x" + at + "Tom" + seven + g2 + at + "Ida" + six + "\r\n"},
         {"names that only begin or end like the child's are others", "Ida",
