@@ -6,7 +6,9 @@ namespace vp::history {
 
 RecordSplitter::Field& RecordSplitter::next() {
     if (count_ == fields_.size()) fields_.emplace_back();
-    return fields_[count_++];
+    Field& f = fields_[count_++];
+    f.owned = false;
+    return f;
 }
 
 RecordSplitter::Result RecordSplitter::split(std::string_view all, size_t start, bool atEnd) {
@@ -40,7 +42,7 @@ RecordSplitter::Result RecordSplitter::split(std::string_view all, size_t start,
                     f.own += f.text[k];
                     if (f.text[k] == '"') ++k;
                 }
-                f.text = f.own;
+                f.owned = true;
             }
             i = f.end = close + 1;
             if (i < n && bytes[i] == '\r') {

@@ -36,7 +36,7 @@ public:
     size_t end() const { return end_; }
     size_t size() const { return count_; }
     // What the field says: without its quotes, a doubled quote single.
-    std::string_view operator[](size_t i) const { return fields_[i].text; }
+    std::string_view operator[](size_t i) const { return fields_[i].owned ? fields_[i].own : fields_[i].text; }
     // Where the field stands in the bytes, its quotes included.
     size_t begin(size_t i) const { return fields_[i].begin; }
     size_t end(size_t i) const { return fields_[i].end; }
@@ -44,8 +44,9 @@ public:
 private:
     struct Field {
         size_t begin = 0, end = 0;
-        std::string_view text;
-        std::string own;
+        std::string_view text;  // in the bytes, unless `owned`
+        std::string own;        // a quoted field's text with its doubled quotes single
+        bool owned = false;
     };
     Field& next();
     std::vector<Field> fields_;

@@ -218,6 +218,18 @@ TEST(HistoryReader, ALongLineIsNotHeldWhileItComes) {
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](auto& s) { return s.first == LineKind::Damaged; }), 1);
 }
 
+// Quoted names as the first record a reader sees: its fields are still
+// being made while the quoted ones are taken out of their quotes.
+TEST(HistoryReader, QuotedNamesComeOutOfTheirQuotes) {
+    const Read r = readAll(with({{Column::Name, "\"O\"\"tto\""}, {Column::Opponent, "\"A;n\"\"na\""}}) + "\r\n" +
+                           with({{Column::Name, "\"Ann;a\""}}));
+    EXPECT_EQ(r.names, (std::vector<std::string>{"O\"tto", "Ann;a"}));
+    std::vector<std::string> opponents;
+    history::readHistory(with({{Column::Opponent, "\"A;n\"\"na\""}}),
+                         [&](const Row& row) { opponents.push_back(row.opponent); });
+    EXPECT_EQ(opponents, (std::vector<std::string>{"A;n\"na"}));
+}
+
 TEST(HistoryReader, TheSheetsFilterIsAskedAboutEveryRecordsName) {
     // A header and a damaged line are not records of a child.
     const std::string bytes = kHead + ";Neu\r\n" + kA + ";x\r\n" + with({{Column::Name, "\"Ann;a\""}}, kB) +
