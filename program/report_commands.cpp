@@ -10,8 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "history/page.h"
 #include "history/history.h"
+#include "history/page.h"
 #include "history/report.h"
 #include "history/sheet.h"
 #include "platform/platform.h"
