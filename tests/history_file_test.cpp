@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "history/history.h"
+#include "history/merge.h"
 #include "history/record.h"
 #include "program/history_commands.h"
 #include "tests/support.h"
@@ -326,6 +327,51 @@ TEST(HistoryHostileFields, WrittenMarkedAndReadBack) {
     EXPECT_EQ(history::encodeField(kBom + "x"), "\"" + kBom + "x\"");
     EXPECT_EQ(history::encodeField("O\"tto", true), "\"O\"\"tto\"");
     EXPECT_EQ(history::encodeField("-1"), "-1");  // only free texts are marked
+}
+
+// Another device's hostile lines gathered into a history: its good ones
+// written as this history writes them (marked), its damaged ones counted
+// and left out; then forgotten by a marked name, as child and as Gegner,
+// and by a name a damaged line holds after a tab or an unclosed quote.
+TEST(HistoryHostileFields, MergedAndForgotten) {
+    const std::string rest = ";-5;N;-;-1;1;-2;;0;0,0;verloren\r\n";
+    const std::string game = "S-20261225-130000-0000abcd";  // another game than kA's
+    Row second = rowWith(game, kDate, "-Ida", "=1+1");
+    second.player = 2;
+    const std::string good = history::encodeRow(rowWith(game, kDate, "=1+1", "-Ida")) + history::encodeRow(second);
+    ASSERT_EQ(good, game + ";" + kDate + ";1;1;'=1+1;'-Ida" + rest + game + ";" + kDate + ";2;1;'-Ida;'=1+1" + rest);
+    const std::string formulaId = history::encodeRow(rowWith("=HYPERLINK(\"x\")", kDate, "Ida", ""));
+    const std::string formulaDate = history::encodeRow(rowWith(game, "+2026-12-25T12:00:25Z", "Ida", ""));
+    const std::string tab = history::encodeRow(rowWith(game, kDate, "\tIda", ""));
+    const std::string unclosed = with({{Column::Name, "\"Mia"}}) + "\r\n";
+    const std::string source = kBom + kHead + "\r\n" + formulaId + good + formulaDate + tab + unclosed;
+
+    const std::string current = history::headerLine() + kA + "\r\n";
+    history::Merge merge;
+    merge.know([&](const auto& piece) { piece(current); });
+    history::MergeCounts counts;
+    std::string put;
+    ASSERT_TRUE(merge.add([&](const auto& piece) { piece(source); }, counts,
+                          [&](std::string_view bytes) {
+                              put += bytes;
+                              return true;
+                          }));
+    EXPECT_EQ(counts.added, 2);
+    EXPECT_EQ(counts.damaged, 4);
+    EXPECT_EQ(put, good);
+
+    history::ForgetCounts forgot;
+    EXPECT_EQ(history::forgetInHistory(current + put, "=1+1", forgot),
+              current + game + ";" + kDate + ";2;1;'-Ida;" + rest);
+    EXPECT_EQ(forgot.own, 1);
+    EXPECT_EQ(forgot.opponent, 1);
+    // Ida stands in three damaged lines: after a separator in two, after a tab
+    // in one; Mia after the quote that never closes.
+    const std::string damaged = current + formulaId + formulaDate + tab + unclosed;
+    EXPECT_EQ(history::forgetInHistory(damaged, "Ida", forgot), current + unclosed);
+    EXPECT_EQ(forgot.damaged, 3);
+    EXPECT_EQ(history::forgetInHistory(damaged, "Mia", forgot), current + formulaId + formulaDate + tab);
+    EXPECT_EQ(forgot.damaged, 1);
 }
 
 // The browser's download: good lines byte for byte (they are marked
