@@ -71,4 +71,13 @@ std::vector<const Fact*> ChildFigures::missedFacts() const {
     return out;
 }
 
+std::vector<const Fact*> ChildFigures::factsToPractise(size_t most) const {
+    std::vector<const Fact*> out;
+    for (const Fact* f : missedFacts()) {
+        if (out.size() == most) break;
+        if (!f->learnt()) out.push_back(f);
+    }
+    return out;
+}
+
 }  // namespace vp::history

@@ -67,8 +67,9 @@ struct Fact {
     std::array<When, 3> recentWhen{};
     int recentCount = 0;
     std::vector<WrongAnswer> wrongAnswers;  // the distinct ones, at most kWrongKept, in the order first given
-    // Right in each of its last three meetings: practised enough.
-    bool mastered() const { return recentCount == 3 && recentRight[0] && recentRight[1] && recentRight[2]; }
+    // Learnt: right in each of its last three meetings.  The sheet, the
+    // report and the practice round all ask this one rule.
+    bool learnt() const { return recentCount == 3 && recentRight[0] && recentRight[1] && recentRight[2]; }
 };
 inline constexpr size_t kWrongKept = 6;
 
@@ -124,6 +125,9 @@ struct ChildFigures {
     // The facts missed at least once, most misses first, then the newest
     // miss first, ties by the order of the lines.
     std::vector<const Fact*> missedFacts() const;
+    // The facts still to practise: those of missedFacts() not yet learnt,
+    // in its order, at most `most`.
+    std::vector<const Fact*> factsToPractise(size_t most) const;
 };
 
 }  // namespace vp::history

@@ -58,9 +58,7 @@ bool planSheet(const Pieces& history, const std::string& name, std::uint32_t see
     if (!gatherer.knows(name)) return false;
     const ChildFigures& c = *gatherer.finish().front();
     std::unordered_set<std::uint64_t> onSheet;
-    for (const Fact* f : c.missedFacts()) {
-        if (static_cast<int>(tasks.size()) == kSheetTasks) break;
-        if (f->mastered()) continue;
+    for (const Fact* f : c.factsToPractise(kSheetTasks)) {
         tasks.push_back({f->lastMissed, false});
         onSheet.insert(factKey(f->op, f->a, f->b));
     }
