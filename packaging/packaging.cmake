@@ -115,12 +115,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The versioned libraries come from dpkg-shlibdeps where it is at hand.
-# The shipped program links SDL2 and the C and C++ runtimes only (zlib is
-# the tests' machine's, for its PNG files).
+# The shipped program links SDL2, speech-dispatcher's client (with GLib)
+# and the C and C++ runtimes only (zlib is the tests' machine's, for its
+# PNG files).
 find_program(VP_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VP_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libsdl2-2.0-0, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libglib2.0-0, libsdl2-2.0-0, libspeechd2, libstdc++6")
 endif()
+# --speak speaks through the speech service and its German voice.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher, speech-dispatcher-espeak-ng")
 include(CPack)

@@ -178,6 +178,54 @@ MouseState mouseState();
 // melody and still held is not fresh, and counts only after its release.
 void dropHeldPress();
 
+// ------------------------------------------- without a mouse, and aloud
+// Two ways of playing beside the mouse, both off unless switched on; off,
+// nothing below changes a frame, a note or a key.
+//
+// Keyboard mode: Tab and Shift+Tab take the pointer to the next and the
+// previous place of what is shown, Space presses the left button where the
+// pointer is (a press, then a release, for the next mouse polls).  These
+// keys are the mode's and never reach readKey.  Speech: what say() is given
+// is spoken.  The page reads it out in a live region in keyboard mode too.
+
+struct AccessModes {
+    bool keyboard = false;
+    bool speech = false;
+};
+void setAccessModes(const AccessModes& modes);
+AccessModes accessModes();
+
+// A place the pointer goes to in keyboard mode: a hit rectangle of the
+// screen (corners included) and what is said when the pointer gets there
+// (German, UTF-8).
+struct Place {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::string spoken;
+};
+
+// The places of what is shown, in reading order, while the object lives.
+// A pop-up's hide those below it until it closes; the pointer then returns
+// where it was when the pop-up opened.
+class Places {
+public:
+    enum class Kind { Screen, Popup };
+    explicit Places(std::vector<Place> places, Kind kind = Kind::Screen);
+    ~Places();
+    Places(const Places&) = delete;
+    Places& operator=(const Places&) = delete;
+    // The same places as the screen now shows them (a choice changed what
+    // is said); the pointer stays on the place it is on.
+    void update(std::vector<Place> places);
+
+private:
+    size_t depth_;
+};
+
+// Says a German text (UTF-8, plain words) after what is being said; with
+// `instead`, what is being said and waiting goes first: what is shown no
+// longer fits it.  Nothing while neither mode is on.
+void say(const std::string& text, bool instead = false);
+
 // ----------------------------------------------------------------- files
 // The files of the current directory (a name may also be a path), kept by
 // the machine's storage: on the desktop the folder itself, on a page the

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "program/data_folder.h"
 #include "program/history_commands.h"
@@ -28,16 +29,19 @@ int main(int argc, char** argv) {
     case Command::HistoryOn:
     case Command::HistoryOff: return vp::runHistoryCommand(options);
     }
+    const platform::AccessModes modes{.keyboard = options.keyboard, .speech = options.speak};
     if (auto folderError = vp::enterDataFolder(options)) {
         if (!platform::sdl::start()) {
             vp::reportOnStderr(*folderError);
             return EXIT_FAILURE;
         }
+        platform::setAccessModes(modes);
         const int code = vp::stopWithError(*folderError);
         platform::sdl::stop();
         return code;
     }
     if (!platform::sdl::start()) return EXIT_FAILURE;
+    platform::setAccessModes(modes);
     static vp::GameState game;  // the one program-wide record
     const int code = vp::runProgram(game);
     platform::sdl::stop();

@@ -54,6 +54,10 @@ bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) 
             if (!name()) return false;
         } else if (std::strcmp(a, "--yes") == 0) {
             o.yes = true;
+        } else if (std::strcmp(a, "--keyboard") == 0) {
+            o.keyboard = true;
+        } else if (std::strcmp(a, "--speak") == 0) {
+            o.speak = true;
         } else if (std::strcmp(a, "--history") == 0) {
             std::string v;
             if (!value(v)) return false;
@@ -82,6 +86,13 @@ bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) 
         error = "--import braucht mindestens eine Datei";
         return false;
     }
+    const bool historyCommand =
+        o.command != Command::Play && o.command != Command::Help && o.command != Command::Version;
+    if ((o.keyboard || o.speak) && historyCommand) {
+        error = std::string(o.keyboard ? "--keyboard" : "--speak") +
+                " gilt nur für das Spiel, nicht für die Befehle zum Verlauf";
+        return false;
+    }
     if (nameFlag && o.command != Command::Report) {
         error = "--name gilt nur mit --report";
         return false;
@@ -98,6 +109,10 @@ std::string helpText() {
            "  --defaults ORDNER      von hier werden fehlende Dateien kopiert; ohne\n"
            "                         --data-folder in den eigenen Ordner des Benutzers,\n"
            "                         ${XDG_DATA_HOME:-~/.local/share}/virezi-ploxter\n"
+           "  --keyboard             ohne Maus: Tab und Umschalt+Tab führen den Zeiger von\n"
+           "                         Feld zu Feld, die Leertaste klickt\n"
+           "  --speak                Vorlesen: das Spiel sagt, was es zeigt und fragt\n"
+           "                         (über speech-dispatcher, deutsch)\n"
            "  --report [--name NAME] [DATEI.html] [--yes]\n"
            "                         Bericht über den Verlauf schreiben\n"
            "  --sheet NAME [DATEI.html] [--yes]\n"

@@ -27,6 +27,8 @@ struct ProgramOptions {
     std::string name;                // the child a command is about
     std::vector<std::string> files;  // the files a command reads or writes
     bool yes = false;                // --yes: no question on the terminal
+    bool keyboard = false;           // --keyboard: played without a mouse
+    bool speak = false;              // --speak: the game's words spoken
 };
 
 // Reads argv.  False on anything it does not know, with a German message

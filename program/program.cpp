@@ -18,6 +18,7 @@
 #include "state/files.h"
 #include "ui/bitmap_text.h"
 #include "ui/scenery.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -63,6 +64,7 @@ int stopWithError(const Text& message) {
     printLine(message);
     printLine("");
     printLine("Weiter mit Taste...");
+    say(spoken::errorScreen(message), true);
     setCloseExitCode(1);
     flushKeyboard();
     const float start = secondsSinceMidnight();

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -64,6 +65,7 @@ void showFarewell() {
     // The two dots that make the first A of NACHSTEN an umlaut.
     drawCircle(275, 165, 1, 14);
     drawCircle(285, 165, 1, 14);
+    say(spoken::kFarewell, true);
     pause(1);
 }
 

@@ -52,6 +52,12 @@ struct Rect {
     bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };
 
+// A hit rectangle as a place the keyboard mode's pointer goes to, and what
+// is said there (ui/spoken.h).
+inline platform::Place placeOf(const Rect& r, std::string spoken) {
+    return {r.x1, r.y1, r.x2, r.y2, std::move(spoken)};
+}
+
 // The pop-up protocol: the area under a pop-up is saved before it is drawn
 // and put back, pixel for pixel, when it closes.
 class PopupArea {

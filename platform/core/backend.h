@@ -33,6 +33,12 @@
 //             its own that keeps them where its machine does (the page's:
 //             the browser's storage, its folder made current before the
 //             game starts); the core owns every call on them
+//   speech    speak the texts it is handed (say) while speech is on, in
+//             German, without a frame ever waiting for it, dropping what
+//             is being said when a text comes `instead`; where it cannot
+//             (no speech service, no German voice) say so once beside the
+//             picture and stay silent.  A page fills its live region with
+//             them while keyboard mode is on
 //   clock     a monotonic clock in microseconds and the wall clock's
 //             seconds since midnight at the start (nowMicros,
 //             startSecondsSinceMidnight); waits (pumpEvents, sleepUntil,
@@ -138,6 +144,17 @@ public:
     // A message outside the picture (platform::sayAside); the default
     // writes it to stderr.
     virtual void sayAside(const Utf8& message);
+
+    // A text to speak (platform::say), handed over only while a mode of
+    // accessModes() is on; see the speech duty above.
+    virtual void say(const Utf8& /*text*/, bool /*instead*/) {}
+    // In keyboard mode: whether Tab past the last place (Shift+Tab before
+    // the first) leaves the picture for controls around it, rather than
+    // going round to the first (the last).  A page has such controls.
+    virtual bool tabLeavesPicture() { return false; }
+    // The places shown now and the one the pointer is on (-1: none yet,
+    // or Tab has left the picture), after every change.
+    virtual void placesChanged(int /*count*/, int /*index*/) {}
 };
 
 // Installs the backend the core talks to and resets the whole machine:
@@ -154,7 +171,8 @@ namespace core {
 // A key the backend saw, named as the key table (keys.h) names it, queued
 // as the game's bytes; one the game has no use for is dropped.  Each
 // returns the bytes it queued.
-Text pushNamedKey(std::string_view name);
+// Shift matters to the keyboard mode's Tab alone, which it turns back.
+Text pushNamedKey(std::string_view name, bool shift = false);
 Text pushNumberBlockKey(std::string_view name, bool numLock);
 Text pushCharacter(char32_t character);
 // Typed text, each character a key of its own.

@@ -113,15 +113,16 @@ void pumpForInput(bool forKeys) {
 namespace core {
 
 void pushKey(const Text& key) {
-    if (key.empty()) return;
+    if (key.empty() || takenByKeyboardMode(key, false)) return;
     auto& s = state();
     // A keyboard buffer of its day held 15 keys; more are dropped.
     if (s.keys.size() < 15) s.keys.push_back(key);
     ++s.keyPresses;
 }
 
-Text pushNamedKey(std::string_view name) {
+Text pushNamedKey(std::string_view name, bool shift) {
     Text k = keys::bytesOfKey(name);
+    if (takenByKeyboardMode(k, shift)) return {};
     pushKey(k);
     return k;
 }
@@ -134,6 +135,7 @@ Text pushNumberBlockKey(std::string_view name, bool numLock) {
 
 Text pushCharacter(char32_t character) {
     Text k = keys::bytesOfCharacter(character);
+    if (takenByKeyboardMode(k, false)) return {};
     pushKey(k);
     return k;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/core/music.h"
@@ -59,6 +60,18 @@ struct CoreState {
     // readKey is taking events (rather than mouseState or a wait).
     bool readingKeys = false;
 
+    // keyboard mode and speech
+    AccessModes modes;
+    // The places of what is shown, a pop-up's over those of the screen
+    // under it; the last is the one Tab moves in.
+    struct PlaceSet {
+        std::vector<Place> places;
+        int index = -1;  // the place the pointer went to; -1 none
+        Places::Kind kind = Places::Kind::Screen;
+        int pointerX = 0, pointerY = 0;  // where the pointer was when it opened
+    };
+    std::vector<PlaceSet> placeSets;
+
     // music
     MusicSettings music;
     std::uint64_t musicQueueEnd = 0;
@@ -83,5 +96,9 @@ void markDrawn();
 void pumpForInput(bool forKeys);
 // Queues the buttons as the game may see them, if they changed.
 void queueShownButtons();
+
+// A key the keyboard mode takes (Tab, Space) is done here and true; any
+// other key, or any key while the mode is off, is left to the queue.
+bool takenByKeyboardMode(const Text& key, bool shift);
 
 }  // namespace platform

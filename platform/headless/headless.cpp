@@ -18,6 +18,7 @@ struct Event {
     enum Kind { Key, Named, NumberBlock, Move, Buttons, Gap } kind = Gap;
     Text key;  // the bytes, or the name of a named key
     bool numLock = false;
+    bool shift = false;
     int x = 0, y = 0, bits = 0;
     std::uint64_t gapMicros = 0;
     std::uint64_t scriptedAt = 0;
@@ -97,6 +98,10 @@ public:
 
     void playSound(const SoundSegment& s) override { sounds_.push_back(s); }
 
+    void say(const std::string& text, bool instead) override { said_.push_back({text, instead}); }
+    bool tabLeavesPicture() override { return tabLeaves_; }
+    void placesChanged(int count, int index) override { places_ = {count, index}; }
+
     void add(Event e, int gapMillis) {
         e.gapMicros = static_cast<std::uint64_t>(gapMillis < 0 ? config_.defaultGapMillis : gapMillis) * 1000u;
         e.scriptedAt = now_;
@@ -116,6 +121,9 @@ public:
     std::function<void()> observer_;
     std::uint64_t randomBits_ = config_.systemRandomBits;
     std::vector<std::string> asides_;
+    std::vector<Said> said_;
+    PlacesShown places_;
+    bool tabLeaves_ = false;
 
 private:
     std::uint64_t nextDue() const {
@@ -134,7 +142,7 @@ private:
         pollsSinceEvent_ = 0;
         switch (e.kind) {
         case Event::Key: core::pushKey(e.key); break;
-        case Event::Named: core::pushNamedKey(e.key); break;
+        case Event::Named: core::pushNamedKey(e.key, e.shift); break;
         case Event::NumberBlock: core::pushNumberBlockKey(e.key, e.numLock); break;
         case Event::Move: core::movePointer(e.x, e.y); break;
         case Event::Buttons: core::pushMouseButtons(e.bits, core::pointerX(), core::pointerY()); break;
@@ -202,6 +210,14 @@ void pressNumberBlock(const std::string& name, bool numLock, int gap) {
     m().add(e, gap);
 }
 
+void pressShifted(const std::string& name, int gap) {
+    Event e;
+    e.kind = Event::Named;
+    e.key = name;
+    e.shift = true;
+    m().add(e, gap);
+}
+
 void typeText(const Text& text, int gap) {
     for (char c : text) key(Text(1, c), gap);
 }
@@ -239,6 +255,10 @@ void clearSounds() { m().sounds_.clear(); }
 int framesWaited() { return m().frames_; }
 const std::vector<Present>& presents() { return m().presents_; }
 const std::vector<std::string>& asides() { return m().asides_; }
+const std::vector<Said>& said() { return m().said_; }
+void clearSaid() { m().said_.clear(); }
+PlacesShown placesShown() { return m().places_; }
+void setTabLeavesPicture(bool leaves) { m().tabLeaves_ = leaves; }
 
 void onWait(std::function<void()> observer) { m().observer_ = std::move(observer); }
 

@@ -56,6 +56,8 @@ void extendedKey(int scanCode, int gapMillis = -1);
 // character in UTF-8; or a key of the number block with NumLock off or on.
 void pressKey(const std::string& name, int gapMillis = -1);
 void pressNumberBlock(const std::string& name, bool numLock, int gapMillis = -1);
+// A named key with Shift held: the keyboard mode's Shift+Tab.
+void pressShifted(const std::string& name, int gapMillis = -1);
 void move(int x, int y, int gapMillis = -1);
 void buttons(int bits, int gapMillis = -1);                    // bit 0 left, bit 1 right
 void click(int x, int y, int button = 1, int gapMillis = -1);  // move, press, release
@@ -80,6 +82,22 @@ struct Present {
 const std::vector<Present>& presents();
 // Every message said beside the picture (platform::sayAside), in order.
 const std::vector<std::string>& asides();
+// Every text handed over to be spoken (platform::say), in order.
+struct Said {
+    std::string text;
+    bool instead = false;
+};
+const std::vector<Said>& said();
+void clearSaid();
+// The places last reported shown and the one the pointer is on.
+struct PlacesShown {
+    int count = 0;
+    int index = -1;
+};
+PlacesShown placesShown();
+// Whether Tab leaves the picture at the ends of its places, as on a page
+// (default: it goes round, as on the desktop).
+void setTabLeavesPicture(bool leaves);
 // Called whenever the game waits (a pause, a melody, an idle poll, a
 // frame): lets a test look at a screen that is gone when the run ends.
 void onWait(std::function<void()> observer);

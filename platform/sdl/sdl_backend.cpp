@@ -13,6 +13,7 @@
 #include "platform/core/picture.h"
 #include "platform/core/square_wave.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_speech.h"
 
 namespace platform::sdl {
 
@@ -71,6 +72,7 @@ public:
     }
 
     void close() {
+        speech_.reset();
         closeAudio();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -157,6 +159,12 @@ public:
             loggedFirstNote_ = true;
             firstNoteStart_ = std::max(s.startMicros, nowMicros());
         }
+    }
+
+    void say(const std::string& text, bool instead) override {
+        if (!accessModes().speech) return;
+        if (!speech_) speech_ = std::make_unique<Speech>();
+        speech_->say(text, instead);
     }
 
 private:
@@ -318,6 +326,7 @@ private:
     std::atomic<std::uint64_t> firstSoundMicros_{0};
     std::atomic<std::uint64_t> soundSamples_{0};
     SquareWaveSynth synth_;
+    std::unique_ptr<Speech> speech_;
     std::chrono::steady_clock::time_point start_;
     double startSeconds_ = 0;
     int buttons_ = 0;

@@ -50,7 +50,7 @@ KeyName keyName(SDL_Keycode key) {
 void pressKey(SDL_Keycode key, Uint16 modifiers) {
     const KeyName k = keyName(key);
     if (!k.name) return;
-    if (!k.numberBlock) core::pushNamedKey(k.name);
+    if (!k.numberBlock) core::pushNamedKey(k.name, (modifiers & KMOD_SHIFT) != 0);
     else if ((modifiers & KMOD_NUM) == 0) core::pushNumberBlockKey(k.name, false);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -55,6 +56,9 @@ void askConfirmation(GameState& g, int x, int y, int w, int h, int colour, int k
     drawPanel3D(x + 153, y + 30, 72, 17, 7, 1, 0);
     drawLabelButton(kNo, x + 160, y + 35, 10, 15, 2, 1);
     mouseShow();
+    const Places places({placeOf(kConfirmYesHit, spoken::kYes), placeOf(kConfirmNoHit, spoken::kNo)},
+                        Places::Kind::Popup);
+    say(spoken::confirmation(kind), true);
 
     std::int16_t px = 0, py = 0, clickCode = 0;
     for (;;) {

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -93,13 +94,16 @@ constexpr int kLineDx = 10;
 
 // Opens the pop-up, draws its contents, waits, and puts the screen back.
 template <class DrawContents>
-void showPopup(int x, int y, int w, int h, int colour, DrawContents drawContents) {
+void showPopup(int x, int y, int w, int h, int colour, const char* said, DrawContents drawContents) {
     flushKeyboard();
     mouseHide();
     PopupArea area(x, y, x + w + 5, y + h + 5);  // the shadow included
     drawDialogFrame(x, y, w, h, colour);
     drawContents();
     mouseShow();
+    // Nothing to go to: a key, or a press anywhere, closes it.
+    const Places none({}, Places::Kind::Popup);
+    say(said, true);
     waitForKeyOrClick();
     area.close();
 }
@@ -118,8 +122,9 @@ void drawLines(int x, int y, const HelpLine (&lines)[N]) {
 }
 
 template <std::size_t N>
-void showHelp(int x, int y, int w, int h, int colour, const HelpLine (&lines)[N], const UmlautDots& dots) {
-    showPopup(x, y, w, h, colour, [&] {
+void showHelp(int x, int y, int w, int h, int colour, const HelpLine (&lines)[N], const UmlautDots& dots,
+              const char* said) {
+    showPopup(x, y, w, h, colour, said, [&] {
         drawLines(x, y, lines);
         for (int dx : {dots.dx1, dots.dx2}) setPixel(x + dx, y + dots.dy, dots.colour);
     });
@@ -128,23 +133,23 @@ void showHelp(int x, int y, int w, int h, int colour, const HelpLine (&lines)[N]
 }  // namespace
 
 void showHelpPlayerCount(int x, int y, int w, int h, int colour) {
-    showPopup(x, y, w, h, colour, [&] { drawLines(x, y, kPlayerCountLines); });
+    showPopup(x, y, w, h, colour, spoken::kHelpPlayerCount, [&] { drawLines(x, y, kPlayerCountLines); });
 }
 
 void showHelpNames(int x, int y, int w, int h, int colour) {
-    showHelp(x, y, w, h, colour, kNamesLines, {181, 185, 30, 10});
+    showHelp(x, y, w, h, colour, kNamesLines, {181, 185, 30, 10}, spoken::kHelpNames);
 }
 
 void showHelpNumbers(int x, int y, int w, int h, int colour) {
-    showHelp(x, y, w, h, colour, kNumbersLines, {182, 185, 30, 10});
+    showHelp(x, y, w, h, colour, kNumbersLines, {182, 185, 30, 10}, spoken::kHelpNumbers);
 }
 
 void showHelpInputBoxes(int x, int y, int w, int h, int colour) {
-    showHelp(x, y, w, h, colour, kInputBoxesLines, {181, 185, 40, 0});
+    showHelp(x, y, w, h, colour, kInputBoxesLines, {181, 185, 40, 0}, spoken::kHelpInputBoxes);
 }
 
 void showAboutBox(int x, int y, int w, int h, int colour) {
-    showPopup(x, y, w, h, colour, [&] {
+    showPopup(x, y, w, h, colour, spoken::kAboutBox, [&] {
         drawText8x8("VIREZI-PLOXTER Version 3.0", x + 12, y + 12, 10, 0, 0);
         drawText8x8("VIREZI-PLOXTER Version 3.0", x + 11, y + 11, 10, 0, 15);
         drawText8x8("Freie Software unter GNU GPL, Version 3 oder neuer.", x + 11, y + 31, 10, 0, 14);

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "screens/dialogs/confirmation.h"
 #include "screens/setup/setup_screen.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp::dialog {
@@ -33,6 +34,11 @@ void PlayerDialog::drawButtons() const {
     drawButtonAtRest(kSetup, x_ + kSetupDx, by);
     drawButtonAtRest(kOk, x_ + kOkDx, by);
     drawButtonAtRest(kHelp, x_ + kHelpDx, by, kHelpButtonRest);
+}
+
+std::vector<platform::Place> PlayerDialog::places() const {
+    return {placeOf(hits_.quit, spoken::kLeave), placeOf(hits_.setup, spoken::kSetup), placeOf(hits_.ok, spoken::kOk),
+            placeOf(hits_.help, spoken::kHelp)};
 }
 
 void PlayerDialog::readKey() { key_ = platform::readKey(); }

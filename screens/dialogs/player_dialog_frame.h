@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "state/game_state.h"
 #include "ui/widgets.h"
@@ -26,6 +27,8 @@ public:
     // drawButtons().  The pointer must be hidden.
     void drawFrame(const Text& title) const;
     void drawButtons() const;
+    // The bottom buttons as places, left to right.
+    std::vector<platform::Place> places() const;
 
     // The readings of one pass.
     void readKey();

@@ -5,6 +5,7 @@
 #include "screens/dialogs/player_dialog_frame.h"
 #include "ui/bitmap_text.h"
 #include "ui/hint_box.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -49,6 +50,11 @@ void runPlayerCountDialog(GameState& g, int x, int y, int w, int h, int colour) 
     drawChoice(x, y, g.playerCount == 1 ? 1 : 2);
     d.drawButtons();
     mouseShow();
+    std::vector<Place> places{placeOf(kPlayerCountOneHit, spoken::kOnePlayer),
+                              placeOf(kPlayerCountTwoHit, spoken::kTwoPlayers)};
+    for (Place& p : d.places()) places.push_back(std::move(p));
+    const Places shown(std::move(places));
+    say(spoken::playerCountDialog(g.playerCount == 1 ? 1 : 2), true);
 
     bool accepted = false;
     while (!accepted && !d.leaveConfirmed()) {
@@ -63,6 +69,7 @@ void runPlayerCountDialog(GameState& g, int x, int y, int w, int h, int colour) 
             drawChoice(x, y, choice);
             mouseShow();
             g.playerCount = static_cast<std::int16_t>(choice);
+            say(spoken::playerCountChosen(choice), true);
             d.forgetClick();
         }
         d.quitHandler();
@@ -93,6 +100,7 @@ struct EntryRules {
     PopupFn help;
     int helpX, helpY;
     const char* emptyNotice;  // shown when " OK " finds the field empty
+    const char* emptySaid;
     int noticeDx;
     bool setupKeys;  // "S" and "s" open the setup too
     bool (*accepts)(char);
@@ -107,7 +115,8 @@ void drawEdit(int x, int y, const Text& text, int colour) {
 }
 
 // Runs one entry dialog on `edit` and returns the text it ends with.
-Text runEntryDialog(GameState& g, int x, int y, int w, int h, int colour, const EntryRules& rules, Text edit) {
+Text runEntryDialog(GameState& g, int x, int y, int w, int h, int colour, const EntryRules& rules, Text edit,
+                    const std::string& said) {
     PlayerDialog d(g, x, y, w, h, colour, rules.hits);
     flushKeyboard();
     mouseHide();
@@ -119,6 +128,8 @@ Text runEntryDialog(GameState& g, int x, int y, int w, int h, int colour, const 
     mouseHide();
     drawEdit(x, y, edit, 14);
     mouseShow();
+    const Places shown(d.places());
+    say(said, true);
     Text lastDrawn;
     // What the field shows, so that a text the limits shorten leaves no
     // stale characters behind.
@@ -137,6 +148,7 @@ Text runEntryDialog(GameState& g, int x, int y, int w, int h, int colour, const 
             } else {
                 drawText8x14Prop(rules.emptyNotice, x + rules.noticeDx, y + 27, 15, 0, 9);
                 playTone(400, 1);
+                say(rules.emptySaid);
                 d.forgetClick();
                 flushKeyboard();
                 pause(1);
@@ -151,6 +163,7 @@ Text runEntryDialog(GameState& g, int x, int y, int w, int h, int colour, const 
         d.setupHandler(rules.setupKeys);
 
         const Text& key = d.key();
+        const Text before = edit;
         if (key.size() == 1 && rules.accepts(key[0])) {
             edit += key;
         } else if (d.keyIs('\b')) {
@@ -163,6 +176,7 @@ Text runEntryDialog(GameState& g, int x, int y, int w, int h, int colour, const 
         // Tested in every pass, so a value from the players file is held
         // to the limits as well.
         rules.applyLimits(edit);
+        spoken::sayEdit(before, edit);
 
         if (edit != lastDrawn) {
             mouseHide();
@@ -226,13 +240,14 @@ void runNameEntry(GameState& g, int x, int y, int w, int h, int colour, Text& na
         .helpX = 50,
         .helpY = second ? 35 : 50,
         .emptyNotice = "Erst Namen eingeben !",
+        .emptySaid = spoken::kNameFirst,
         .noticeDx = 150,
         .setupKeys = false,  // "S" and "s" are letters here
         .accepts = isLetter,
         .applyLimits = nameLimits,
         .hits = second ? kHits2 : kHits1};
     const Text nameAtEntry = name;
-    name = runEntryDialog(g, x, y, w, h, colour, rules, name);
+    name = runEntryDialog(g, x, y, w, h, colour, rules, name, spoken::nameEntry(player, name));
     if (name != nameAtEntry) resetScoresAndStatistics(g);
 }
 
@@ -253,12 +268,15 @@ void runMaxNumberEntry(GameState& g, int x, int y, int w, int h, int colour, std
         .helpX = 15,
         .helpY = second ? 5 : 20,
         .emptyNotice = "Erst Zahlen eingeben !",
+        .emptySaid = spoken::kNumberFirst,
         .noticeDx = 105,
         .setupKeys = true,
         .accepts = isDigit,
         .applyLimits = numberLimits,
         .hits = second ? kHits2 : kHits1};
-    maximumNumber = numericValue(runEntryDialog(g, x, y, w, h, colour, rules, numberText(maximumNumber)));
+    const Text shown = numberText(maximumNumber);
+    maximumNumber =
+        numericValue(runEntryDialog(g, x, y, w, h, colour, rules, shown, spoken::maxNumberEntry(player, shown)));
 }
 
 }  // namespace vp

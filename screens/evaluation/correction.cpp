@@ -7,6 +7,7 @@
 #include "screens/game/task_generator.h"
 #include "screens/title/title.h"
 #include "ui/bitmap_text.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -29,12 +30,23 @@ Text completedTask(const Text& mode, const Text& t, int number) {
     return {};
 }
 
-void listWrongTasks(const GameState& g, const TaskSheet& sheet, int firstRow) {
+// A wrong task said as typed and as it is right, each complete.
+void sayCorrectionLine(const GameState& g, const Task& t, char op) {
+    const Text& mode = g.settings.taskMode;
+    const int a = mode == "L1" ? t.answer : t.firstOperand;
+    const int b = mode == "L2" ? t.answer : t.secondOperand;
+    const int result = mode == "N" ? t.answer : t.result;
+    say(spoken::correctionLine(a, b, result, t.firstOperand, t.secondOperand, t.result, op));
+}
+
+void listWrongTasks(const GameState& g, int player, int firstRow) {
     int rowY = firstRow;
-    for (const Task& t : sheet) {
+    for (int i = 0; i < 4; ++i) {
+        const Task& t = g.sheets[player][i];
         std::int16_t expected = 0;
         if (!expectedAnswer(g, t, expected) || t.answer == expected) continue;
         drawCorrectionRow(g, t.displayText, t.firstOperand, t.secondOperand, t.answer, t.result, rowY);
+        sayCorrectionLine(g, t, taskOperator(g, player, i));
         rowY += 15;
     }
 }
@@ -66,8 +78,13 @@ void showCorrection(const GameState& g) {
         drawBigLettering("SUPER", 400, 225, 30, 25, 11, 7, 0);
         drawBigLettering("NOTE1", 440, 255, 30, 25, 12, 7, 0);
     }
-    for (int p = 0; p < players; ++p)
-        if (g.score[p] != 4) listWrongTasks(g, g.sheets[p], kPlayerBlockTop[p] + 30);
+    say(spoken::kCorrection, true);
+    if (players == 2 && g.score[0] == 4 && g.score[1] == 4) say(spoken::kSuperGrade);
+    for (int p = 0; p < players; ++p) {
+        say(spoken::correctionPlayer(g.playerNames[p], g.score[p] == 4));
+        if (g.score[p] != 4) listWrongTasks(g, p, kPlayerBlockTop[p] + 30);
+    }
+    say(spoken::kPressAKey);
     closeEvaluationPage("Weiter mit Tastendruck...", 380);
 }
 

@@ -7,6 +7,7 @@
 #include "screens/evaluation/pictures.h"
 #include "screens/game/task_generator.h"
 #include "ui/bitmap_text.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -74,24 +75,26 @@ namespace {
 // The winner's or the loser's screen: the role's counter, the announcement
 // and the picture chosen for it.
 void announceRole(GameState& g, int player, std::int16_t Statistics::*counter, const char* outcome, int picture,
-                  void (*drawPicture)(int)) {
+                  void (*drawPicture)(int), std::string (*said)(const Text&)) {
     mouseHide();
     ++(g.statistics[player].*counter);
     drawAnnouncement(g.playerNames[player] + outcome, roleColour(player));
     drawPicture(picture);
     mouseShow();
+    say(said(g.playerNames[player]), true);
 }
 
 }  // namespace
 
 void showWinner(GameState& g) {
     g.lastWinPicture = pickOtherThan(14, g.lastWinPicture);
-    announceRole(g, winnerIndex(g), &Statistics::won, " hat gewonnen", g.lastWinPicture, drawWinPicture);
+    announceRole(g, winnerIndex(g), &Statistics::won, " hat gewonnen", g.lastWinPicture, drawWinPicture, spoken::won);
 }
 
 void showLoser(GameState& g) {
     g.lastLosePicture = pickOtherThan(3, g.lastLosePicture);
-    announceRole(g, loserIndex(g), &Statistics::lost, " hat verloren", g.lastLosePicture, drawLosePicture);
+    announceRole(g, loserIndex(g), &Statistics::lost, " hat verloren", g.lastLosePicture, drawLosePicture,
+                 spoken::lost);
 }
 
 void showDraw(GameState& g) {
@@ -101,6 +104,7 @@ void showDraw(GameState& g) {
     drawAnnouncement("Das ist ein Unentschieden", 14);
     drawBalancePicture();
     mouseShow();
+    say(spoken::kDraw, true);
 }
 
 }  // namespace vp

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "screens/evaluation/backdrop.h"
 #include "ui/bitmap_text.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -84,6 +85,9 @@ void showStatistics(const GameState& g) {
     } else {
         drawMouth(kPlayerBlockTop[0] + 50, compare(g.statistics[0].won, g.statistics[0].lost));
     }
+    say(spoken::kStatistics, true);
+    for (int p = 0; p < players; ++p) say(spoken::statisticsPlayer(g.playerNames[p], g.statistics[p]));
+    say(spoken::kPressAKey);
     closeEvaluationPage("Weiter mit Taste...", 440);
 }
 

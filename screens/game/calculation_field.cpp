@@ -2,14 +2,17 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/platform.h"
 #include "screens/dialogs/confirmation.h"
 #include "screens/dialogs/help.h"
 #include "screens/game/answer_box.h"
+#include "screens/game/task_generator.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"
 #include "ui/scenery.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -28,6 +31,17 @@ void showAtRest(const FieldButton& b) { showButtonAtRest(b.text, b.x, kButtonY, 
 void showPressed(const FieldButton& b) { showButtonPressed(b.text, b.x, kButtonY); }
 
 bool clicked(const FieldButton& b, int x, int y, int clickCode) { return clickCode == 1 && b.hit.contains(x, y); }
+
+// The buttons in the order they are drawn, left to right, with what is
+// said when the pointer reaches one.
+struct SpokenButton {
+    const FieldButton* button;
+    const char* const& spoken;
+};
+const SpokenButton kButtons[] = {
+    {&kHelp, spoken::kHelp},       {&kLeave, spoken::kLeave}, {&kSetup, spoken::kSetup},
+    {&kPlayers, spoken::kPlayers}, {&kAllOk, spoken::kAllOk}, {&kAbout, spoken::kAbout},
+};
 
 // " BEENDEN " and " SPIELER/MAXIMALZAHLEN ": pressed while the question is
 // open, at rest again after it (drawn with the pointer on show), and a yes
@@ -91,8 +105,19 @@ void drawField(const GameState& g, bool twoPlayers) {
     if (twoPlayers) drawEmbossedText(g.playerNames[1], 390, 73, 10);
     drawSheet(g, 0);
     if (twoPlayers) drawSheet(g, 1);
-    for (const FieldButton* b : {&kHelp, &kLeave, &kSetup, &kPlayers, &kAllOk, &kAbout}) drawAtRest(*b);
+    for (const SpokenButton& b : kButtons) drawAtRest(*b.button);
     platform::mouseShow();
+}
+
+// The lamps row by row, as the boxes follow each other when answers are
+// confirmed, then the buttons.
+std::vector<platform::Place> fieldPlaces(const GameState& g, bool twoPlayers) {
+    std::vector<platform::Place> places;
+    for (int task = 0; task < 4; ++task)
+        for (int player = 0; player < (twoPlayers ? 2 : 1); ++player)
+            places.push_back(placeOf(answerBoxPlaces(4 * player + task + 1).lampHit, spoken::lamp(g, player, task)));
+    for (const SpokenButton& b : kButtons) places.push_back(placeOf(b.button->hit, b.spoken));
+    return places;
 }
 
 // Lights the box's own lamp and darkens the others (without their rings,
@@ -104,6 +129,8 @@ int openBox(GameState& g, int box, bool twoPlayers) {
     for (int other = 1; other <= (twoPlayers ? 8 : 4); ++other)
         drawTaskLamp(answerBoxPlaces(other).lampX, answerBoxPlaces(other).lampY, other == box ? 0 : 1, 0);
     const AnswerBoxPlaces at = answerBoxPlaces(box);
+    platform::say(spoken::taskQuestion(g, playerOf(box), taskOf(box), taskOperator(g, playerOf(box), taskOf(box))),
+                  true);
     std::int16_t cancelled = 0;
     enterAnswer(at.answerX, at.answerY, g.sheets[playerOf(box)][taskOf(box)].answer, cancelled,
                 g.shownAnswers[box - 1]);
@@ -119,6 +146,8 @@ int openBox(GameState& g, int box, bool twoPlayers) {
 void runCalculationField(GameState& g) {
     const bool twoPlayers = g.playerCount == 2;
     drawField(g, twoPlayers);
+    const platform::Places places(fieldPlaces(g, twoPlayers));
+    platform::say(spoken::kField, true);
 
     // The text last drawn in each answer box, and how long each was open:
     // the boxes start empty and unopened.

@@ -1,10 +1,12 @@
 #include "screens/setup/setup_fields.h"
 
 #include <span>
+#include <tuple>
 
 #include "platform/platform.h"
 #include "ui/backgrounds.h"
 #include "ui/bitmap_text.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -207,7 +209,12 @@ void drawSetupSelectors(const GameState& g) {
     mouseShow();
 }
 
-void runSetupOptionClicks(GameState& g, int x, int y) {
+int runSetupOptionClicks(GameState& g, int x, int y) {
+    int acted = 0;
+    auto choose = [&](const SetupField& f, const SetupOption& o) {
+        chooseSetupOption(g, f, o);
+        acted = f.k;
+    };
     const SetupField& p1 = *setupField(1);
     const SetupField& p2 = *setupField(6);
     // Both operation tables list their buttons row by row in the same order.
@@ -216,14 +223,35 @@ void runSetupOptionClicks(GameState& g, int x, int y) {
         while (end < p1.options.size() && p1.options[end].y == p1.options[i].y) ++end;
         for (const SetupField* f : {&p1, &p2})
             for (size_t j = i; j < end; ++j)
-                if (f->options[j].hit.contains(x, y)) chooseSetupOption(g, *f, f->options[j]);
+                if (f->options[j].hit.contains(x, y)) choose(*f, f->options[j]);
         i = end;
     }
     for (int k : {2, 3, 4, 5, 8}) {
         const SetupField& f = *setupField(k);
         for (const SetupOption& o : f.options)
-            if (o.hit.contains(x, y)) chooseSetupOption(g, f, o);
+            if (o.hit.contains(x, y)) choose(f, o);
     }
+    return acted;
+}
+
+std::vector<platform::Place> setupPlaces(const GameState& g) {
+    std::vector<platform::Place> places;
+    for (int k : {1, 6, 2, 3, 4, 5, 8}) {
+        const SetupField& f = *setupField(k);
+        const Text& value = g.settings.*(f.setting);
+        for (size_t i = 0; i < f.options.size(); ++i) {
+            // Chosen as the field draws it.
+            const bool chosen = f.rule == ChosenRule::FirstElseSecond ? (value == f.options[0].value) == (i == 0)
+                                                                      : value == f.options[i].value;
+            places.push_back(placeOf(f.options[i].hit, spoken::setupOption(k, f.options[i].value, chosen)));
+        }
+    }
+    for (const auto& [k, down, up] :
+         {std::tuple{7, kBackgroundDown, kBackgroundUp}, std::tuple{9, kLetteringDown, kLetteringUp}}) {
+        places.push_back(placeOf(down, spoken::setupArrow(k, false)));
+        places.push_back(placeOf(up, spoken::setupArrow(k, true)));
+    }
+    return places;
 }
 
 void stepBackground(GameState& g, int step) {

@@ -7,6 +7,8 @@
 // 6 operations of player 2, 7 background, 8 task mode, 9 lettering.
 #pragma once
 
+#include <vector>
+
 #include "state/game_state.h"
 #include "ui/widgets.h"
 
@@ -23,8 +25,13 @@ void drawSetupSelectors(const GameState& g);
 // row by row, player 1 before player 2, then fields 2, 3, 4, 5 and 8.  An
 // action sets the field's setting to the option's value, even if it
 // already holds it, and redraws the field.  The caller has checked that a
-// new left press happened.
-void runSetupOptionClicks(GameState& g, int x, int y);
+// new left press happened.  Returns the field acted on, 0 if none.
+int runSetupOptionClicks(GameState& g, int x, int y);
+
+// The option buttons and the arrows as places, a field's group after the
+// other's as a reader takes them: player 1's operations, player 2's, the
+// general fields, the background's arrows and the lettering's.
+std::vector<platform::Place> setupPlaces(const GameState& g);
 
 // The arrows around the background number and the lettering number.
 constexpr Rect kBackgroundDown{416, 189, 423, 198};

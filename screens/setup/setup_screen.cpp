@@ -1,9 +1,14 @@
 #include "screens/setup/setup_screen.h"
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "platform/platform.h"
 #include "screens/setup/setup_fields.h"
 #include "state/files.h"
 #include "ui/hint_box.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -63,6 +68,18 @@ void runSetupScreen(GameState& g) {
     mouseShow();
     drawSetupLayout(g);
     drawSetupSelectors(g);
+    auto placesNow = [&g] {
+        std::vector<Place> p = setupPlaces(g);
+        p.push_back(placeOf(kSetupOkHit, spoken::kAllOk));
+        return p;
+    };
+    Places places(placesNow(), Places::Kind::Popup);
+    say(spoken::setupScreen(g), true);
+    // What a press or a key changed, said, and the places' words with it.
+    auto changed = [&](int k) {
+        places.update(placesNow());
+        say(spoken::setupChosen(k, g.settings.line(k - 1)), true);
+    };
 
     std::int16_t x = 0, y = 0, clickCode = 0;
     bool done = false;
@@ -72,11 +89,21 @@ void runSetupScreen(GameState& g) {
         // Every test that holds acts, so a click and a key of the same pass
         // both count, the click first.
         const bool press = clickCode == 1;
-        if (press) runSetupOptionClicks(g, x, y);
-        if ((press && kBackgroundDown.contains(x, y)) || key == kLeftKey) stepBackground(g, -1);
-        if ((press && kBackgroundUp.contains(x, y)) || key == kRightKey) stepBackground(g, +1);
-        if (press && kLetteringDown.contains(x, y)) stepLettering(g, -1);
-        if (press && kLetteringUp.contains(x, y)) stepLettering(g, +1);
+        if (press)
+            if (const int k = runSetupOptionClicks(g, x, y)) changed(k);
+        for (const auto& [step, hit, arrowKey] :
+             {std::tuple{-1, kBackgroundDown, kLeftKey}, std::tuple{+1, kBackgroundUp, kRightKey}}) {
+            if ((press && hit.contains(x, y)) || key == arrowKey) {
+                stepBackground(g, step);
+                changed(7);
+            }
+        }
+        for (const auto& [step, hit] : {std::pair{-1, kLetteringDown}, std::pair{+1, kLetteringUp}}) {
+            if (press && hit.contains(x, y)) {
+                stepLettering(g, step);
+                changed(9);
+            }
+        }
         if ((press && kSetupOkHit.contains(x, y)) || key == kEnterKey) {
             mouseHide();
             drawButtonPressed(kOkText, kOkX, kOkY);

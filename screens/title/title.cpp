@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "ui/bitmap_text.h"
+#include "ui/spoken.h"
 #include "ui/widgets.h"
 
 namespace vp {
@@ -105,6 +106,7 @@ void showTitleScreen() {
     clearScreen();
     mouseHide();
     drawTitleFrame();
+    say(spoken::kTitle, true);
     playMusic("MB T150 l12 o1 ccc o2 ccc o4 ccc o1 ccc");
     turnTitleRing(kTitleFrames);
     playMusic("MBo3t200g.p4l11o2gfedc");
