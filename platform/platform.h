@@ -224,7 +224,7 @@ private:
 // Says a German text (UTF-8, plain words) after what is being said; with
 // `instead`, what is being said and waiting goes first: what is shown no
 // longer fits it.  Nothing while neither mode is on.
-void say(const std::string& text, bool instead = false);
+void say(std::string_view text, bool instead = false);
 
 // ----------------------------------------------------------------- files
 // The files of the current directory (a name may also be a path), kept by

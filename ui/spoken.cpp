@@ -1,40 +1,50 @@
 #include "ui/spoken.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "platform/platform.h"
 
 namespace vp::spoken {
 
 namespace {
 
+using Parts = std::initializer_list<std::string_view>;
+
+// The texts put together: one loop for all, rather than a chain of
+// concatenations at every text.
+std::string join(Parts parts) {
+    std::string out;
+    for (std::string_view p : parts) out += p;
+    return out;
+}
+
 std::string name(const Text& cp437) { return platform::utf8Text(cp437); }
 std::string number(int n) { return numberText(n); }
-std::string player(int p) { return "Spieler " + number(p); }
 
-std::string operatorWord(char op) {
+const char* operatorWord(char op) {
     switch (op) {
     case '+': return "plus";
     case '-': return "minus";
     case ':': return "geteilt durch";
     case '*': return "mal";
-    default: return "";
+    default: return nullptr;
     }
 }
 
 // "7 mal 8 gleich 56", any of the three numbers asked for ("wie viel").
-std::string equation(const std::string& a, char op, const std::string& b, const std::string& result) {
-    return a + " " + operatorWord(op) + " " + b + " gleich " + result;
+std::string equation(std::string_view a, char op, std::string_view b, std::string_view result) {
+    const char* word = operatorWord(op);
+    return join({a, " ", word ? word : "", " ", b, " gleich ", result});
 }
 
 const char* const kAsked = "wie viel";
-
-// Words joined as a sentence lists them: "a, b und c".
-std::string listed(const std::string* words, size_t n) {
-    std::string out;
-    for (size_t i = 0; i < n; ++i) out += (i == 0 ? "" : i + 1 == n ? " und " : ", ") + words[i];
-    return out;
-}
-
 const char* const kUnknown = "nichts gewählt";
+
+// What a field holds when it opens, if anything.
+std::string entered(const std::string& current) {
+    return current.empty() ? std::string() : join({" Eingegeben: ", current, "."});
+}
 
 }  // namespace
 
@@ -46,22 +56,21 @@ std::string errorScreen(const Text& message) {
     std::string said = name(message);
     for (char& c : said)
         if (c == '\n') c = ' ';
-    return "VIREZI-PLOXTER kann nicht starten. " + said + ". Weiter mit Taste.";
+    return join({"VIREZI-PLOXTER kann nicht starten. ", said, ". Weiter mit Taste."});
 }
 
 std::string playerCountDialog(int chosen) {
-    return "Bitte die Anzahl der Spieler markieren! Gewählt: " + number(chosen) + " Spieler.";
+    return join({"Bitte die Anzahl der Spieler markieren! Gewählt: ", number(chosen), " Spieler."});
 }
 
-std::string playerCountChosen(int count) { return number(count) + " Spieler gewählt"; }
+std::string playerCountChosen(int count) { return join({number(count), " Spieler gewählt"}); }
 
 std::string nameEntry(int p, const Text& current) {
-    return player(p) + ", gib nun deinen Vornamen ein!" +
-           (current.empty() ? "" : " Eingegeben: " + name(current) + ".");
+    return join({"Spieler ", number(p), ", gib nun deinen Vornamen ein!", entered(name(current))});
 }
 
 std::string maxNumberEntry(int p, const Text& current) {
-    return player(p) + ", gib deine Maximalzahl ein!" + (current.empty() ? "" : " Eingegeben: " + current + ".");
+    return join({"Spieler ", number(p), ", gib deine Maximalzahl ein!", entered(current)});
 }
 
 const char* const kOnePlayer = "1 Spieler";
@@ -78,7 +87,7 @@ const char* const kNo = "Nein";
 
 std::string lamp(const GameState& g, int p, int task) {
     const std::string whose = g.playerCount == 2 ? name(g.playerNames[p]) + ", " : "";
-    return "Lampe, " + whose + "Aufgabe " + number(task + 1);
+    return join({"Lampe, ", whose, "Aufgabe ", number(task + 1)});
 }
 
 std::string taskQuestion(const GameState& g, int p, int task, char op) {
@@ -87,46 +96,43 @@ std::string taskQuestion(const GameState& g, int p, int task, char op) {
     const std::string a = mode == "L1" ? kAsked : number(t.firstOperand);
     const std::string b = mode == "L2" ? kAsked : number(t.secondOperand);
     const std::string result = mode == "N" ? kAsked : number(t.result);
-    std::string said =
-        name(g.playerNames[p]) + ", Aufgabe " + number(task + 1) + ": " + equation(a, op, b, result) + "?";
-    if (t.answer > 0) said += " Eingegeben: " + number(t.answer) + ".";
-    return said;
+    return join({name(g.playerNames[p]), ", Aufgabe ", number(task + 1), ": ", equation(a, op, b, result), "?",
+                 entered(t.answer > 0 ? number(t.answer) : "")});
 }
 
 std::string typed(char c) { return name(Text(1, c)); }
-std::string removed(char c) { return name(Text(1, c)) + " gelöscht"; }
+std::string removed(char c) { return join({typed(c), " gelöscht"}); }
 
-void sayEdit(const Text& before, const Text& after) {
-    if (after.size() == before.size() + 1 && after.starts_with(before)) platform::say(typed(after.back()));
-    else if (before.size() == after.size() + 1 && before.starts_with(after)) platform::say(removed(before.back()));
+void EditEcho::sayChange(const Text& after) const {
+    // An entry only ever adds or takes away at its end.
+    if (after.size() == size_ + 1) platform::say(typed(after.back()));
+    else if (after.size() + 1 == size_) platform::say(removed(last_));
 }
 
 const char* const kNameFirst = "Erst Namen eingeben!";
 const char* const kNumberFirst = "Erst Zahlen eingeben!";
 
 std::string hint(int code) {
-    switch (code) {
-    case 1: return "5 Stellen sind das Maximum deiner Eingabe.";
-    case 2: return "Rechenbereich bis 10000, Eingabe bis 10000.";
-    case 3: return "8 Stellen sind das Maximum deiner Eingabe.";
-    case 4: return "Rechenbereich bis 10000, Eingabe bis 15000.";
-    default: return "";
-    }
+    static const char* const kHints[] = {
+        "5 Stellen sind das Maximum deiner Eingabe.",
+        "Rechenbereich bis 10000, Eingabe bis 10000.",
+        "8 Stellen sind das Maximum deiner Eingabe.",
+        "Rechenbereich bis 10000, Eingabe bis 15000.",
+    };
+    return code >= 1 && code <= 4 ? kHints[code - 1] : "";
 }
 
-std::string notSaved(const Text& fileName) { return name(fileName) + " nicht gespeichert!"; }
+std::string notSaved(const Text& fileName) { return join({name(fileName), " nicht gespeichert!"}); }
 
 std::string confirmation(int kind) {
-    const std::string lost = "Damit gehen bereits beantwortete Aufgaben verloren!";
-    switch (kind) {
-    case 1: return "PLOXTER wirklich beenden?";
-    case 2: return lost;
-    case 3:
-        return lost +
-               " Wechsel der Namen: Aktuelle Statistik wird auf 0 gesetzt. Wechsel der Spieleranzahl: Aktuelle "
-               "Statistik wird auf 0 gesetzt. Wechsel der Maximalzahlen: Aktuelle Statistik wird belassen.";
-    default: return "";
-    }
+    static const char* const kQuestions[] = {
+        "PLOXTER wirklich beenden?",
+        "Damit gehen bereits beantwortete Aufgaben verloren!",
+        "Damit gehen bereits beantwortete Aufgaben verloren! Wechsel der Namen: Aktuelle Statistik wird auf 0 "
+        "gesetzt. Wechsel der Spieleranzahl: Aktuelle Statistik wird auf 0 gesetzt. Wechsel der Maximalzahlen: "
+        "Aktuelle Statistik wird belassen.",
+    };
+    return kind >= 1 && kind <= 3 ? kQuestions[kind - 1] : "";
 }
 
 const char* const kHelpPlayerCount =
@@ -152,77 +158,69 @@ const char* const kHelpInputBoxes =
 const char* const kAboutBox = "VIREZI-PLOXTER Version 3.0. Freie Software unter GNU GPL, Version 3 oder neuer.";
 
 std::string setupField(int k) {
-    switch (k) {
-    case 1: return "Aufgaben " + player(1);
-    case 2: return "Melodien-Anzahl";
-    case 3: return "Melodien";
-    case 4: return "Korrektur";
-    case 5: return "Statistik";
-    case 6: return "Aufgaben " + player(2);
-    case 7: return "Hintergrund";
-    case 8: return "Rechenart";
-    case 9: return "Schrift";
-    default: return "";
-    }
+    static const char* const kFields[] = {"Aufgaben Spieler 1", "Melodien-Anzahl", "Melodien",  "Korrektur",
+                                          "Statistik",          "Aufgaben Spieler 2", "Hintergrund", "Rechenart",
+                                          "Schrift"};
+    return k >= 1 && k <= 9 ? kFields[k - 1] : "";
 }
 
 std::string setupValue(int k, const Text& value) {
     if (k == 1 || k == 6) {
-        std::string words[4];
-        size_t n = 0;
-        for (char op : value) {
-            if (n == 4 || operatorWord(op).empty()) return kUnknown;
-            words[n++] = operatorWord(op);
+        // The operations as a sentence lists them: "a, b und c".
+        std::string words;
+        for (size_t i = 0; i < value.size(); ++i) {
+            const char* word = operatorWord(value[i]);
+            if (!word || i == 4) return kUnknown;
+            words += join({i == 0 ? "" : i + 1 == value.size() ? " und " : ", ", word});
         }
-        return n ? listed(words, n) : kUnknown;
+        return words.empty() ? kUnknown : words;
     }
     if (k == 2) return value == "1" ? "eine" : value == "all" ? "alle" : kUnknown;
     if (k == 3 || k == 4 || k == 5) return value == "an" || value == "aus" ? value : kUnknown;
     if (k == 8) {
         if (value == "L1") return "erste Zahl gesucht";
         if (value == "L2") return "zweite Zahl gesucht";
-        if (value == "N") return "Ergebnis gesucht";
-        return kUnknown;
+        return value == "N" ? "Ergebnis gesucht" : kUnknown;
     }
     return name(value);
 }
 
 std::string setupScreen(const GameState& g) {
     std::string said = "Setup.";
-    for (int k : {1, 6, 2, 3, 4, 5, 8, 7, 9}) said += " " + setupChosen(k, g.settings.line(k - 1)) + ".";
+    for (int k : {1, 6, 2, 3, 4, 5, 8, 7, 9}) said += join({" ", setupChosen(k, g.settings.line(k - 1)), "."});
     return said;
 }
 
 std::string setupOption(int k, const Text& value, bool chosen) {
-    return setupField(k) + ", " + setupValue(k, value) + (chosen ? ", gewählt" : "");
+    return join({setupField(k), ", ", setupValue(k, value), chosen ? ", gewählt" : ""});
 }
 
-std::string setupChosen(int k, const Text& value) { return setupField(k) + ": " + setupValue(k, value); }
+std::string setupChosen(int k, const Text& value) { return join({setupField(k), ": ", setupValue(k, value)}); }
 
-std::string setupArrow(int k, bool right) {
-    return std::string(right ? "Pfeil rechts, " : "Pfeil links, ") + setupField(k);
-}
+std::string setupArrow(int k, bool right) { return join({right ? "Pfeil rechts, " : "Pfeil links, ", setupField(k)}); }
 
-std::string won(const Text& n) { return name(n) + " hat gewonnen."; }
-std::string lost(const Text& n) { return name(n) + " hat verloren."; }
+std::string won(const Text& n) { return join({name(n), " hat gewonnen."}); }
+std::string lost(const Text& n) { return join({name(n), " hat verloren."}); }
 const char* const kDraw = "Das ist ein Unentschieden.";
 
 const char* const kCorrection = "Korrektur der fehlerhaften Aufgaben.";
 
-std::string correctionPlayer(const Text& n, bool allRight) { return name(n) + (allRight ? ": alles richtig." : ":"); }
+std::string correctionPlayer(const Text& n, bool allRight) {
+    return join({name(n), allRight ? ": alles richtig." : ":"});
+}
 
 std::string correctionLine(int typedA, int typedB, int typedResult, int rightA, int rightB, int rightResult, char op) {
-    return "Eingabe: " + equation(number(typedA), op, number(typedB), number(typedResult)) +
-           ". Richtig: " + equation(number(rightA), op, number(rightB), number(rightResult)) + ".";
+    return join({"Eingabe: ", equation(number(typedA), op, number(typedB), number(typedResult)), ". Richtig: ",
+                 equation(number(rightA), op, number(rightB), number(rightResult)), "."});
 }
 
 const char* const kSuperGrade = "Super, Note 1!";
 const char* const kStatistics = "Statistik aller gerechneten Aufgaben.";
 
 std::string statisticsPlayer(const Text& n, const Statistics& s) {
-    return name(n) + ": Spiele " + number(s.games) + ", gewonnen " + number(s.won) + ", verloren " + number(s.lost) +
-           ", unentschieden " + number(s.draws) + ", richtig gerechnete Aufgaben " + number(s.right) +
-           ", falsch gerechnete Aufgaben " + number(s.wrong) + ".";
+    return join({name(n), ": Spiele ", number(s.games), ", gewonnen ", number(s.won), ", verloren ", number(s.lost),
+                 ", unentschieden ", number(s.draws), ", richtig gerechnete Aufgaben ", number(s.right),
+                 ", falsch gerechnete Aufgaben ", number(s.wrong), "."});
 }
 
 const char* const kPressAKey = "Weiter mit Taste.";

@@ -44,9 +44,18 @@ std::string taskQuestion(const GameState& g, int player, int task, char op);
 // A typed character and a character taken back.
 std::string typed(char c);
 std::string removed(char c);
-// Says what one pass of an entry did to its text: a character added at
-// its end, or the last one taken away; nothing for any other change.
-void sayEdit(const Text& before, const Text& after);
+// What one pass of an entry does to its text, said: a character added at
+// its end, or the last one taken away.  Made before the pass, told after.
+class EditEcho {
+public:
+    explicit EditEcho(const Text& before)
+        : size_(before.size()), last_(before.empty() ? '\0' : before.back()) {}
+    void sayChange(const Text& after) const;
+
+private:
+    size_t size_;
+    char last_;
+};
 // The entries' refusal of an empty field.
 extern const char* const kNameFirst;
 extern const char* const kNumberFirst;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "state/game_state.h"
@@ -54,9 +55,7 @@ struct Rect {
 
 // A hit rectangle as a place the keyboard mode's pointer goes to, and what
 // is said there (ui/spoken.h).
-inline platform::Place placeOf(const Rect& r, std::string spoken) {
-    return {r.x1, r.y1, r.x2, r.y2, std::move(spoken)};
-}
+platform::Place placeOf(const Rect& r, std::string_view spoken);
 
 // The pop-up protocol: the area under a pop-up is saved before it is drawn
 // and put back, pixel for pixel, when it closes.

@@ -74,9 +74,9 @@ Places::~Places() {
     auto& s = state();
     // A machine installed afresh meanwhile (a test's) has no sets of ours.
     if (s.placeSets.size() <= depth_) return;
-    const CoreState::PlaceSet closed = s.placeSets[depth_];
-    s.placeSets.resize(depth_);
+    const CoreState::PlaceSet& closed = s.placeSets[depth_];
     if (closed.kind == Kind::Popup && s.modes.keyboard) core::movePointer(closed.pointerX, closed.pointerY);
+    s.placeSets.resize(depth_);
     publishPlaces();
 }
 
@@ -89,10 +89,10 @@ void Places::update(std::vector<Place> places) {
     if (s.placeSets.size() == depth_ + 1) publishPlaces();
 }
 
-void say(const std::string& text, bool instead) {
+void say(std::string_view text, bool instead) {
     const AccessModes m = state().modes;
     if ((!m.keyboard && !m.speech) || text.empty()) return;
-    backend().say(text, instead);
+    backend().say(std::string(text), instead);
 }
 
 }  // namespace platform

@@ -4,8 +4,11 @@
 // the picture.
 
 var LibraryInput = {
-  $VP_INPUT__deps: ['$VP_KEYS'],
+  $VP_INPUT__deps: ['$VP_KEYS', '$VP_SPEECH'],
   $VP_INPUT: {
+    // The keyboard mode's places as the game last told them (and as a Tab
+    // handed on since will leave them).
+    places: {count: 0, index: -1},
     mouseBits: 0,
     contacts: {},
     contactCount: 0,
@@ -31,10 +34,15 @@ var LibraryInput = {
     onKeyDown: function(e) {
       if (VP.ended) return;
       // The page's own controls take keys while they have the focus, and
-      // Tab moves between them: the game has no use for it.
+      // Tab moves between them: the game has no use for it, but in keyboard
+      // mode, where it goes from place to place of the picture until it
+      // leaves past the last (or, with Shift, the first) for the controls.
       var t = e.target;
       if (t && t !== VP.canvas && t.id !== 'typing' && t.closest && t.closest('.outside')) return;
-      if (e.key === 'Tab') return;
+      if (e.key === 'Tab') {
+        if (VP_SPEECH.keyboard && !e.altKey && !e.ctrlKey && !e.metaKey) VP_INPUT.tab(e);
+        return;
+      }
       VP_SOUND.gesture();
       // The on-screen keyboard types through input events (attachTyping).
       if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified' || e.key === 'Process') return;
@@ -55,6 +63,16 @@ var LibraryInput = {
       e.preventDefault();
       if (e.altKey && !altGraph) return;  // Alt with a game key: neither the browser's nor the game's
       VP.push([VP.KEY, named, codePoint, 0]);
+    },
+
+    // The game moves as the core will (platform/core/access.cpp): the
+    // browser moves the focus on only where the game lets Tab go.
+    tab: function(e) {
+      var p = VP_INPUT.places, back = e.shiftKey;
+      var leaving = p.count === 0 || p.index === (back ? 0 : p.count - 1);
+      p.index = leaving ? -1 : p.index < 0 ? (back ? p.count - 1 : 0) : p.index + (back ? -1 : 1);
+      VP.push([VP.KEY, VP_INPUT.named('Tab'), 0, back ? 1 : 0]);
+      if (!leaving) e.preventDefault();
     },
 
     // A hidden text input that the on-screen keyboard of a touch device
@@ -139,6 +157,10 @@ var LibraryInput = {
       if (type !== 'pointermove') e.preventDefault();
     },
   },
+};
+
+LibraryInput.vp_places = function(count, index) {
+  VP_INPUT.places = {count: count, index: index};
 };
 
 mergeInto(LibraryManager.library, LibraryInput);

@@ -8,9 +8,9 @@
 
 var LibraryPloxter = {
   $VP__postset: 'VP.init();',
-  $VP__deps: ['$VP_INPUT', '$VP_SOUND', '$VP_STORAGE', '$VP_TEST'],
+  $VP__deps: ['$VP_INPUT', '$VP_SOUND', '$VP_SPEECH', '$VP_STORAGE', '$VP_TEST'],
   $VP: {
-    KEY: 1, MOVE: 2, BUTTONS: 3, EXPOSE: 4,
+    KEY: 1, MOVE: 2, BUTTONS: 3, EXPOSE: 4, MODES: 5,
     WIDTH: 640, HEIGHT: 350,
     // The last sounds and keys handed on, for tests that look at the page
     // (read-only, bounded).
@@ -38,6 +38,10 @@ var LibraryPloxter = {
       var level = VP.page('soundLevel')();
       if (typeof level === 'number') VP_SOUND.level = level;
       Module['vpSetLevel'] = VP_SOUND.setLevel;
+      var modes = VP.page('accessModes')() || {};
+      VP_SPEECH.keyboard = !!modes.keyboard;
+      VP_SPEECH.speech = !!modes.speech;
+      Module['vpSetModes'] = VP_SPEECH.setModes;
       Module['vpFiles'] = VP_STORAGE.pageFiles();
       window.vpTest = VP_TEST.testHooks();
     },

@@ -42,6 +42,11 @@ var LibraryTestHooks = {
           return {peak: peak, playing: VP_SOUND.musicEnd > VP_SOUND.audio.currentTime};
         },
         keys: function() { return VP.keys.slice(); },
+        // What was handed to the speech synthesis and to the live region,
+        // each [text, instead], and the keyboard mode's places.
+        spoken: function() { return VP_SPEECH.spoken.slice(); },
+        written: function() { return VP_SPEECH.written.slice(); },
+        places: function() { return {count: VP_INPUT.places.count, index: VP_INPUT.places.index}; },
         info: function() {
           return {ended: VP.ended, exitCode: VP.exitCode, storage: VP_STORAGE.storage, presents: VP.presents,
                   firstPresentMillis: VP.firstPresentMillis, audio: VP_SOUND.audio ? VP_SOUND.audio.state : 'none',

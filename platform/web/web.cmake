@@ -25,9 +25,10 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 
 set(VP_SITE ${CMAKE_BINARY_DIR}/site)
 # The page's side of the backend, a library for each concern: the event
-# queue and waits, keys and pointer, sound, storage, the tests' hooks.
+# queue and waits, keys and pointer, sound, speech, storage, the tests'
+# hooks.
 set(VP_WEB_LIBRARIES)
-foreach(part ploxter input sound storage test_hooks)
+foreach(part ploxter input sound speech storage test_hooks)
   list(APPEND VP_WEB_LIBRARIES ${CMAKE_SOURCE_DIR}/platform/web/library_${part}.js)
 endforeach()
 # The key table's names and the palette for the page's script, from the
@@ -45,6 +46,8 @@ target_compile_options(vp_platform PUBLIC -mbulk-memory)
 # visit downloads them, and their time goes into the raster calls, which
 # keep the full optimisation.
 target_compile_options(vp_game PRIVATE -Os)
+# So is the machine's keyboard mode, a few calls a key press.
+set_source_files_properties(platform/core/access.cpp PROPERTIES COMPILE_OPTIONS -Os)
 target_link_options(vp_platform PUBLIC -mbulk-memory)
 
 # The browser's storage, the page's and its report worker's.
@@ -56,8 +59,21 @@ target_link_libraries(vp_web PUBLIC vp_web_storage)
 set(VP_STORAGE_IMPORTS vp_persist_file,vp_forget_file,vp_growing_append,vp_growing_read,vp_growing_replace)
 # Only these imports unwind the program; everything that can reach them is
 # instrumented by ASYNCIFY, the drawing underneath is not.
+# The instrumentation takes every call through a pointer for one that may
+# unwind, and with it everything that can reach one: every allocation (by
+# the new handler), the C++ library's locale facets, printf and scanf, and
+# the keyboard mode's and the speech's calls of the backend.  None of them
+# ever waits; left as they are, they make the first visit's download 10 KB
+# smaller (docs/speed.md).
+set(VP_ASYNCIFY_NEVER_WAIT "operator new*" "std::__2::locale*" "std::__2::money_*" "std::__2::__money_*"
+    "std::__2::time_get*" "std::__2::num_put*" "std::__2::__num_put*" "std::__2::num_get*" "std::__2::__num_get*"
+    printf_core fmt_fp vsscanf __floatscan vsnprintf
+    "platform::say*" "platform::Places::*" "platform::takenByKeyboardMode*" "platform::core::push*"
+    "platform::setAccessModes*")
+list(JOIN VP_ASYNCIFY_NEVER_WAIT "," VP_ASYNCIFY_NEVER_WAIT)
 set(VP_ASYNCIFY -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,${VP_STORAGE_IMPORTS}]")
+    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,${VP_STORAGE_IMPORTS}]"
+    "-sASYNCIFY_REMOVE=[${VP_ASYNCIFY_NEVER_WAIT}]")
 add_executable(ploxter program/main_web.cpp)
 target_link_libraries(ploxter PRIVATE vp_game vp_web)
 set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})

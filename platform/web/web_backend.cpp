@@ -33,6 +33,9 @@ void vp_play_sound(double frequency, double startMicros, double delayMicros, dou
 int vp_open_storage();  // async: 1 if the folder is kept by the browser
 void vp_key_taken(const char* bytes, int length);
 void vp_say_aside(const char* text);  // a line in the page's notice, not on the picture
+int vp_access_modes();                // the page's switches: 1 keyboard mode, 2 speech
+void vp_say(const char* text, int instead);
+void vp_places(int count, int index);
 void vp_finished(int exitCode);
 }
 
@@ -41,7 +44,9 @@ namespace platform::web {
 namespace {
 
 // The event records of library_ploxter.js.
-enum EventKind { kKey = 1, kMove = 2, kButtons = 3, kExpose = 4 };
+enum EventKind { kKey = 1, kMove = 2, kButtons = 3, kExpose = 4, kModes = 5 };
+
+AccessModes modesOf(int bits) { return {.keyboard = (bits & 1) != 0, .speech = (bits & 2) != 0}; }
 
 const char* const kFolder = "/ploxter";
 const char* const kDefaults = "/defaults";
@@ -52,11 +57,13 @@ const char* const kDefaults = "/defaults";
 constexpr double kLongestBusyMillis = 100;
 
 // Hands a key the page reported to the core: a named key by its place in
-// the key table (1-based, as the page's script has the table), or a typed
-// character as its code point.  The bytes the game got, empty if none.
-Text pressKey(int named, int codePoint) {
+// the key table (1-based, as the page's script has the table), with Shift
+// or without, or a typed character as its code point.  The bytes the game
+// got, empty if none.
+Text pressKey(int named, int codePoint, bool shift) {
     const auto table = keys::named();
-    if (named > 0 && named <= static_cast<int>(table.size())) return core::pushNamedKey(table[named - 1].name);
+    if (named > 0 && named <= static_cast<int>(table.size()))
+        return core::pushNamedKey(table[named - 1].name, shift);
     if (named != 0) return {};
     return core::pushCharacter(static_cast<char32_t>(codePoint));
 }
@@ -117,6 +124,10 @@ public:
 
     void sayAside(const Utf8& message) override { vp_say_aside(message.c_str()); }
 
+    void say(const std::string& text, bool instead) override { vp_say(text.c_str(), instead ? 1 : 0); }
+    bool tabLeavesPicture() override { return true; }
+    void placesChanged(int count, int index) override { vp_places(count, index); }
+
 private:
     void yieldFor(int millis) {
         vp_wait_event(millis);
@@ -132,13 +143,14 @@ private:
             any = true;
             switch (kind) {
             case kKey: {
-                const Text k = pressKey(r[0], r[1]);
+                const Text k = pressKey(r[0], r[1], r[2] != 0);
                 if (!k.empty()) vp_key_taken(k.data(), static_cast<int>(k.size()));
                 break;
             }
             case kMove: core::movePointer(r[0], r[1]); break;
             case kButtons: core::pushMouseButtons(r[0], r[1], r[2]); break;
             case kExpose: core::requestPresent(); break;
+            case kModes: setAccessModes(modesOf(r[0])); break;
             default: break;
             }
         }
@@ -182,6 +194,7 @@ void start() {
     seedMissingFiles(g_page->browserStorage(), kept);
     if (::chdir(kFolder) != 0) std::perror("VIREZI-PLOXTER: chdir");
     installBackend(g_page.get());
+    setAccessModes(modesOf(vp_access_modes()));
 }
 
 void finish(int exitCode) { vp_finished(exitCode); }

@@ -92,6 +92,14 @@ const HelpLine kInputBoxesLines[] = {
 
 constexpr int kLineDx = 10;
 
+// Says the pop-up's text and waits for a key, or a press anywhere: it has
+// no places to go to.
+void waitInPopup(const char* said) {
+    const Places none({}, Places::Kind::Popup);
+    say(said, true);
+    waitForKeyOrClick();
+}
+
 // Opens the pop-up, draws its contents, waits, and puts the screen back.
 template <class DrawContents>
 void showPopup(int x, int y, int w, int h, int colour, const char* said, DrawContents drawContents) {
@@ -101,10 +109,7 @@ void showPopup(int x, int y, int w, int h, int colour, const char* said, DrawCon
     drawDialogFrame(x, y, w, h, colour);
     drawContents();
     mouseShow();
-    // Nothing to go to: a key, or a press anywhere, closes it.
-    const Places none({}, Places::Kind::Popup);
-    say(said, true);
-    waitForKeyOrClick();
+    waitInPopup(said);
     area.close();
 }
 

@@ -163,7 +163,7 @@ Text runEntryDialog(GameState& g, int x, int y, int w, int h, int colour, const 
         d.setupHandler(rules.setupKeys);
 
         const Text& key = d.key();
-        const Text before = edit;
+        const spoken::EditEcho echo(edit);
         if (key.size() == 1 && rules.accepts(key[0])) {
             edit += key;
         } else if (d.keyIs('\b')) {
@@ -176,7 +176,7 @@ Text runEntryDialog(GameState& g, int x, int y, int w, int h, int colour, const 
         // Tested in every pass, so a value from the players file is held
         // to the limits as well.
         rules.applyLimits(edit);
-        spoken::sayEdit(before, edit);
+        echo.sayChange(edit);
 
         if (edit != lastDrawn) {
             mouseHide();

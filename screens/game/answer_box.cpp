@@ -50,7 +50,7 @@ void enterAnswer(int x, int y, std::int16_t& answer, std::int16_t& cancelled, Te
             cancelled = 1;
             break;
         }
-        const Text before = digits;
+        const spoken::EditEcho echo(digits);
         if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
             digits += key;
         } else if (key == "\b") {
@@ -65,7 +65,7 @@ void enterAnswer(int x, int y, std::int16_t& answer, std::int16_t& cancelled, Te
             digits.pop_back();
             showHintBox(30, 100, 450, 23, 9, hint::kRange15000);
         }
-        spoken::sayEdit(before, digits);
+        echo.sayChange(digits);
         if (digits != drawn) {
             drawAnswerText(digits, x, y, kTextColour);
             drawn = digits;

@@ -1,7 +1,5 @@
 #include "screens/setup/setup_screen.h"
 
-#include <tuple>
-#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -91,18 +89,21 @@ void runSetupScreen(GameState& g) {
         const bool press = clickCode == 1;
         if (press)
             if (const int k = runSetupOptionClicks(g, x, y)) changed(k);
-        for (const auto& [step, hit, arrowKey] :
-             {std::tuple{-1, kBackgroundDown, kLeftKey}, std::tuple{+1, kBackgroundUp, kRightKey}}) {
-            if ((press && hit.contains(x, y)) || key == arrowKey) {
-                stepBackground(g, step);
-                changed(7);
-            }
+        if ((press && kBackgroundDown.contains(x, y)) || key == kLeftKey) {
+            stepBackground(g, -1);
+            changed(7);
         }
-        for (const auto& [step, hit] : {std::pair{-1, kLetteringDown}, std::pair{+1, kLetteringUp}}) {
-            if (press && hit.contains(x, y)) {
-                stepLettering(g, step);
-                changed(9);
-            }
+        if ((press && kBackgroundUp.contains(x, y)) || key == kRightKey) {
+            stepBackground(g, +1);
+            changed(7);
+        }
+        if (press && kLetteringDown.contains(x, y)) {
+            stepLettering(g, -1);
+            changed(9);
+        }
+        if (press && kLetteringUp.contains(x, y)) {
+            stepLettering(g, +1);
+            changed(9);
         }
         if ((press && kSetupOkHit.contains(x, y)) || key == kEnterKey) {
             mouseHide();

@@ -2,7 +2,9 @@
 // the end, and the service worker that lets it start without a network.
 // The game itself and its events are the program's (ploxter.js and
 // platform/web/library_*.js).  Tab belongs to the page: it moves between these
-// controls, and a control takes keys only while it has the focus.
+// controls, and a control takes keys only while it has the focus; in the
+// keyboard mode the picture keeps it until its last place, and Escape on a
+// control of the bar gives the keys back to the game.
 'use strict';
 
 var Module = (function() {
@@ -50,6 +52,22 @@ var Module = (function() {
   mute.addEventListener('click', function() { setSound({muted: !sound.muted}); });
   volume.addEventListener('input', function() { setSound({volume: Number(volume.value)}); });
   showSound();
+
+  // ------------------------------------------ without a mouse, aloud
+
+  // Both off until a parent switches them on (parents.js); kept across
+  // visits.
+  var ACCESS_KEY = 'virezi-ploxter-zugang';
+  var access = {keyboard: false, speech: false};
+  try {
+    var keptAccess = JSON.parse(localStorage.getItem(ACCESS_KEY) || 'null') || {};
+    access = {keyboard: keptAccess.keyboard === true, speech: keptAccess.speech === true};
+  } catch (err) {}
+  $('access-keyboard').checked = access.keyboard;
+  $('access-speech').checked = access.speech;
+  $('bar').addEventListener('keydown', function(e) {
+    if (e.key === 'Escape') screen.focus({preventScroll: true});
+  });
 
   // ---------------------------------------------------------- notices
 
@@ -216,6 +234,8 @@ var Module = (function() {
     vpPage: {
       toggleFullscreen: toggleFullscreen,
       soundLevel: level,
+      accessModes: function() { return access; },
+      accessKey: ACCESS_KEY,
       started: function() {
         $('loading').hidden = true;
         showHistorySwitch();

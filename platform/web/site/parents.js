@@ -251,6 +251,21 @@ window.vpParents = function(module) {
     }
   });
 
+  // How the game is played: without a mouse, and aloud.  Kept in the
+  // page's storage and handed to the game at once; a switch changed before
+  // this script came is taken as it is.
+  function switchAccess() {
+    var modes = module.vpPage.accessModes();
+    modes.keyboard = $('access-keyboard').checked;
+    modes.speech = $('access-speech').checked;
+    try {
+      localStorage.setItem(module.vpPage.accessKey, JSON.stringify(modes));
+    } catch (err) {}
+    if (module.vpSetModes) module.vpSetModes(modes.keyboard, modes.speech);
+  }
+  ['access-keyboard', 'access-speech'].forEach(function(id) { $(id).addEventListener('change', switchAccess); });
+  switchAccess();
+
   return {
     read: readHistory,
     children: showChildren,
