@@ -9,6 +9,10 @@ per event into its log, in order:
     language LANG    the language set
     voices           the voices asked for
 
+A client that asks for events (a browser's speech synthesis does) hears
+each text begin as it is handed over and end a moment later, or hears it
+cancelled.
+
     speechd_standin.py SOCKET LOG [--no-german]
 
 With --no-german it offers an English voice only.  It serves until it is
@@ -34,6 +38,30 @@ class Client:
         self.german = german
         self.buffer = b""
         self.message = 0
+        self.events = False
+        self.sending = threading.Lock()
+        self.unfinished = set()
+
+    def send(self, code, *lines):
+        with self.sending:
+            reply(self.conn, code, *lines)
+
+    def spoken(self, message):
+        """A text ends a moment after it began, as if it were short."""
+        with self.sending:
+            if message not in self.unfinished:
+                return
+            self.unfinished.discard(message)
+        if self.events:
+            self.send(702, str(message), "1", "END")
+
+    def cancel(self):
+        """What is waiting or being said ends, cancelled, as it says."""
+        with self.sending:
+            cancelled, self.unfinished = sorted(self.unfinished), set()
+        if self.events:
+            for message in cancelled:
+                self.send(703, str(message), "1", "CANCELED")
 
     def lines(self):
         while True:
@@ -55,7 +83,7 @@ class Client:
             words = line.split()
             command = [w.upper() for w in words[:3]]
             if command[:1] == ["SPEAK"]:
-                reply(self.conn, 230, "OK RECEIVING DATA")
+                self.send(230, "OK RECEIVING DATA")
                 text = []
                 for data in lines:
                     if data == ".":
@@ -63,24 +91,33 @@ class Client:
                     text.append(data[1:] if data.startswith("..") else data)
                 self.message += 1
                 self.note("speak " + " ".join(text))
-                reply(self.conn, 225, str(self.message), "OK MESSAGE QUEUED")
+                with self.sending:
+                    self.unfinished.add(self.message)
+                self.send(225, str(self.message), "OK MESSAGE QUEUED")
+                if self.events:
+                    self.send(701, str(self.message), "1", "BEGIN")
+                threading.Timer(0.05, self.spoken, (self.message,)).start()
             elif command[:1] == ["CANCEL"]:
                 self.note("cancel")
-                reply(self.conn, 210, "OK CANCELED")
+                self.send(210, "OK CANCELED")
+                self.cancel()
+            elif command[:3] == ["SET", "SELF", "NOTIFICATION"]:
+                self.events = self.events or words[-1].lower() == "on"
+                self.send(220, "OK NOTIFICATION SET")
             elif command[:3] == ["SET", "SELF", "LANGUAGE"]:
                 self.note("language " + words[3])
-                reply(self.conn, 201, "OK LANGUAGE SET")
+                self.send(201, "OK LANGUAGE SET")
             elif command[:2] == ["LIST", "SYNTHESIS_VOICES"]:
                 self.note("voices")
                 voices = ["en-gb\ten-GB\tnone"] + (["de\tde\tnone"] if self.german else [])
-                reply(self.conn, 249, *(voices + ["OK VOICE LIST SENT"]))
+                self.send(249, *(voices + ["OK VOICE LIST SENT"]))
             elif command[:1] == ["QUIT"]:
-                reply(self.conn, 231, "HAPPY HACKING")
+                self.send(231, "HAPPY HACKING")
                 return
             elif command[:2] == ["HISTORY", "GET"]:
-                reply(self.conn, 245, "1", "OK CLIENT ID SENT")
+                self.send(245, "1", "OK CLIENT ID SENT")
             else:
-                reply(self.conn, 200, "OK")
+                self.send(200, "OK")
 
 
 def main():

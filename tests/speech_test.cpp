@@ -3,6 +3,8 @@
 // against a list written by hand.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,46 +56,33 @@ TEST(Spoken, NamesAndTheSetupsValuesInPlainWords) {
     EXPECT_EQ(spoken::hint(7), "");
 }
 
-// One player's game in the task mode "first number asked for", with the
-// keyboard mode and speech on, by keys alone.
-void scriptTheGame() {
-    auto tabs = [](int n) {
-        for (int i = 0; i < n; ++i) hl::pressKey("Tab");
-    };
-    auto backTabs = [](int n) {
-        for (int i = 0; i < n; ++i) hl::pressShifted("Tab");
-    };
-    auto space = [](int gap = -1) { hl::pressKey(" ", gap); };
-    auto keys = [](const char* k) { hl::typeText(k); };
-    space();  // the title
-    tabs(1);
-    space();  // " 1 "
-    tabs(4);
-    space();  // " OK "
-    keys("\b\b\b\bLea\r");
-    keys("\b\b1\r");
-    tabs(1);
-    space();  // the first lamp
-    keys("1\r1\r1\r20000\b\b\b\r");
-    backTabs(2);
-    space();       // " Alles OK "
-    space(60000);  // the correction, once the melody is over
-    space(1000);   // the statistics
-    backTabs(4);
-    space();  // " SETUP "
-    tabs(1);
-    space();  // " JA   "
-    backTabs(4);
-    space();  // the background's right arrow
-    hl::extendedKey(scan::kRight);
-    keys("\r");
-    tabs(5);
-    space();  // "?"
-    space();  // ... closed
-    tabs(1);
-    space();  // " BEENDEN "
-    tabs(1);
-    space();  // " JA   "
+// The game of e2e/spoken_game.txt: its keys scripted, what it says in
+// order.
+std::vector<std::string> scriptTheSpokenGame() {
+    std::ifstream in(VP_SOURCE_DIR "/e2e/spoken_game.txt");
+    std::vector<std::string> said;
+    for (std::string line; std::getline(in, line);) {
+        const size_t blank = line.find(' ');
+        const std::string verb = line.substr(0, blank), rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+        const int count = rest.empty() ? 1 : std::atoi(rest.c_str());
+        if (verb == "say") {
+            said.push_back(rest);
+        } else if (verb == "tab" || verb == "back") {
+            for (int i = 0; i < count; ++i) {
+                if (verb == "tab") hl::pressKey("Tab");
+                else hl::pressShifted("Tab");
+            }
+        } else if (verb == "space") {
+            hl::pressKey(" ", rest.empty() ? -1 : count);
+        } else if (verb == "key") {
+            hl::pressKey(rest);
+        } else if (verb == "type") {
+            for (char c : rest) hl::pressKey(std::string(1, c));
+        } else {
+            EXPECT_TRUE(verb.empty() || verb[0] == '#') << line;
+        }
+    }
+    return said;
 }
 
 TEST(Spoken, AWholeGameByKeysAndSpeech) {
@@ -101,98 +90,16 @@ TEST(Spoken, AWholeGameByKeysAndSpeech) {
     mouseButtonLatch = 0;
     setAccessModes({.keyboard = true, .speech = true});
     ScratchDir dir;
-    dir.write(kSettingsFile, "+-:*\r\nall\r\nan\r\nan\r\nan\r\n+-\r\n2\r\nL1\r\n1\r\n");
-    dir.write(kPlayersFile, " 20 \r\n 20 \r\n 2 \r\nAnna\r\nBen\r\n");
+    dir.write(kSettingsFile, defaultDataFile(kSettingsFile));
+    dir.write(kPlayersFile, defaultDataFile(kPlayersFile));
     dir.write(kFontFile, defaultDataFile(kFontFile));
-    scriptTheGame();
+    const std::vector<std::string> want = scriptTheSpokenGame();
+    ASSERT_GT(want.size(), 70u);
     GameState g;
     EXPECT_EQ(runProgram(g), 0);
     EXPECT_TRUE(hl::scriptEmpty());
     std::vector<std::string> said;
     for (const hl::Said& s : hl::said()) said.push_back(s.text);
-    const std::vector<std::string> want = {
-        "VIREZI-PLOXTER, der spannende Rechenwettkampf für zwei Personen. Weiter mit Taste.",
-        "Bitte die Anzahl der Spieler markieren! Gewählt: 2 Spieler.",
-        "1 Spieler",
-        "1 Spieler gewählt",
-        "2 Spieler",
-        "Beenden",
-        "Setup",
-        "OK",
-        "Spieler 1, gib nun deinen Vornamen ein! Eingegeben: Anna.",
-        "a gelöscht",
-        "n gelöscht",
-        "n gelöscht",
-        "A gelöscht",
-        "L",
-        "e",
-        "a",
-        "Spieler 1, gib deine Maximalzahl ein! Eingegeben: 20.",
-        "0 gelöscht",
-        "2 gelöscht",
-        "1",
-        "Rechenfeld",
-        "Lampe, Aufgabe 1",
-        "Lea, Aufgabe 1: wie viel plus 1 gleich 2?",
-        "1",
-        "Lea, Aufgabe 2: wie viel minus 1 gleich 0?",
-        "1",
-        "Lea, Aufgabe 3: wie viel geteilt durch 1 gleich 1?",
-        "1",
-        "Lea, Aufgabe 4: wie viel mal 1 gleich 1?",
-        "2",
-        "0",
-        "0",
-        "0",
-        "Rechenbereich bis 10000, Eingabe bis 15000.",
-        "0 gelöscht",
-        "0 gelöscht",
-        "0 gelöscht",
-        "Info",
-        "Alles OK",
-        "Lea hat verloren.",
-        "Korrektur der fehlerhaften Aufgaben.",
-        "Lea:",
-        "Eingabe: 2 mal 1 gleich 1. Richtig: 1 mal 1 gleich 1.",
-        "Weiter mit Taste.",
-        "Statistik aller gerechneten Aufgaben.",
-        "Lea: Spiele 1, gewonnen 0, verloren 1, unentschieden 0, richtig gerechnete Aufgaben 3, falsch gerechnete "
-        "Aufgaben 1.",
-        "Weiter mit Taste.",
-        "Rechenfeld",
-        "Info",
-        "Alles OK",
-        "Spieler und Maximalzahlen",
-        "Setup",
-        "Damit gehen bereits beantwortete Aufgaben verloren!",
-        "Ja",
-        "Setup. Aufgaben Spieler 1: plus, minus, geteilt durch und mal. Aufgaben Spieler 2: plus und minus. "
-        "Melodien-Anzahl: alle. Melodien: an. Korrektur: an. Statistik: an. Rechenart: erste Zahl gesucht. "
-        "Hintergrund: 2. Schrift: 1.",
-        "Alles OK",
-        "Pfeil rechts, Schrift",
-        "Pfeil links, Schrift",
-        "Pfeil rechts, Hintergrund",
-        "Hintergrund: 3",
-        "Hintergrund: 4",
-        "Rechenfeld",
-        "Lampe, Aufgabe 1",
-        "Lampe, Aufgabe 2",
-        "Lampe, Aufgabe 3",
-        "Lampe, Aufgabe 4",
-        "Hilfe",
-        "Hilfe. Eingabeboxen. Erlaubt sind die Ziffern 0 bis 9 im Bereich von 0 bis 10000. Die Rücktaste löscht "
-        "bereits eingegebene Zahlen. Linke Maustaste oder Eingabetaste: Die Eingaben werden angenommen und die "
-        "nachfolgende Eingabebox wird angesprungen. Rechte Maustaste oder Escape: Die Eingaben werden angenommen und "
-        "die folgende Eingabebox wird nicht angesprungen. Mit der Maus kann nun eine beliebige neue Box ausgesucht "
-        "werden. Beenden: VIREZI-PLOXTER kann beendet werden. Setup: Rechenarten und Voreinstellungen werden "
-        "eingestellt. Spieler und Maximalzahlen: Auswahl der Anzahl der Spieler und der Maximalzahlen. Alles OK: Das "
-        "Rechenfeld wird verlassen. Wertung, Korrektur und Statistik werden gezeigt.",
-        "Beenden",
-        "PLOXTER wirklich beenden?",
-        "Ja",
-        "Bis zum nächsten Spiel!",
-    };
     EXPECT_EQ(said, want);
     EXPECT_EQ(dir.read(kSettingsFile), "+-:*\r\nall\r\nan\r\nan\r\nan\r\n+-\r\n4\r\nL1\r\n1\r\n");
 }

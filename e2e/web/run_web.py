@@ -53,6 +53,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import urllib.request
 
@@ -844,8 +845,8 @@ class ChromiumSession:
     def screenshot(self, path):
         self.tab.screenshot(path)
 
-    def key(self, key):
-        self.tab.key(key)
+    def key(self, key, shift=False):
+        self.tab.key(key, None, 8 if shift else 0)
 
     def click_at(self, x, y, right=False):
         self.tab.click_at(x, y, right=right)
@@ -1149,6 +1150,292 @@ def run_engine(r, name):
         session.close()
 
 
+# ------------------------------------------------- without a mouse, aloud
+
+SPOKEN_GAME = os.path.join(os.path.dirname(HERE), "spoken_game.txt")
+ACCESS_KEY = "virezi-ploxter-zugang"
+BOTH_ON = "localStorage.setItem('%s', JSON.stringify({keyboard: true, speech: true}))" % ACCESS_KEY
+# A speech synthesis with one German voice that speaks nothing and keeps
+# what it is handed, in place of the browser's, before the page's scripts.
+SYNTHESIS = """(function() {
+  var voice = {name: 'Deutsch', lang: 'de-DE', localService: true, default: true, voiceURI: 'de'};
+  var handed = [];
+  var synthesis = {
+    speaking: false, pending: false, paused: false,
+    getVoices: function() { return [voice]; },
+    speak: function(u) { handed.push(u.voice === voice && u.lang === 'de-DE' ? u.text : 'other voice: ' + u.text); },
+    cancel: function() { handed.push(null); },
+    pause: function() {}, resume: function() {}, addEventListener: function() {},
+  };
+  Object.defineProperty(window, 'speechSynthesis', {get: function() { return synthesis; }, configurable: true});
+  window.SpeechSynthesisUtterance = function(text) { this.text = text; };
+  window.vpHanded = function() { return handed.slice(); };
+})();"""
+
+
+def read_spoken():
+    """The spoken game: ("say", text) and ("key", name, shift) in order."""
+    out = []
+    for line in open(SPOKEN_GAME, encoding="utf-8"):
+        line = line.rstrip("\n")
+        verb, _, rest = line.partition(" ")
+        if verb == "say":
+            out.append(("say", rest))
+        elif verb in ("tab", "back"):
+            out += [("key", "Tab", verb == "back")] * int(rest or 1)
+        elif verb == "space":
+            out.append(("key", " ", False))
+        elif verb == "key":
+            out.append(("key", rest, False))
+        elif verb == "type":
+            out += [("key", ch, False) for ch in rest]
+    return out
+
+
+def play_spoken(session, what, handed):
+    """Plays the spoken game's keys, each once the game has said what comes
+    before it, in the live region and to the speech synthesis (`handed`,
+    the texts it has had), as a child would listen before the next key;
+    returns what it should have said."""
+    said = []
+    written = "vpTest.written().length"
+    for step in read_spoken():
+        if step[0] == "say":
+            said.append(step[1])
+            continue
+        n = len(said)
+        session.wait(lambda: session.evaluate(written) >= n and len([t for t in handed() if t is not None]) >= n,
+                     "%s: the game to say %r" % (what, said[-1]), timeout=60)
+        session.key(step[1], step[2])
+        # A press changes the screen: what the next key goes to.
+        time.sleep(0.3 if step[1] == " " else 0.05)
+    session.wait(lambda: session.evaluate(written) >= len(said), "%s: the last text" % what)
+    return said
+
+
+def service_log(log):
+    """What the stand-in speech service had: each text, None for a cancel."""
+    try:
+        with open(log, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return []
+    return [line[6:] if line.startswith("speak ") else None for line in lines
+            if line.startswith("speak ") or line == "cancel"]
+
+
+def check_spoken(c, session, said, handed, what, cancels):
+    """The live region got each text, in order, and the speech synthesis the
+    same (`handed`: what it was given, None for each cancel; with `cancels`
+    a synthesis that sees every cancel, also of nothing being said)."""
+    written = [t for t, _ in session.evaluate("vpTest.written()")]
+    c.equal(written, said, "%s: the live region's texts" % what)
+    c.equal([t for t in handed if t is not None], said, "%s: the texts handed to the speech synthesis" % what)
+    if cancels:
+        box = "Lea, Aufgabe 2: wie viel minus 1 gleich 0?"
+        c.expect(box in handed and handed[handed.index(box) - 1] is None,
+                 "%s: a new box cancels what was being said" % what)
+
+
+def run_speech(r, engine):
+    """The spoken game on the page: in Chromium its speech synthesis is the
+    test's; Firefox's own speaks through a stand-in for the speech service
+    (e2e/speechd_standin.py), which keeps what reaches it."""
+    c = r.checks
+    server = r.serve(os.path.join(r.web, "site"))
+    standin = log = None
+    if engine != "chromium":
+        log = os.path.join(r.shots, "speech-service.log")
+        socket_path = os.path.join(tempfile.mkdtemp(prefix="vp-speechd-"), "speechd.sock")
+        standin = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(HERE), "speechd_standin.py"),
+                                    socket_path, log])
+        os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + socket_path
+        vpe2e.poll_until(lambda: os.path.exists(socket_path), "the stand-in speech service", 10, 0.05)
+    session = engine_session(engine, *VIEWPORT)
+    try:
+        if engine == "chromium":
+            # The synthesis of the test, and both switches on, before the page.
+            session.tab.send("Page.addScriptToEvaluateOnNewDocument", source=SYNTHESIS + BOTH_ON)
+            session.navigate(server.origin + "/")
+        else:
+            # The engine's own synthesis: its voices come from the speech
+            # service; the game then starts with both on.
+            session.navigate(server.origin + "/")
+            session.evaluate(BOTH_ON)
+            session.wait(lambda: session.evaluate("speechSynthesis.getVoices().length") > 0, "the engine's voices",
+                         timeout=30)
+            session.evaluate("location.reload()")
+            time.sleep(0.5)
+        session.wait(lambda: (session.evaluate("window.vpTest && vpTest.info().presents") or 0) > 0,
+                     "the game's first picture")
+        handed = (lambda: session.evaluate("vpHanded()")) if engine == "chromium" else (lambda: service_log(log))
+        said = play_spoken(session, engine, handed)
+        session.wait(lambda: session.evaluate("vpTest.info().ended"), "the end of the game")
+        session.wait(lambda: len([t for t in handed() if t is not None]) >= len(said), "the last text spoken")
+        # The stand-in service says each text in a moment, so that a cancel
+        # of Firefox's reaches it only for a text still being said.
+        check_spoken(c, session, said, handed(), engine, engine == "chromium")
+        region = session.evaluate("(function(){var e=document.getElementById('said'), s=getComputedStyle(e);"
+                                  "var r=e.getBoundingClientRect();return [e.getAttribute('aria-live'), s.display,"
+                                  " s.visibility, r.width * r.height, e.textContent];})()")
+        c.equal(region[:3], ["polite", "block", "visible"], "%s: the live region is polite and shown to a "
+                "screen reader" % engine)
+        c.expect(region[3] <= 1 and said[-1] in region[4], "%s: ... on no pixel of the page, holding the last "
+                 "texts (%r)" % (engine, region))
+        session.screenshot(os.path.join(r.shots, "%s-end.png" % engine))
+    finally:
+        session.close()
+        if standin:
+            vpe2e.end_process(standin)
+
+
+def one_players_field(p):
+    return p.pixel(*plate("field.button.all-ok")) == 4 and p.pixel(*lamp(1, 1)) == 8 and p.pixel(*lamp(2, 1)) == 0
+
+
+def places_count(tab):
+    return tab.evaluate("vpTest.places().count")
+
+
+def leaves_and_returns(c, tab, screen):
+    """From the screen shown, Tab reaches the page's controls within its
+    number of places and one more; Escape there gives the keys back."""
+    count = places_count(tab)
+    presses = 0
+    while tab.evaluate(FOCUSED)[0] == "screen" and presses <= count + 1:
+        tab.key("Tab")
+        presses += 1
+    where = tab.evaluate(FOCUSED)[0]
+    c.expect(where == CONTROLS[0][0] and presses <= count + 1,
+             "%s: Tab leaves its %d places for the page's first control after %d presses (%s)"
+             % (screen, count, presses, where))
+    tab.key("Escape")
+    c.equal(tab.evaluate(FOCUSED)[0], "screen", "%s: Escape on the control gives the keys back" % screen)
+
+
+def wait_said(tab, text, what=None):
+    """Until the game has said `text` (or, ending in "...", a text that
+    begins so)."""
+    said = (lambda t: t.startswith(text[:-3])) if text.endswith("...") else (lambda t: t == text)
+    tab.wait(lambda: any(said(t) for t, _ in tab.evaluate("vpTest.written()")), what or "the game to say %r" % text,
+             timeout=60)
+
+
+def press_place(tab, tabs, text):
+    """Tab to a place (the pointer's arrow goes there; Shift+Tab for a
+    negative count) and Space on it."""
+    for _ in range(abs(tabs)):
+        tab.key("Tab", None, 8 if tabs < 0 else 0)
+    wait_said(tab, text)
+    tab.key(" ")
+    time.sleep(0.3)
+
+
+def keys_taken(tab, keys, what):
+    """The bytes the game read for these keys, as a keyboard gives them
+    (key, code, modifiers)."""
+    before = len(tab.evaluate("vpTest.keys()"))
+    for key, code, mods in keys:
+        tab.key(key, code, mods)
+        time.sleep(0.05)
+    tab.wait(lambda: len(tab.evaluate("vpTest.keys()")) - before >= len(keys), what, timeout=10)
+    return tab.evaluate("vpTest.keys()")[before:]
+
+
+# Editing keys as a keyboard gives them, and the bytes the desktop's key
+# table makes of the same keys (tests/conformance/cases.txt).
+EDITING = [(("Backspace", None, 0), [8]), (("Delete", None, 0), [0, 83]), (("ArrowLeft", "Numpad4", 0), [0, 75]),
+           (("4", "Numpad4", 0), [52]), (("Delete", "NumpadDecimal", 0), [0, 83]), (("0", "Numpad0", 0), [48])]
+
+
+def run_keyboard(r):
+    c = r.checks
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser(init_script="localStorage.setItem('%s', JSON.stringify({keyboard: true, speech: false}))"
+                       % ACCESS_KEY)
+    tab = b.tab
+    tab.navigate(server.origin + "/")
+    page = Page(r, tab)
+    page.wait_started()
+    page.wait(POINTS["title"], "the title")
+    leaves_and_returns(c, tab, "the title")
+    tab.key(" ")
+    page.wait(POINTS["player-count"], "the player-count dialog")
+    c.equal(places_count(tab), 6, "the player-count dialog's places")
+    leaves_and_returns(c, tab, "the player-count dialog")
+    press_place(tab, 6, "Hilfe")
+    c.equal(places_count(tab), 0, "the help pop-up hides the dialog's places")
+    leaves_and_returns(c, tab, "the help pop-up")
+    tab.key(" ")
+    time.sleep(0.3)
+    c.equal(tab.evaluate("vpTest.places()"), {"count": 6, "index": 5},
+            "the dialog's places back after the pop-up, the pointer on its \"?\" again")
+    press_place(tab, -5, "1 Spieler")
+    press_place(tab, 4, "OK")
+    page.wait(POINTS["name-1"], "the first name's entry")
+    leaves_and_returns(c, tab, "the name entry")
+    # The editing keys in the name entry: Backspace takes a letter back.
+    taken = keys_taken(tab, [k for k, _ in EDITING], "the editing keys in the name entry")
+    c.equal(taken, [v for _, v in EDITING], "the name entry reads the editing keys as the desktop does")
+    wait_said(tab, "a gelöscht", "the name entry's Backspace")
+    c.equal(keys_taken(tab, [("Escape", None, 0)], "Escape"), [[27]], "Escape in the name entry")
+    wait_said(tab, "PLOXTER wirklich beenden?")
+    c.equal(places_count(tab), 2, "the confirmation's places")
+    leaves_and_returns(c, tab, "the confirmation")
+    press_place(tab, 2, "Nein")
+    c.equal(keys_taken(tab, [("Enter", None, 0)], "Enter"), [[13]], "Enter in the name entry")
+    page.wait(POINTS["max-1"], "the maximum's entry")
+    leaves_and_returns(c, tab, "the maximum's entry")
+    tab.key("Enter")
+    page.wait(one_players_field, "the field")
+    c.equal(places_count(tab), 10, "one player's field: four lamps and six buttons")
+    leaves_and_returns(c, tab, "the field")
+    press_place(tab, 1, "Lampe, Aufgabe 1")
+    # The editing keys in an answer box: the number block types with
+    # NumLock, and moves without.
+    taken = keys_taken(tab, [k for k, _ in EDITING], "the editing keys in an answer box")
+    c.equal(taken, [v for _, v in EDITING], "the answer box reads the editing keys as the desktop does")
+    c.equal(keys_taken(tab, [("Enter", "NumpadEnter", 0), ("Escape", None, 0)], "Enter and Escape"), [[13], [27]],
+            "Enter (of the number block) and Escape in the answer boxes")
+    press_place(tab, 6, "Setup")
+    wait_said(tab, "Damit gehen bereits beantwortete Aufgaben verloren!")
+    press_place(tab, 1, "Ja")
+    wait_said(tab, "Setup. ...")
+    c.equal(places_count(tab), 38, "the setup's places")
+    leaves_and_returns(c, tab, "the setup")
+    tab.key("Enter")
+    page.wait(one_players_field, "the field again")
+    press_place(tab, 9, "Alles OK")
+    page.wait(backdrop, "the result screen")
+    leaves_and_returns(c, tab, "the result screen")
+    wait_said(tab, "Weiter mit Taste.", "the correction")
+    leaves_and_returns(c, tab, "the correction")
+    tab.key(" ")
+    tab.wait(lambda: sum(1 for t, _ in tab.evaluate("vpTest.written()") if t == "Weiter mit Taste.") >= 2,
+             "the statistics", timeout=30)
+    leaves_and_returns(c, tab, "the statistics")
+    page.save(page.picture(), "statistics")
+
+    # The switches are in the open panel, named, in its tab order (web.history
+    # goes through it).
+    tab.click_at(*centre_of(tab, "parents-open"))
+    tab.wait(lambda: tab.evaluate("!document.getElementById('parents').hidden"), "the parents' panel")
+    tree = tab.send("Accessibility.getFullAXTree")["nodes"]
+    boxes = {}
+    for n in tree:
+        if (n.get("role") or {}).get("value") == "checkbox":
+            props = {p["name"]: p["value"].get("value") for p in n.get("properties", [])}
+            boxes[(n.get("name") or {}).get("value")] = props
+    for name, on in zip(ACCESS_SWITCHES, (True, False)):
+        props = boxes.get(name)
+        c.expect(props is not None and props.get("focusable") is True and props.get("checked") == ("true" if on
+                 else "false"), "the panel's switch %r in the accessibility tree, focusable, %s (%r of %r)"
+                 % (name, "on" if on else "off", props, sorted(k for k in boxes if k)))
+    live = [n for n in tree if any(p["name"] == "live" and p["value"].get("value") == "polite"
+                                   for p in n.get("properties", []))]
+    c.expect(live, "a polite live region in the accessibility tree")
+
+
 # ----------------------------------------------------------------- history
 
 STORED_HISTORY = ("Module.vpPage.history().then(function(h) { return h.read(); })"
@@ -1163,6 +1450,9 @@ OTHER_DEVICE = HISTORY_HEADER + (
     "S-20260301-101500-0000abcd;2026-03-01T10:15:00+01:00;2;1;Max;Zoë;20;N;+;3;4;7;7;1;2,0;gewonnen\r\n"
     "S-20260302-090000-0000beef;2026-03-02T09:00:00+01:00;1;1;Max;;20;N;-;9;4;5;5;1;1,5;verloren\r\n").encode()
 
+
+# The parents' panel's switches of the keyboard mode and the speech.
+ACCESS_SWITCHES = ("Ohne Maus: Tab und Umschalt+Tab zeigen, Leertaste klickt", "Vorlesen")
 
 PANEL_FOCUSED = ("(function(){var e=document.activeElement, s=getComputedStyle(e);"
                  "var name=e.getAttribute('aria-label') || (e.labels && e.labels.length ? e.labels[0].textContent :"
@@ -1259,17 +1549,19 @@ def run_history(r):
     tab.click_at(*centre_of(tab, "parents-open"))
     tab.wait(lambda: button_at(tab, "Bericht für Anna"), "the panel's buttons for Anna")
     c.expect(button_at(tab, "Übungsblatt für Anna") is not None, "the panel offers Anna's practice sheet")
-    # Tab goes from the volume through the history's controls, each with its
-    # German name and a focus ring.
+    # Tab goes from the volume through the switches of the keyboard mode
+    # and the speech and the history's controls, each with its German name
+    # and a focus ring.
     stops = []
-    for _ in range(9):
+    for _ in range(11):
         tab.key("Tab")
         stops.append(tab.evaluate(PANEL_FOCUSED))
-    want = ["Verlauf aufzeichnen", "Bericht öffnen", "Bericht für Anna", "Übungsblatt für Anna", "Bericht für Ben",
+    want = [ACCESS_SWITCHES[0], ACCESS_SWITCHES[1], "Verlauf aufzeichnen", "Bericht öffnen", "Bericht für Anna", "Übungsblatt für Anna", "Bericht für Ben",
             "Übungsblatt für Ben", "Verlauf herunterladen", "Verlauf laden…", "Kind löschen…"]
     ringed = all(style not in ("none", "") and width >= 2 for _, style, width in stops)
     c.expect([name for name, _, _ in stops] == want and ringed,
-             "Tab reaches the history's controls by name, each with a focus ring (%r)" % stops)
+             "Tab reaches the panel's switches and the history's controls by name, each with a focus ring (%r)"
+             % stops)
     tab.screenshot(os.path.join(r.shots, "panel.png"))
     shown = check_opened(r, b, tab, button_at(tab, "Bericht öffnen"), "/bericht/", ["Anna", "Ben", "Bericht"], "report")
     c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])
@@ -1698,7 +1990,8 @@ def run_conformance(r):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("run", choices=["parity", "game", "no-storage", "input", "conformance", "two-tabs", "page", "update",
-                                   "history", "engine-chromium", "engine-firefox", "engine-webkit"])
+                                   "history", "keyboard", "speech-chromium", "speech-firefox", "engine-chromium",
+                                   "engine-firefox", "engine-webkit"])
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
@@ -1706,9 +1999,10 @@ def main():
     r = Run(args.run, args)
     runs = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
             "conformance": run_conformance, "two-tabs": run_two_tabs, "page": run_page, "update": run_update,
-            "history": run_history}
+            "history": run_history, "keyboard": run_keyboard}
     for engine in ("chromium", "firefox", "webkit"):
         runs["engine-" + engine] = (lambda n: lambda r_: run_engine(r_, n))(engine)
+        runs["speech-" + engine] = (lambda n: lambda r_: run_speech(r_, n))(engine)
     return vpe2e.run_body(args.run, r, runs[args.run])
 
 

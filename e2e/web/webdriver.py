@@ -16,7 +16,8 @@ import vpe2e
 from vpe2e import Failure
 
 TIMEOUT = vpe2e.DEFAULT_TIMEOUT
-KEYS = {"Enter": "\ue007", "Escape": "\ue00c", "Backspace": "\ue003", "Tab": "\ue004"}
+KEYS = {"Enter": "\ue007", "Escape": "\ue00c", "Backspace": "\ue003", "Tab": "\ue004", "ArrowRight": "\ue014",
+        "Shift": "\ue008"}
 
 
 def _free_port():
@@ -44,10 +45,12 @@ class Session:
     def wait(self, condition, what, timeout=None, pause=0.05):
         vpe2e.poll_until(condition, what, timeout or TIMEOUT, pause)
 
-    def key(self, key):
+    def key(self, key, shift=False):
         value = KEYS.get(key, key)
-        self.command("PerformActions", {"actions": [{"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]}]})
+        strokes = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
+        if shift:
+            strokes = [{"type": "keyDown", "value": KEYS["Shift"]}] + strokes + [{"type": "keyUp", "value": KEYS["Shift"]}]
+        self.command("PerformActions", {"actions": [{"type": "key", "id": "keyboard", "actions": strokes}]})
 
     def click_at(self, x, y, right=False):
         button = 2 if right else 0

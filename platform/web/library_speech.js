@@ -11,6 +11,8 @@ var LibrarySpeech = {
     voice: undefined,  // the German voice; null: there is none
     waiting: [],       // said before the browser had listed its voices
     listening: false,
+    speaking: null,  // the utterance being spoken
+    held: null,      // texts waiting for a cancel to be done
     told: false,
     region: null,
     // What was handed to the synthesis and written, for tests (bounded).
@@ -66,17 +68,50 @@ var LibrarySpeech = {
         }
         return;
       }
-      if (instead) speechSynthesis.cancel();
+      var held = VP_SPEECH.held;
+      if (instead) {
+        // An engine may drop a text handed over before a cancel is done
+        // (Firefox does): the texts after it wait for the end of the one
+        // being spoken, or a moment at most.
+        var speaking = VP_SPEECH.speaking;
+        if (!held) speechSynthesis.cancel();
+        if (held || speaking) {
+          VP_SPEECH.held = held = held || {after: speaking, texts: []};
+          held.texts = [[text, true]];
+          setTimeout(function() { VP_SPEECH.release(speaking); }, 300);
+          return;
+        }
+      } else if (held) {
+        held.texts.push([text, false]);
+        return;
+      }
+      VP_SPEECH.hand(text, instead);
+    },
+
+    hand: function(text, instead) {
       var u = new SpeechSynthesisUtterance(text);
       u.voice = VP_SPEECH.voice;
       u.lang = VP_SPEECH.voice.lang;
+      u.onstart = function() { VP_SPEECH.speaking = u; };
+      u.onend = u.onerror = function() {
+        if (VP_SPEECH.speaking === u) VP_SPEECH.speaking = null;
+        VP_SPEECH.release(u);
+      };
       speechSynthesis.speak(u);
       VP.log(VP_SPEECH.spoken, [text, instead]);
     },
 
+    release: function(after) {
+      var held = VP_SPEECH.held;
+      if (!held || held.after !== after) return;
+      VP_SPEECH.held = null;
+      held.texts.forEach(function(t) { VP_SPEECH.hand(t[0], t[1]); });
+    },
+
     // The German voice, once the browser has listed its voices: they come
-    // some time after the page starts, or never; the first text waits for
-    // them at most 1.5 s.
+    // some time after the page starts (seconds, where a speech service is
+    // started for them), or never.  The first texts wait for them 1.5 s;
+    // a voice that comes later is taken for the texts after it.
     decide: function() {
       var s = window.speechSynthesis, found = VP_SPEECH.german();
       if (found || !s) {
@@ -86,8 +121,9 @@ var LibrarySpeech = {
       if (VP_SPEECH.listening) return;
       VP_SPEECH.listening = true;
       var settle = function(last) {
-        if (VP_SPEECH.voice !== undefined || (!VP_SPEECH.german() && !last)) return;
-        VP_SPEECH.voice = VP_SPEECH.german();
+        var now = VP_SPEECH.german();
+        if (VP_SPEECH.voice || (!now && !last)) return;
+        VP_SPEECH.voice = now;
         VP_SPEECH.waiting.splice(0).forEach(function(t) { VP_SPEECH.speak(t[0], t[1]); });
       };
       s.addEventListener('voiceschanged', function() { settle(false); });
