@@ -1556,8 +1556,9 @@ def run_history(r):
     for _ in range(11):
         tab.key("Tab")
         stops.append(tab.evaluate(PANEL_FOCUSED))
-    want = [ACCESS_SWITCHES[0], ACCESS_SWITCHES[1], "Verlauf aufzeichnen", "Bericht öffnen", "Bericht für Anna", "Übungsblatt für Anna", "Bericht für Ben",
-            "Übungsblatt für Ben", "Verlauf herunterladen", "Verlauf laden…", "Kind löschen…"]
+    want = [ACCESS_SWITCHES[0], ACCESS_SWITCHES[1], "Verlauf aufzeichnen", "Bericht öffnen", "Bericht für Anna",
+            "Übungsblatt für Anna", "Bericht für Ben", "Übungsblatt für Ben", "Verlauf herunterladen", "Verlauf laden…",
+            "Kind löschen…"]
     ringed = all(style not in ("none", "") and width >= 2 for _, style, width in stops)
     c.expect([name for name, _, _ in stops] == want and ringed,
              "Tab reaches the panel's switches and the history's controls by name, each with a focus ring (%r)"

@@ -49,7 +49,8 @@ class Session:
         value = KEYS.get(key, key)
         strokes = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
         if shift:
-            strokes = [{"type": "keyDown", "value": KEYS["Shift"]}] + strokes + [{"type": "keyUp", "value": KEYS["Shift"]}]
+            shifted = [{"type": "keyDown", "value": KEYS["Shift"]}, {"type": "keyUp", "value": KEYS["Shift"]}]
+            strokes = shifted[:1] + strokes + shifted[1:]
         self.command("PerformActions", {"actions": [{"type": "key", "id": "keyboard", "actions": strokes}]})
 
     def click_at(self, x, y, right=False):
