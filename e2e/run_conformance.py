@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The backend conformance cases (tests/conformance/cases.txt) in the desktop
 window: the conformance program built on the SDL backend runs under Xvfb
-(German keymap, SDL's disk audio driver) and this script is its driver.  It
-gives each case's input with xdotool when the program says it waits, and
-checks what the window showed and what it sounded.
+(German keymap, SDL's disk audio driver, a stand-in speech service) and this
+script is its driver.  It gives each case's input with xdotool when the
+program says it waits, and checks what the window showed, what it sounded
+and what it handed the speech service.
 
     run_conformance.py --build BUILD_DIR
 
@@ -13,6 +14,7 @@ Screenshots go into BUILD_DIR/e2e/conformance/.  Exits non-zero on failure.
 import argparse
 import os
 import shutil
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -59,8 +61,25 @@ class Run:
         self.checks = vpe2e.Checks()
         self.x = None
         self.game = None
+        self.speech = None
+        self.speech_log = os.path.join(self.work, "speech.log")
+        self.speech_socket = os.path.join(self.work, "speechd.sock")
+
+    def start_speech_service(self):
+        self.speech = subprocess.Popen([sys.executable, os.path.join(HERE, "speechd_standin.py"), self.speech_socket,
+                                        self.speech_log])
+        vpe2e.poll_until(lambda: os.path.exists(self.speech_socket), "the stand-in speech service", 10, 0.05)
+
+    def speech_events(self):
+        try:
+            with open(self.speech_log, encoding="utf-8") as f:
+                return f.read().splitlines()
+        except OSError:
+            return []
 
     def finish(self):
+        if self.speech:
+            vpe2e.end_process(self.speech)
         if self.game:
             self.game.kill()
         if self.x:
@@ -118,7 +137,9 @@ def run(r):
     table = cases()
     binary = os.path.join(r.build, "tests", "vp_conformance_sdl")
     r.x = vpe2e.XServer(r.work)
-    r.game = vpe2e.Game(r.x, binary, r.folder, r.audio, r.shots, None, [binary, CASES, r.folder])
+    r.start_speech_service()
+    r.game = vpe2e.Game(r.x, binary, r.folder, r.audio, r.shots, None, [binary, CASES, r.folder],
+                        {"SPEECHD_ADDRESS": "unix_socket:" + r.speech_socket})
     g = r.game
     g.wait_window()
     sounds = []
@@ -137,6 +158,12 @@ def run(r):
             c.expect(line.startswith("ok "), "the desktop window: " + line)
     c.equal(g.exit_code(), 0, "the program's exit code")
     for case in table:
+        if case[0] == "say":
+            text = " ".join(case[1:])
+            g.wait(lambda: "speak " + text in r.speech_events(), "the speech service to get the text", timeout=10)
+            events = r.speech_events()
+            c.expect("language de" in events and events.index("language de") < events.index("speak " + text),
+                     "the speech service is set to German, then gets the text (%r)" % events)
         if case[0] == "file":
             path = os.path.join(r.folder, case[1])
             size = os.path.getsize(path) if os.path.exists(path) else -1

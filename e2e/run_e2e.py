@@ -17,6 +17,11 @@ quiet         the sound device closed after a silence (its thread gone) and a
 startup       a data folder that cannot be made (a file in its place, an
               unwritable folder, no HOME) and a file that may not be read:
               the German error screen, its reason on stderr, exit code 1
+speech        --keyboard --speak with a stand-in speech service on a private
+              socket: Tab and Shift+Tab move the drawn pointer, Space
+              presses, the texts reach the service in order, in German,
+              each new one cancelling the stale; with no service: one German
+              line, and the game plays
 
 Screenshots (PNG) go into BUILD_DIR/e2e/<run>/.  Exits non-zero on failure.
 """
@@ -652,10 +657,86 @@ def run_quiet(r):
     c.equal(code, 0, "exit code after SIGTERM")
 
 
+# ---------------------------------------------------------------- speech
+
+# The pointer's arrow: its tip black, white inside one row down (the
+# pointer the game draws over the picture).
+def arrow_tip_at(g, x, y):
+    return g.pixel(x, y) == 0 and g.pixel(x + 1, y + 3) == 15 and g.pixel(x + 2, y + 3) == 15
+
+
+def run_speech(r):
+    c = r.checks
+    r.copy_defaults()
+    here = os.path.dirname(os.path.abspath(__file__))
+    socket_path = os.path.join(r.work, "speechd.sock")
+    log = os.path.join(r.work, "speech.log")
+    service = subprocess.Popen([sys.executable, os.path.join(here, "speechd_standin.py"), socket_path, log])
+    try:
+        vpe2e.poll_until(lambda: os.path.exists(socket_path), "the stand-in speech service", 10, 0.05)
+        g = r.start([r.binary, "--keyboard", "--speak"], {"SPEECHD_ADDRESS": "unix_socket:" + socket_path})
+
+        def events():
+            with open(log, encoding="utf-8") as f:
+                return f.read().splitlines()
+
+        def said(text):
+            g.wait(lambda: "speak " + text in events(), "the service to get %r" % text)
+
+        said("VIREZI-PLOXTER, der spannende Rechenwettkampf für zwei Personen. Weiter mit Taste.")
+        g.keys("space")
+        said("Bitte die Anzahl der Spieler markieren! Gewählt: 2 Spieler.")
+        g.keys("Tab")
+        said("1 Spieler")
+        g.keys("Tab")
+        said("2 Spieler")
+        count_two = hit("count.two")
+        g.wait(lambda: arrow_tip_at(g, *count_two), "the pointer on \" 2 \"")
+        g.shot("pointer-on-two")
+        g.keys("shift+Tab")
+        said("1 Spieler")
+        g.wait(lambda: arrow_tip_at(g, *hit("count.one")), "the pointer back on \" 1 \"")
+        g.keys("Escape")
+        said("PLOXTER wirklich beenden?")
+        g.wait(lambda: confirmation_shown(g.pixel), "the question")
+        g.keys("Tab")
+        said("Ja")
+        g.wait(lambda: arrow_tip_at(g, *hit("confirm.yes")), "the pointer on \" JA \"")
+        g.shot("pointer-on-yes")
+        g.keys("space")
+        said("Bis zum nächsten Spiel!")
+        c.equal(g.exit_code(), 0, "the game ends after the yes")
+        want = ["VIREZI-PLOXTER, der spannende Rechenwettkampf für zwei Personen. Weiter mit Taste.",
+                "Bitte die Anzahl der Spieler markieren! Gewählt: 2 Spieler.", "1 Spieler", "2 Spieler", "1 Spieler",
+                "PLOXTER wirklich beenden?", "Ja", "Bis zum nächsten Spiel!"]
+        e = events()
+        c.equal([x[6:] for x in e if x.startswith("speak ")], want, "the texts reach the speech service in order")
+        c.equal(e[:2], ["language de", "voices"], "the service is set to German and asked for its voices first")
+        # Each of them makes what was being said stale.
+        c.equal(e[2:], sum((["cancel", "speak " + t] for t in want), []), "each new text cancels the one before")
+        c.equal(r.file("PLOXTER.MAX"), open(os.path.join(r.data, "PLOXTER.MAX"), "rb").read(), "no file changed")
+    finally:
+        vpe2e.end_process(service)
+    r.game.kill()
+
+    # No service: said once, and the game plays on, silent.
+    g = r.start([r.binary, "--speak"], {"SPEECHD_ADDRESS": "unix_socket:" + os.path.join(r.work, "none.sock")})
+    g.keys("space")
+    g.wait(lambda: g.pixel(*plate("count.two")) == 14, "the player-count dialog")
+    g.keys("Escape")
+    g.wait(lambda: confirmation_shown(g.pixel), "the question")
+    g.click(*hit("confirm.yes"))
+    c.equal(g.exit_code(), 0, "the game played without the speech service")
+    with open(os.path.join(r.shots, "game-output.txt"), encoding="utf-8", errors="replace") as f:
+        lines = [line for line in f.read().splitlines() if "VIREZI-PLOXTER:" in line]
+    c.equal(lines, ["VIREZI-PLOXTER: Vorlesen geht nicht: kein Sprachdienst (speech-dispatcher) erreichbar. "
+                    "Das Spiel läuft ohne Sprache weiter."], "one German line says why it is silent")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["game", "missing-file", "launcher", "startup", "quiet"])
+    p.add_argument("run", choices=["game", "missing-file", "launcher", "startup", "quiet", "speech"])
     p.add_argument("--build", required=True)
     p.add_argument("--source", default=os.path.dirname(here))
     p.add_argument("--prefix", help="launcher: an installation to check instead of a fresh one")
@@ -664,7 +745,7 @@ def main():
     r = Run(args.run, args)
     r.prefix = args.prefix
     body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher,
-            "startup": run_startup, "quiet": run_quiet}[args.run]
+            "startup": run_startup, "quiet": run_quiet, "speech": run_speech}[args.run]
     return vpe2e.run_body(args.run, r, body)
 
 

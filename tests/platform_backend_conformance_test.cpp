@@ -89,6 +89,9 @@ TEST(BackendConformance, TheHeadlessMachineDoesWhatEveryBackendMust) {
     for (const platform::SoundSegment& s : hl::sounds())
         toneHeard = toneHeard || (s.tone && s.frequency == 440 && s.durationMicros == 500000);
     EXPECT_TRUE(toneHeard) << "the sound case's 440 Hz for half a second";
+    std::vector<std::string> said;
+    for (const hl::Said& s : hl::said()) said.push_back(s.text);
+    EXPECT_EQ(said, std::vector<std::string>{"Grüß dich, Anna, 7 mal 8 gleich wie viel?"}) << "the say case's text";
     EXPECT_TRUE(hl::scriptEmpty()) << "every input the cases wait for was taken";
 }
 

@@ -1940,7 +1940,7 @@ def run_conformance(r):
     cases = [line.split("#", 1)[0].split() for line in open(CASES, encoding="utf-8")]
     cases = [case for case in cases if case]
     server = r.serve(os.path.join(r.web, "tests"))
-    b = r.open_browser()
+    b = r.open_browser(init_script=SYNTHESIS)
     tab = b.tab
     tab.navigate(server.origin + "/conformance.html?vp_conformance")
     page = Page(r, tab)
@@ -1986,6 +1986,8 @@ def run_conformance(r):
         if case[0] == "file":
             c.expect(tab.evaluate(STORED.replace("NAME", repr(case[1])), await_promise=True) == 13 + 256,
                      "%s is kept in the browser's storage" % case[1])
+        if case[0] == "say":
+            c.equal(tab.evaluate("vpHanded()"), [" ".join(case[1:])], "the speech synthesis got the text to say")
 
 
 def main():

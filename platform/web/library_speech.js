@@ -25,10 +25,6 @@ var LibrarySpeech = {
       VP.push([VP.MODES, (keyboard ? 1 : 0) | (speech ? 2 : 0), 0, 0]);
     },
 
-    say: function(text, instead) {
-      if (VP_SPEECH.keyboard) VP_SPEECH.write(text, instead);
-      if (VP_SPEECH.speech) VP_SPEECH.speak(text, instead);
-    },
 
     // A line of its own for each text, so that the same text again is
     // read again; what no longer fits goes.
@@ -135,8 +131,11 @@ var LibrarySpeech = {
     return (VP_SPEECH.keyboard ? 1 : 0) | (VP_SPEECH.speech ? 2 : 0);
   },
 
-  vp_say: function(text, instead) {
-    VP_SPEECH.say(UTF8ToString(text), !!instead);
+  // With the modes the program has: the page's switches, as it took them.
+  vp_say: function(text, instead, modes) {
+    text = UTF8ToString(text);
+    if (modes & 1) VP_SPEECH.write(text, !!instead);
+    if (modes & 2) VP_SPEECH.speak(text, !!instead);
   },
 };
 

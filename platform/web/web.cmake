@@ -67,18 +67,22 @@ set(VP_STORAGE_IMPORTS vp_persist_file,vp_forget_file,vp_growing_append,vp_growi
 # smaller (docs/speed.md).
 set(VP_ASYNCIFY_NEVER_WAIT "operator new*" "std::__2::locale*" "std::__2::money_*" "std::__2::__money_*"
     "std::__2::time_get*" "std::__2::num_put*" "std::__2::__num_put*" "std::__2::num_get*" "std::__2::__num_get*"
-    printf_core fmt_fp vsscanf __floatscan vsnprintf
-    "platform::say*" "platform::Places::*" "platform::takenByKeyboardMode*" "platform::core::push*"
-    "platform::setAccessModes*")
+    printf_core fmt_fp vsscanf __floatscan vsnprintf "platform::core::push*")
+# The game's own, named only for the game (a name a program lacks is
+# warned of).
+set(VP_GAME_NEVER_WAITS ${VP_ASYNCIFY_NEVER_WAIT} "platform::say*" "platform::Places::*"
+    "platform::takenByKeyboardMode*" "platform::setAccessModes*")
 list(JOIN VP_ASYNCIFY_NEVER_WAIT "," VP_ASYNCIFY_NEVER_WAIT)
-set(VP_ASYNCIFY -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,${VP_STORAGE_IMPORTS}]"
-    "-sASYNCIFY_REMOVE=[${VP_ASYNCIFY_NEVER_WAIT}]")
+list(JOIN VP_GAME_NEVER_WAITS "," VP_GAME_NEVER_WAITS)
+set(VP_ASYNCIFY_BASE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,${VP_STORAGE_IMPORTS}]")
+set(VP_ASYNCIFY ${VP_ASYNCIFY_BASE} "-sASYNCIFY_REMOVE=[${VP_ASYNCIFY_NEVER_WAIT}]")
+set(VP_GAME_ASYNCIFY ${VP_ASYNCIFY_BASE} "-sASYNCIFY_REMOVE=[${VP_GAME_NEVER_WAITS}]")
 add_executable(ploxter program/main_web.cpp)
 target_link_libraries(ploxter PRIVATE vp_game vp_web)
 set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
 target_link_options(ploxter PRIVATE
-  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_ASYNCIFY} "SHELL:--js-library ${VP_TABLES_LIBRARY}" ${VP_WEB_LIBRARY_OPTIONS}
+  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_GAME_ASYNCIFY} "SHELL:--js-library ${VP_TABLES_LIBRARY}" ${VP_WEB_LIBRARY_OPTIONS}
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.SET@/defaults/PLOXTER.SET"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.MAX@/defaults/PLOXTER.MAX"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/ploxter.fnt@/defaults/ploxter.fnt")

@@ -34,7 +34,7 @@ int vp_open_storage();  // async: 1 if the folder is kept by the browser
 void vp_key_taken(const char* bytes, int length);
 void vp_say_aside(const char* text);  // a line in the page's notice, not on the picture
 int vp_access_modes();                // the page's switches: 1 keyboard mode, 2 speech
-void vp_say(const char* text, int instead);
+void vp_say(const char* text, int instead, int modes);  // modes as vp_access_modes
 void vp_places(int count, int index);
 void vp_finished(int exitCode);
 }
@@ -124,7 +124,10 @@ public:
 
     void sayAside(const Utf8& message) override { vp_say_aside(message.c_str()); }
 
-    void say(const std::string& text, bool instead) override { vp_say(text.c_str(), instead ? 1 : 0); }
+    void say(const std::string& text, bool instead) override {
+        const AccessModes m = accessModes();
+        vp_say(text.c_str(), instead ? 1 : 0, (m.keyboard ? 1 : 0) | (m.speech ? 2 : 0));
+    }
     bool tabLeavesPicture() override { return true; }
     void placesChanged(int count, int index) override { vp_places(count, index); }
 

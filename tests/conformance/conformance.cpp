@@ -107,6 +107,17 @@ std::string clockCase(const Case& c) {
     return "";
 }
 
+// Said with speech on; a backend that speaks on a thread of its own has
+// a second to hand it over, in which the program goes on.
+void sayCase(const Case& c) {
+    std::string text;
+    for (const std::string& w : c.words) text += (text.empty() ? "" : " ") + w;
+    platform::setAccessModes({.keyboard = false, .speech = true});
+    platform::say(text);
+    platform::pause(1);
+    platform::setAccessModes({});
+}
+
 }  // namespace
 
 std::vector<Case> parseCases(const std::string& text) {
@@ -154,6 +165,8 @@ int run(const std::vector<Case>& cases, const std::function<void(const std::stri
             why = fileCase(c);
         } else if (c.kind == "clock") {
             why = clockCase(c);
+        } else if (c.kind == "say") {
+            sayCase(c);
         } else {
             why = "no such case";
         }
