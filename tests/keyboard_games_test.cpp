@@ -4,11 +4,17 @@
 // off, Tab and Space as keys the game has no use for.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "history/history.h"
+#include "program/options.h"
 #include "program/program.h"
 #include "screens/dialogs/player_dialogs.h"
 #include "screens/game/calculation_field.h"
@@ -361,6 +367,35 @@ TEST(KeyboardModeOff, TabAndSpaceOnEveryScreenAreKeysTheGameHasNoUseFor) {
     EXPECT_EQ(tab.settings, insert.settings);
     EXPECT_EQ(tab.players, insert.players);
     EXPECT_EQ(tab.players, " 1 \r\n 1 \r\n 2 \r\nLea\r\nTom\r\n") << "the game went its way";
+}
+
+// ------------------------------------------------------ the options
+
+TEST(KeyboardOptions, ForTheGameAloneAndSaidInItsHelp) {
+    ProgramOptions o;
+    std::string error;
+    const char* play[] = {"virezi-ploxter", "--speak", "--keyboard"};
+    ASSERT_TRUE(parseOptions(3, const_cast<char**>(play), o, error)) << error;
+    EXPECT_TRUE(o.keyboard && o.speak && o.command == ProgramOptions::Command::Play);
+    for (const char* option : {"--keyboard", "--speak"})
+        EXPECT_NE(helpText().find(option), std::string::npos) << option;
+
+    // With a command on the history: a German message, exit code 2, and
+    // nothing done (no data folder made).
+    ScratchDir dir;
+    const std::string program = std::string(VP_BINARY_DIR) + "/virezi-ploxter --data-folder data ";
+    for (const char* command : {"--report", "--sheet Mia", "--import a.csv", "--forget Mia --yes", "--history off"})
+        for (const char* option : {"--keyboard", "--speak"}) {
+            const std::string line = program + command + " " + option + " 2>&1 >/dev/null </dev/null";
+            FILE* p = ::popen(line.c_str(), "r");
+            ASSERT_NE(p, nullptr);
+            std::string said;
+            for (int ch; (ch = std::fgetc(p)) != EOF;) said += static_cast<char>(ch);
+            const int status = ::pclose(p);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << line;
+            EXPECT_NE(said.find(std::string(option) + " gilt nur für das Spiel"), std::string::npos) << said;
+            EXPECT_FALSE(std::filesystem::exists(dir.path() / "data")) << line;
+        }
 }
 
 }  // namespace
