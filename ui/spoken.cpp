@@ -158,9 +158,9 @@ const char* const kHelpInputBoxes =
 const char* const kAboutBox = "VIREZI-PLOXTER Version 3.0. Freie Software unter GNU GPL, Version 3 oder neuer.";
 
 std::string setupField(int k) {
-    static const char* const kFields[] = {"Aufgaben Spieler 1", "Melodien-Anzahl", "Melodien",  "Korrektur",
-                                          "Statistik",          "Aufgaben Spieler 2", "Hintergrund", "Rechenart",
-                                          "Schrift"};
+    static const char* const kFields[] = {"Aufgaben Spieler 1", "Melodien-Anzahl", "Melodien",
+                                          "Korrektur",          "Statistik",       "Aufgaben Spieler 2",
+                                          "Hintergrund",        "Rechenart",       "Schrift"};
     return k >= 1 && k <= 9 ? kFields[k - 1] : "";
 }
 
@@ -210,8 +210,8 @@ std::string correctionPlayer(const Text& n, bool allRight) {
 }
 
 std::string correctionLine(int typedA, int typedB, int typedResult, int rightA, int rightB, int rightResult, char op) {
-    return join({"Eingabe: ", equation(number(typedA), op, number(typedB), number(typedResult)), ". Richtig: ",
-                 equation(number(rightA), op, number(rightB), number(rightResult)), "."});
+    return join({"Eingabe: ", equation(number(typedA), op, number(typedB), number(typedResult)),
+                 ". Richtig: ", equation(number(rightA), op, number(rightB), number(rightResult)), "."});
 }
 
 const char* const kSuperGrade = "Super, Note 1!";

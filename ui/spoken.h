@@ -48,8 +48,7 @@ std::string removed(char c);
 // its end, or the last one taken away.  Made before the pass, told after.
 class EditEcho {
 public:
-    explicit EditEcho(const Text& before)
-        : size_(before.size()), last_(before.empty() ? '\0' : before.back()) {}
+    explicit EditEcho(const Text& before) : size_(before.size()), last_(before.empty() ? '\0' : before.back()) {}
     void sayChange(const Text& after) const;
 
 private:

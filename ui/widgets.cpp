@@ -99,7 +99,9 @@ void waitForKeyOrClick() {
     }
 }
 
-platform::Place placeOf(const Rect& r, std::string_view spoken) { return {r.x1, r.y1, r.x2, r.y2, std::string(spoken)}; }
+platform::Place placeOf(const Rect& r, std::string_view spoken) {
+    return {r.x1, r.y1, r.x2, r.y2, std::string(spoken)};
+}
 
 PopupArea::PopupArea(int x1, int y1, int x2, int y2) : x_(x1), y_(y1), block_(saveBlock(x1, y1, x2, y2)) {}
 

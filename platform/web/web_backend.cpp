@@ -32,8 +32,8 @@ void vp_present(const std::uint32_t* rgba);
 void vp_play_sound(double frequency, double startMicros, double delayMicros, double durationMicros, int tone);
 int vp_open_storage();  // async: 1 if the folder is kept by the browser
 void vp_key_taken(const char* bytes, int length);
-void vp_say_aside(const char* text);  // a line in the page's notice, not on the picture
-int vp_access_modes();                // the page's switches: 1 keyboard mode, 2 speech
+void vp_say_aside(const char* text);                    // a line in the page's notice, not on the picture
+int vp_access_modes();                                  // the page's switches: 1 keyboard mode, 2 speech
 void vp_say(const char* text, int instead, int modes);  // modes as vp_access_modes
 void vp_places(int count, int index);
 void vp_finished(int exitCode);
@@ -62,8 +62,7 @@ constexpr double kLongestBusyMillis = 100;
 // got, empty if none.
 Text pressKey(int named, int codePoint, bool shift) {
     const auto table = keys::named();
-    if (named > 0 && named <= static_cast<int>(table.size()))
-        return core::pushNamedKey(table[named - 1].name, shift);
+    if (named > 0 && named <= static_cast<int>(table.size())) return core::pushNamedKey(table[named - 1].name, shift);
     if (named != 0) return {};
     return core::pushCharacter(static_cast<char32_t>(codePoint));
 }
