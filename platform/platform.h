@@ -214,8 +214,9 @@ public:
     Places(const Places&) = delete;
     Places& operator=(const Places&) = delete;
     // The same places as the screen now shows them (a choice changed what
-    // is said); the pointer stays on the place it is on.
-    void update(std::vector<Place> places);
+    // is said); the pointer stays on the place it is on.  The places are
+    // the machine's: this object only stands for them.
+    void update(std::vector<Place> places) const;
 
 private:
     size_t depth_;

@@ -80,7 +80,7 @@ Places::~Places() {
     publishPlaces();
 }
 
-void Places::update(std::vector<Place> places) {
+void Places::update(std::vector<Place> places) const {
     auto& s = state();
     if (s.placeSets.size() <= depth_) return;
     auto& set = s.placeSets[depth_];
