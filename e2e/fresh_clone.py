@@ -199,6 +199,8 @@ def report_path(run, switches, name):
 # a new switch is one line more.
 SWITCHES = [
     ([], window_title),
+    (["--keyboard"], window_title),
+    (["--speak"], window_title),
     (["--report"], report_path),
     (["--web"], page_title),
 ]
