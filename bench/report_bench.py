@@ -8,7 +8,11 @@ against yardsticks measured in the same run:
     games to the whole, against the file's growth (the file is read as it
     comes, and what the report keeps does not grow with the lines), and
     the peak against the file's size;
-  - the sheet (virezi-ploxter --sheet NAME) against the report.
+  - the sheet (virezi-ploxter --sheet NAME) against the report;
+  - the import of the same history (virezi-ploxter --import FILE) into an
+    empty one, and into one that holds it already, against the report; its
+    peak memory against the two files, and for a file that is no history
+    (zeros, one endless line) against the import of a file of one line.
 
     report_bench.py BUILD [--games N] [--keep FILE]
 
@@ -97,15 +101,23 @@ def csv_read(path):
     return time.perf_counter() - t, n
 
 
-def run(cmd, cwd):
+def run(cmd, cwd, want=0):
     """Seconds of wall time and the peak resident memory in bytes."""
     t = time.perf_counter()
-    p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL)
+    p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(p.pid, 0)
     seconds = time.perf_counter() - t
-    if status != 0:
+    if os.waitstatus_to_exitcode(status) != want:
         sys.exit("failed: %s (%d)" % (" ".join(cmd), status))
     return seconds, usage.ru_maxrss * 1024
+
+
+def import_into(exe, work, folder, source, empty, want=0):
+    """The import of `source` into `folder`, emptied first if asked."""
+    history = os.path.join(folder, "verlauf.csv")
+    if empty and os.path.exists(history):
+        os.remove(history)
+    return run([exe, "--data-folder", folder, "--import", source], work, want)
 
 
 def main():
@@ -139,6 +151,26 @@ def main():
         sheet = min(run([exe, "--data-folder", big, "--sheet", "Lea", os.path.join(work, "u.html")], work)[0]
                     for _ in range(3 * args.runs))
 
+        source = os.path.join(big, "verlauf.csv")
+        into = os.path.join(work, "into")
+        os.mkdir(into)
+        imported, imported_peak = min(import_into(exe, work, into, source, True) for _ in range(args.runs))
+        again, again_peak = min(import_into(exe, work, into, source, False) for _ in range(args.runs))
+        one = os.path.join(work, "one.csv")
+        with open(source, "rb") as f, open(one, "wb") as o:
+            o.write(f.readline() + f.readline())
+        _, one_peak = min(import_into(exe, work, into, one, True) for _ in range(args.runs))
+        junk_peak = 0
+        for name, byte in (("zeros.bin", b"\0"), ("line.txt", b"x")):
+            # Written a block at a time: a child's peak counts what its
+            # parent held when it was started.
+            junk = os.path.join(work, name)
+            with open(junk, "wb") as f:
+                for _ in range(size // (1 << 20) + 1):
+                    f.write(byte * (1 << 20))
+            junk_peak = max(junk_peak, min(import_into(exe, work, into, junk, True, want=2)[1]
+                                           for _ in range(args.runs)))
+
         print("history: %d games, %d lines, %.1f MB" % (args.games, lines, size / 1e6))
         print("| What | Yardstick | Goal | Measured |")
         print("|---|---|---|---|")
@@ -150,6 +182,15 @@ def main():
         print("| the report's peak memory | the file (%.1f MB) | at most the file and a fixed part | "
               "%.2f (peak %.1f MB) |" % (size / 1e6, report_peak / size, report_peak / 1e6))
         print("| the practice sheet | the report | <= 0.5 | %.2f (%.3f s) |" % (sheet / report, sheet))
+        print("| the import of the history into an empty one; into one that holds it already | the report | <= 2 | "
+              "%.2f (%.2f s); %.2f (%.2f s) |" % (imported / report, imported, again / report, again))
+        print("| the import's peak memory, into an empty history; into one that holds it | the two files (%.1f MB; "
+              "%.1f MB) | at most the two and a fixed part | %.2f (peak %.1f MB); %.2f (peak %.1f MB) |"
+              % (size / 1e6, 2 * size / 1e6, imported_peak / size, imported_peak / 1e6, again_peak / (2 * size),
+                 again_peak / 1e6))
+        print("| the import's peak memory for %.1f MB of zeros and one line of %.1f MB | the import of a file of one "
+              "line (peak %.1f MB) | the fixed part alone | %+.1f MB |"
+              % (size / 1e6, size / 1e6, one_peak / 1e6, (junk_peak - one_peak) / 1e6))
         if args.keep:
             os.replace(os.path.join(big, "verlauf.csv"), args.keep)
     finally:

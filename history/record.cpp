@@ -1,5 +1,6 @@
 #include "history/record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -77,6 +78,44 @@ void recordGame(GameState& g) {
     platform::appendToFileSoon(kHistoryFile, lines, headerLine(), kLateLinesPrefix);
     // Where the machine appends at once, what went wrong is known now.
     sayTrouble(g, false);
+}
+
+void takeInLateLines() {
+    const std::string header = headerLine();
+    for (const std::string& name : platform::filesStartingWith(kLateLinesPrefix)) {
+        std::string late;
+        Text why;
+        if (platform::readFile(name.c_str(), late, why) != platform::ReadResult::Ok) continue;
+        // As the game wrote it: the header, then whole lines of its games.
+        std::string_view lines(late);
+        if (lines.substr(0, header.size()) == header) lines.remove_prefix(header.size());
+        // A game's id is the start of its lines, and no other game's.
+        const std::string mark = "\n" + std::string(lines.substr(0, lines.find(';'))) + ";";
+        bool there = false;
+        why = platform::editGrowingFile(
+            kHistoryFile, platform::EditKind::Append,
+            [&](const platform::Pieces& current, const platform::Put& put) {
+                std::string seen;  // the end of the pieces before, for a mark across two
+                bool empty = true;
+                char last = '\n';
+                current([&](std::string_view piece) {
+                    if (piece.empty()) return;
+                    seen += piece;
+                    there = there || seen.find(mark) != std::string::npos;
+                    seen.erase(0, seen.size() - std::min(seen.size(), mark.size()));
+                    empty = false;
+                    last = piece.back();
+                });
+                if (there || lines.empty()) return Text();
+                put(empty ? std::string_view(header) : last != '\n' ? "\r\n" : "");
+                put(lines);
+                return Text();
+            },
+            3000);
+        if (!why.empty()) continue;
+        platform::removeFile(name.c_str());
+        if (!there && !lines.empty()) platform::sayAside("In den Verlauf nachgetragen: " + name + ".");
+    }
 }
 
 void sayTrouble(GameState& g, bool wait) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "history/history.h"
-#include "program/history_commands.h"
+#include "history/record.h"
 #include "state/files.h"
 
 namespace vp {
@@ -166,19 +166,7 @@ bool enterCommandFolder(const ProgramOptions& options, bool make, std::vector<st
 
 void tidyDataFolder() {
     platform::removeLeftoverTemporaries({kSettingsFile, kPlayersFile, history::kHistoryFile});
-    for (const std::string& name : platform::filesStartingWith(history::kLateLinesPrefix)) {
-        std::vector<ImportFile> late(1);
-        late[0].shownAs = name;
-        late[0].read = [name](const platform::Piece& piece, Text& why) {
-            return platform::readFile(name.c_str(), piece, why);
-        };
-        Utf8 said;
-        // A program still holding the history's lock: they wait for the
-        // next start.
-        if (importInto(late, said, 3000) != Imported::Done) continue;
-        platform::removeFile(name.c_str());
-        if (late[0].counts.added) platform::sayAside("In den Verlauf nachgetragen: " + importedText(late[0]));
-    }
+    history::takeInLateLines();
 }
 
 }  // namespace vp

@@ -19,75 +19,7 @@ std::string here() {
 
 std::string historyPath() { return here() + "/" + history::kHistoryFile; }
 
-std::string lines(long n) { return std::to_string(n) + (n == 1 ? " Zeile" : " Zeilen"); }
-
-// What an edit that was given up for a file says: never written.
-const Text kRefusedFile = "-";
-
-const char* const kNothingTaken = "\nNichts wurde \u00FCbernommen.";
-
 }  // namespace
-
-Imported importInto(std::vector<ImportFile>& files, Utf8& said, int lockWaitMillis) {
-    said.clear();
-    const Text why = platform::editGrowingFile(
-        history::kHistoryFile, platform::EditKind::Append,
-        [&](const platform::Pieces& current, const platform::Put& put) -> Text {
-            history::Merge merge;
-            merge.know(current);
-            for (ImportFile& f : files) {
-                Text readWhy;
-                platform::ReadResult read = platform::ReadResult::Ok;
-                const bool history =
-                    merge.add([&](const platform::Piece& piece) { read = f.read(piece, readWhy); }, f.counts, put);
-                if (read == platform::ReadResult::NotFound && readWhy.empty())
-                    said = "Datei nicht gefunden: " + f.shownAs;
-                else if (read == platform::ReadResult::NotFound)
-                    said = f.shownAs + " " + platform::utf8Text(readWhy) + ".";
-                else if (read == platform::ReadResult::Failed)
-                    said = f.shownAs + " l\u00E4sst sich nicht lesen: " + platform::utf8Text(readWhy);
-                else if (!history) said = f.shownAs + " ist kein Verlauf von VIREZI-PLOXTER.";
-                if (!said.empty()) return kRefusedFile;
-            }
-            return {};
-        },
-        lockWaitMillis);
-    if (why.empty()) return Imported::Done;
-    if (!said.empty()) {
-        said += kNothingTaken;
-        return Imported::Refused;
-    }
-    said = history::kHistoryFile + std::string(" nicht geschrieben: ") + platform::utf8Text(why) + kNothingTaken;
-    return Imported::NotWritten;
-}
-
-Utf8 importedText(const ImportFile& f) {
-    Utf8 text = f.shownAs + ": " + lines(f.counts.added) + " \u00FCbernommen, " + std::to_string(f.counts.known) +
-                " schon vorhanden";
-    if (f.counts.damaged) text += ", " + lines(f.counts.damaged) + " besch\u00E4digt und nicht \u00FCbernommen";
-    return text + ".";
-}
-
-Text removeChild(const std::string& name, history::ForgetCounts& done) {
-    Text why = platform::editGrowingFile(history::kHistoryFile, platform::EditKind::Replace,
-                                         [&](const platform::Pieces& current, const platform::Put& put) {
-                                             std::string all;
-                                             current([&](std::string_view piece) { all.append(piece); });
-                                             put(history::forgetInHistory(all, name, done));
-                                             return Text();
-                                         });
-    // A rewrite killed midway left a copy of the child's lines beside the
-    // history: it goes with them.
-    platform::removeLeftoverTemporaries({history::kHistoryFile});
-    return why;
-}
-
-Utf8 forgottenText(const std::string& name, const history::ForgetCounts& done) {
-    Utf8 text = name + ": " + lines(done.own) + " gel\u00F6scht";
-    if (done.opponent) text += ", als Gegner in " + lines(done.opponent) + " entfernt";
-    if (done.damaged) text += ", " + lines(done.damaged) + " besch\u00E4digt gel\u00F6scht";
-    return text + ".";
-}
 
 bool askedYes(const std::string& question, std::istream& in, std::ostream& err) {
     err << question << " [j/N] " << std::flush;
@@ -142,9 +74,10 @@ int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostrea
         return 2;
     }
     if (!yes) {
-        std::string question = "Aus dem Verlauf " + historyPath() + " löschen: " + lines(before.own) + " von " + name;
-        if (before.opponent) question += ", den Namen als Gegner in " + lines(before.opponent);
-        if (before.damaged) question += ", " + lines(before.damaged) + " beschädigt mit dem Namen";
+        std::string question =
+            "Aus dem Verlauf " + historyPath() + " löschen: " + lineCount(before.own) + " von " + name;
+        if (before.opponent) question += ", den Namen als Gegner in " + lineCount(before.opponent);
+        if (before.damaged) question += ", " + lineCount(before.damaged) + " beschädigt mit dem Namen";
         if (!askedYes(question + ".\nWirklich löschen?", in, err)) {
             err << "Nichts gelöscht.\n";
             return 1;

@@ -15,7 +15,7 @@
 #include "history/report.h"
 #include "history/sheet.h"
 #include "platform/web/browser_storage.h"
-#include "program/history_commands.h"
+#include "program/history_edits.h"
 #include "program/page_inputs.h"
 
 namespace {

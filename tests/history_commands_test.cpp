@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "history/history.h"
+#include "program/history_commands.h"
 #include "tests/support.h"
 
 namespace vp::test {
@@ -151,6 +152,72 @@ TEST_F(HistoryCommandLine, TheHistoryIsMadeTheOwnersAloneInAFolderThatKeepsItsMo
     ASSERT_EQ(::stat((dir.path() / "data/verlauf.csv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+}
+
+// Another device's file, hand-edited: a name that starts like a formula
+// comes in marked; a formula in Spiel or Datum, a tab or a CR first in a
+// name and a quote that never closes make damaged lines, left out and
+// counted.
+TEST(HistoryImport, HostileFieldsComeInMarkedOrNotAtAll) {
+    ScratchDir dir;
+    const std::string date = "2026-12-25T13:00:00+01:00", rest = ";5;N;-;1;1;0;;0;0,0;verloren\r\n";
+    const std::string game = "S-20261225-130000-0000abcd";
+    dir.write("tablet.csv", history::headerLine() +                                 //
+                                game + ";" + date + ";1;1;=1+1;-Ida" + rest +       // a name like a formula
+                                "=HYPERLINK(\"x\");" + date + ";1;2;Ida;" + rest +  // a formula for an id
+                                game + ";+2026-12-25T13:00:00Z;1;3;Ida;" + rest +   // and for a date
+                                game + ";" + date + ";1;4;\tIda;" + rest +          // a tab first
+                                game + ";" + date + ";2;1;\"\rIda\";" + rest +      // a CR first
+                                game + ";" + date + ";2;2;\"Mia;" + rest);          // never closed
+    std::ostringstream out, err;
+    EXPECT_EQ(importHistories({"tablet.csv"}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
+              "tablet.csv: 1 Zeile \u00FCbernommen, 0 schon vorhanden, 5 Zeilen besch\u00E4digt und nicht "
+              "\u00FCbernommen.");
+    EXPECT_EQ(dir.read(history::kHistoryFile), history::headerLine() + game + ";" + date + ";1;1;'=1+1;'-Ida" + rest);
+}
+
+// The resident memory, as the process itself counts it: now, and at its
+// peak since it was last set to now.
+long residentKilobytes(const char* which) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(which, 0) == 0) return std::stol(line.substr(std::string(which).size()));
+    return -1;
+}
+
+// Files that are no history, however long: said so, in German, read as
+// they come in a fixed part of memory (the reader's bound on a record and
+// its pieces), and 40 GB of nothing read without the disk.
+TEST(HistoryImport, WhatIsNoHistoryIsSaidAndReadInAFixedPartOfMemory) {
+    ScratchDir dir;
+    constexpr long long kLong = 64ll << 20;
+    auto filled = [&](const char* name, char byte) {
+        std::ofstream f(dir.path() / name, std::ios::binary);
+        const std::string block(1 << 20, byte);
+        for (long long at = 0; at < kLong; at += static_cast<long long>(block.size())) f << block;
+    };
+    filled("nullen.bin", '\0');
+    filled("zeile.txt", 'x');
+    std::ofstream(dir.path() / "leer.bin").close();
+    const bool forty = ::truncate((dir.path() / "leer.bin").c_str(), 40ll << 30) == 0;
+    std::vector<std::string> files = {"nullen.bin", "zeile.txt"};
+    if (forty) files.push_back("leer.bin");
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak back to now
+        const long before = residentKilobytes("VmRSS:");
+        std::ostringstream out, err;
+        EXPECT_EQ(importHistories({file}, out, err), 2);
+        const long peak = residentKilobytes("VmHWM:");
+        EXPECT_EQ(err.str(), "virezi-ploxter: " + file +
+                                 " ist kein Verlauf von VIREZI-PLOXTER.\nNichts wurde "
+                                 "\u00FCbernommen.\n");
+        ASSERT_GT(before, 0);
+        EXPECT_LT(peak - before, 4 * 1024) << "kilobytes more than before, for a file of " << kLong / 1024 << " KB";
+        EXPECT_FALSE(fs::exists(dir.path() / history::kHistoryFile));
+    }
+    if (!forty) GTEST_SKIP() << "no sparse file of 40 GB here";
 }
 
 }  // namespace

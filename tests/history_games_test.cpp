@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "history/history.h"
+#include "program/data_folder.h"
 #include "program/history_commands.h"
 #include "program/program.h"
 #include "state/files.h"
@@ -486,10 +487,13 @@ TEST_F(HistoryGames, LinesStillLockedOutAtTheEndGoIntoAFileOfTheirOwnThatTheNext
     EXPECT_EQ(name.size(), std::string("verlauf-nachtrag-20261225-120000-12345678.csv").size()) << name;
     EXPECT_EQ(dir.read(name), kHeader + dir.read(name).substr(kHeader.size()));
     EXPECT_EQ(gamesIn(dir.read(name)), (std::vector<std::string>{"S-20261225-120001-3fa9c2d1"}));
+    EXPECT_EQ(std::filesystem::status(late[0]).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_EQ(hl::asides().size(), 2u);
     EXPECT_EQ(hl::asides()[1], "verlauf.csv war gesperrt; was hinein sollte, steht in " + name +
                                    " und kommt beim n\u00E4chsten Start dazu.");
 
+    const std::string lateLines = dir.read(name);
     hl::Config anHourLater;
     anHourLater.wallClockStartUtc += 3600;
     hl::start(anHourLater);
@@ -500,8 +504,15 @@ TEST_F(HistoryGames, LinesStillLockedOutAtTheEndGoIntoAFileOfTheirOwnThatTheNext
     EXPECT_FALSE(std::filesystem::exists(late[0]));
     EXPECT_EQ(gamesIn(history()),
               (std::vector<std::string>{"S-20261225-120001-3fa9c2d1", "S-20261225-130001-3fa9c2d1"}));
-    EXPECT_EQ(hl::asides(), (std::vector<std::string>{"In den Verlauf nachgetragen: " + name +
-                                                      ": 4 Zeilen \u00FCbernommen, 0 schon vorhanden."}));
+    EXPECT_EQ(hl::asides(), (std::vector<std::string>{"In den Verlauf nachgetragen: " + name + "."}));
+
+    // Taken in once already, and then the file was not removed (a kill in
+    // between): removed alone.
+    const std::string now = history();
+    dir.write(name, lateLines);
+    tidyDataFolder();
+    EXPECT_EQ(history(), now);
+    EXPECT_FALSE(std::filesystem::exists(late[0]));
 }
 
 // The temporaries of the history beside it.

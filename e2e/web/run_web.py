@@ -38,6 +38,10 @@ history     what each child has learned, on the page: a game's lines in the
             once; two tabs merging at once keep both; deleting a child;
             switched off, a game writes nothing; a history the browser
             refuses is said in the page's notice line
+locked      another tab that keeps the history's storage busy: a game's lines
+            wait 3 s, the wait is said once, they go in with the next
+            game's; kept busy to the end, they go into a file of their own
+            that the next start takes in
 conformance the backend conformance cases (tests/conformance/cases.txt) on
             the web backend, with this run as their driver
 
@@ -1044,6 +1048,42 @@ def step_report(e):
         url, shown["svg"])
 
 
+def step_panel_edits(e):
+    """The parents' panel gathers another device's history and deletes a
+    child with the desktop's C++, run in the report worker on this page's
+    storage."""
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    stored = STORED_HISTORY
+    said = "document.getElementById('history-said').textContent"
+    before = bytes(e.s.evaluate_async(stored))
+    if not before.startswith(HISTORY_HEADER):
+        raise Failure("no history of the short game to add to (%r)" % before[:80])
+    e.s.evaluate_async("Module.vpPage.history().then(function(h) { return h.merge('tablet.csv', "
+                       "new TextEncoder().encode(%s)); }).then(function() { return true; })"
+                       % json.dumps((OTHER_DEVICE + b"junk;without;enough;fields\r\n").decode()))
+    want = "tablet.csv: 3 Zeilen übernommen, 0 schon vorhanden, 1 Zeile beschädigt und nicht übernommen."
+    if e.s.evaluate(said) != want:
+        raise Failure("the import says %r" % e.s.evaluate(said))
+    merged = bytes(e.s.evaluate_async(stored))
+    if merged != before + OTHER_DEVICE[len(HISTORY_HEADER):]:
+        raise Failure("the import left %d bytes, not the %d of the game's and the tablet's lines" % (
+            len(merged), len(before) + len(OTHER_DEVICE) - len(HISTORY_HEADER)))
+    e.s.evaluate("(document.getElementById('forget-open').click(), true)")
+    e.s.wait(lambda: not e.s.evaluate("document.getElementById('forget').hidden"), "the question which child")
+    e.s.evaluate("(function(){var s=document.getElementById('forget-name'); s.value='Zoë';"
+                 "document.getElementById('history-said').textContent=''; "
+                 "document.getElementById('forget-yes').click(); return true;})()")
+    e.s.wait(lambda: e.s.evaluate(said), "the deletion's message")
+    if not e.s.evaluate(said).startswith("Zoë: 1 Zeile gelöscht, als Gegner in 1 Zeile entfernt."):
+        raise Failure("the deletion says %r" % e.s.evaluate(said))
+    left = merged.replace(OTHER_DEVICE.split(b"\r\n")[1] + b"\r\n", b"").replace(";Max;Zoë;".encode(), b";Max;;")
+    if bytes(e.s.evaluate_async(stored)) != left:
+        raise Failure("the deletion left other bytes than the history without Zoë")
+    e.s.evaluate("(document.getElementById('parents-close').click(), true)")
+    return "another device's history gathered (3 lines, 1 damaged) and a child deleted, by the C++ in the worker"
+
+
 def step_update(e):
     e.s.navigate(e.site.origin + "/")
     e.started()
@@ -1109,6 +1149,8 @@ ENGINE_STEPS = [
     ("save survives a reload", step_reload, {}),
     ("two tabs appending", step_two_tabs, {}),
     ("the report in a new tab", step_report, {"chromium": "run by web.history, through the DevTools protocol"}),
+    ("the panel's import and deletion", step_panel_edits,
+     {"chromium": "run by web.history, through the DevTools protocol"}),
     ("a new build on the host", step_update, {
         "chromium": "run by web.update in a fresh browser; late in this table's longer session Chromium under "
                     "DevTools sometimes never brings in the waiting worker the page asked for (not explained yet)"}),
@@ -1608,6 +1650,16 @@ def run_history(r):
     same_bytes(c, merged, stored + OTHER_DEVICE[len(HISTORY_HEADER):], "its good lines are added after the game's")
     tab.wait(lambda: button_at(tab, "Bericht für Zoë"), "the panel's buttons for Zoë")
 
+    # What is no history at all, however long: said, and nothing taken.
+    for name, fill in (("nullen.bin", "new Uint8Array(8 << 20)"),
+                       ("zeile.txt", "new TextEncoder().encode('x'.repeat(8 << 20))")):
+        tab.evaluate("document.getElementById('history-said').textContent = ''")
+        tab.evaluate("Module.vpPage.history().then(function(h) { return h.merge('%s', %s); }), true" % (name, fill))
+        tab.wait(lambda: tab.evaluate(said), "the message on " + name)
+        c.equal(tab.evaluate(said), name + " ist kein Verlauf von VIREZI-PLOXTER. Nichts wurde übernommen.",
+                "a file that is no history is said to be none")
+    same_bytes(c, bytes(tab.evaluate(STORED_HISTORY, await_promise=True)), merged, "and nothing of it is taken")
+
     # Two tabs merging at once: both kept.
     second = b.new_tab()
     prepare_tab(second, size=False)
@@ -1719,6 +1771,98 @@ def site_under_bericht(r):
     check_opened(r, b, tab, button_at(tab, "Bericht öffnen"), base + "bericht/", ["Anna", "Ben", "Bericht"],
                  "report under /bericht/")
     print("ok    the site under /schule/bericht/spiel/ plays after a reload and opens its report", flush=True)
+
+
+# ------------------------------------------------------------------ locked
+
+# Keeps the history's store busy with one transaction that never runs out
+# of requests, until window.vpRelease: no other tab's append can finish.
+HOLD_RECORDS = ("(function(){window.vpRelease=false;window.vpHeld='opening';"
+                "var rq=indexedDB.open('ploxter-growing');rq.onsuccess=function(){"
+                "var tx=rq.result.transaction('records','readwrite'),st=tx.objectStore('records');"
+                "(function again(){if(!window.vpRelease)st.count().onsuccess=again;})();"
+                "tx.oncomplete=function(){rq.result.close();window.vpHeld='let go';};window.vpHeld='held';};"
+                "return true;})()")
+NOTICE_SHOWN = "document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent"
+
+
+def run_locked(r):
+    c = r.checks
+    server, b, tab, page = open_site(r)
+    # The other tab is any page of the site's origin; the game's tab stays
+    # in front, where it draws.
+    other = b.new_tab()
+    prepare_tab(other, size=False)
+    other.navigate(server.origin + "/manifest.webmanifest")
+    tab.send("Page.bringToFront")
+
+    def hold(on):
+        other.evaluate(HOLD_RECORDS if on else "window.vpRelease = true")
+        other.wait(lambda: other.evaluate("window.vpHeld") == ("held" if on else "let go"),
+                   "the other tab " + ("holding" if on else "letting go of") + " the storage")
+
+    def rows():
+        stored = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
+        return [line.split(b";")[0] for line in stored.split(b"\r\n")[1:] if line]
+
+    def next_game():
+        page.wait(POINTS["correction"], "the correction", timeout=SLOW["correction"])
+        tab.key(" ")
+        page.wait(POINTS["statistics"], "the statistics")
+        tab.key(" ")
+        page.wait(POINTS["next-field"], "the next field")
+
+    hold(True)
+    through_dialogs(page)
+    started = time.monotonic()
+    page.click(530, 303)
+    page.wait(backdrop, "the result screen")
+    waited = time.monotonic() - started
+    c.expect(3 <= waited < 6, "a game's append waits 3 s for the other tab (%.1f s)" % waited)
+    tab.wait(lambda: "gesperrt" in tab.evaluate(NOTICE_SHOWN), "the wait said")
+    time.sleep(0.2)
+    page.area = browser.Area(tab)  # the notice's band has moved the picture down
+    c.equal(tab.evaluate(NOTICE_SHOWN), "Der Verlauf wurde nicht gespeichert (verlauf.csv: von einem anderen Tab "
+            "gesperrt, kommt mit dem nächsten Spiel dazu); das Spiel geht weiter.",
+            "the wait is said beside the picture")
+    hold(False)
+    c.equal(rows(), [], "nothing of the game is in until the next one")
+    next_game()
+    page.click(530, 303)
+    page.wait(backdrop, "the second game's result screen")
+    tab.wait(lambda: len(rows()) == 16, "both games' lines", timeout=10)
+    ids = rows()
+    c.expect(len(set(ids[:8])) == 1 and len(set(ids[8:])) == 1 and ids[0] != ids[8],
+             "both games are in, the first one's lines first (%r)" % sorted(set(ids)))
+
+    # Held to the end: the third game's lines go into a file of their own.
+    hold(True)
+    next_game()
+    page.click(530, 303)
+    page.wait(backdrop, "the third game's result screen")
+    next_game()
+    page.click(100, 303)
+    page.wait(POINTS["confirm-leave"], "the question before leaving")
+    page.click(100, 138)
+    page.wait(POINTS["farewell"], "the farewell")
+    tab.wait(lambda: page.info()["ended"], "the end of the program", timeout=30)
+    said = tab.evaluate(NOTICE_SHOWN)
+    late = re.search(r"verlauf-nachtrag-\d{8}-\d{6}-[0-9a-f]{8}\.csv", said)
+    c.expect(said.startswith("verlauf.csv war gesperrt; was hinein sollte, steht in verlauf-nachtrag-") and
+             said.endswith(" und kommt beim nächsten Start dazu.") and late, "the file of its own is said (%r)" % said)
+    hold(False)
+    c.equal(len(rows()), 16, "the third game is not in the history")
+    page.reload()
+    page.wait(POINTS["title"], "the title after the reload")
+    tab.wait(lambda: len(rows()) == 24, "the third game's lines taken in at the start", timeout=10)
+    c.expect(late and not tab.evaluate("Module.vpFiles.exists(%s)" % json.dumps(late.group(0))),
+             "the file of its own is gone once it is taken in")
+    c.equal(tab.evaluate(NOTICE_SHOWN), "In den Verlauf nachgetragen: %s." % (late.group(0) if late else "?"),
+            "the taking in is said")
+    page.reload()
+    page.wait(POINTS["title"], "the title after another reload")
+    c.expect(late and not tab.evaluate("Module.vpFiles.exists(%s)" % json.dumps(late.group(0))) and
+             len(rows()) == 24, "the file of its own is gone from the browser's storage too")
 
 
 # -------------------------------------------------------------- no storage
@@ -1993,8 +2137,8 @@ def run_conformance(r):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("run", choices=["parity", "game", "no-storage", "input", "conformance", "two-tabs", "page", "update",
-                                   "history", "keyboard", "speech-chromium", "speech-firefox", "engine-chromium",
-                                   "engine-firefox", "engine-webkit"])
+                                   "history", "locked", "keyboard", "speech-chromium", "speech-firefox",
+                                   "engine-chromium", "engine-firefox", "engine-webkit"])
     p.add_argument("--build", required=True)
     p.add_argument("--web", required=True)
     args = p.parse_args()
@@ -2002,7 +2146,7 @@ def main():
     r = Run(args.run, args)
     runs = {"parity": run_parity, "game": run_game, "no-storage": run_no_storage, "input": run_input,
             "conformance": run_conformance, "two-tabs": run_two_tabs, "page": run_page, "update": run_update,
-            "history": run_history, "keyboard": run_keyboard}
+            "history": run_history, "locked": run_locked, "keyboard": run_keyboard}
     for engine in ("chromium", "firefox", "webkit"):
         runs["engine-" + engine] = (lambda n: lambda r_: run_engine(r_, n))(engine)
         runs["speech-" + engine] = (lambda n: lambda r_: run_speech(r_, n))(engine)

@@ -79,8 +79,9 @@ public:
     virtual ~Storage() = default;
 
     // The whole files.  `limit`: no more than this many bytes are read.
+    // A new file written `ownerOnly` may be read by its owner alone.
     virtual ReadResult read(const char* name, const Piece& piece, Text& why, size_t limit) = 0;
-    virtual Text write(const char* name, std::string_view bytes) = 0;
+    virtual Text write(const char* name, std::string_view bytes, bool ownerOnly) = 0;
     virtual Text remove(const char* name) = 0;
     virtual std::vector<std::string> namesStartingWith(const char* prefix) = 0;
     virtual void removeLeftovers(std::initializer_list<const char*> names) = 0;

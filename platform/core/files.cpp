@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "platform/core/backend.h"
 
@@ -69,7 +69,7 @@ public:
     ~LaterAppends() {
         // The end of the process, also by closing the window: what waits
         // is said on the terminal, the page having no process end.
-        finish([](const Utf8& message) { std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", message.c_str()); });
+        finish(+[](const Utf8& message) { std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", message.c_str()); });
         {
             std::unique_lock lock(mutex_);
             stopping_ = true;
@@ -80,7 +80,7 @@ public:
 
     void add(Storage& storage, const char* name, const Utf8& bytes, const Utf8& header, const char* spillPrefix,
              bool onThread) {
-        Job job{&storage, name, onThread ? absolute(name) : std::string(name), {}, bytes, header};
+        Job job{&storage, name, onThread ? absolute(name) : std::string(name), {}, bytes, header, {}, false};
         job.spillPrefix = folderOf(job.target) + spillPrefix;
         if (!onThread) {
             run(std::move(job));
@@ -93,12 +93,12 @@ public:
     }
 
     std::string takeFailures(bool wait) {
-        if (wait) finish([](const Utf8& message) { sayAside(message); });
+        if (wait) finish(+[](const Utf8& message) { sayAside(message); });
         std::unique_lock lock(mutex_);
         std::string f;
         f.swap(failures_);
         // Lines that wait are said once, until they are in.
-        for (auto& [target, job] : waiting_) {
+        for (Job& job : waiting_) {
             if (!job.said) f += job.label + ": " + utf8Text(job.why) + ", kommt mit dem n\u00E4chsten Spiel dazu\n";
             job.said = true;
         }
@@ -117,21 +117,23 @@ private:
 
     // Once every append handed over is done, what still waits for a lock
     // has one more try, then goes into a file of its own.
-    void finish(const std::function<void(const Utf8&)>& say) {
-        std::map<std::string, Job> waiting;
+    void finish(void (*say)(const Utf8&)) {
+        std::vector<Job> waiting;
         {
             std::unique_lock lock(mutex_);
             idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
             waiting.swap(waiting_);
         }
-        for (auto& [target, job] : waiting) {
+        for (Job& job : waiting) {
             Text why;
-            if (job.storage->append(target.c_str(), job.bytes, job.header, kLockWaitMillis, why) ==
+            if (job.storage->append(job.target.c_str(), job.bytes, job.header, kLockWaitMillis, why) ==
                 Storage::Appended::Done)
                 continue;
+            // A whole file of its own, kept where the game's files are: the
+            // growing files' storage may be the very thing that is locked.
             const std::string spill = spillName(job.spillPrefix, job.label);
-            if (job.storage->append(spill.c_str(), job.bytes, job.header, kWaitForever, why) ==
-                Storage::Appended::Done) {
+            why = job.storage->write(spill.c_str(), job.header + job.bytes, true);
+            if (why.empty()) {
                 const size_t slash = spill.rfind('/');
                 say(job.label + " war gesperrt; was hinein sollte, steht in " +
                     (slash == std::string::npos ? spill : spill.substr(slash + 1)) +
@@ -148,10 +150,12 @@ private:
             // The lines that found the file locked go first, in one append
             // with these.
             std::unique_lock lock(mutex_);
-            if (auto w = waiting_.find(job.target); w != waiting_.end()) {
-                job.bytes = w->second.bytes + job.bytes;
-                job.said = w->second.said;
+            for (auto w = waiting_.begin(); w != waiting_.end(); ++w) {
+                if (w->target != job.target) continue;
+                job.bytes = w->bytes + job.bytes;
+                job.said = w->said;
                 waiting_.erase(w);
+                break;
             }
         }
         Text why;
@@ -160,7 +164,7 @@ private:
         case Storage::Appended::Busy: {
             std::unique_lock lock(mutex_);
             job.why = why;
-            waiting_.insert_or_assign(job.target, std::move(job));
+            waiting_.push_back(std::move(job));
             return;
         }
         case Storage::Appended::Failed: {
@@ -190,7 +194,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<Job> jobs_;
-    std::map<std::string, Job> waiting_;  // by the file they are for
+    std::vector<Job> waiting_;  // at most one for each file
     bool busy_ = false;
     bool stopping_ = false;
     std::string failures_;
@@ -216,7 +220,7 @@ ReadResult readFile(const char* name, std::string& bytes, Text& why) {
         name, [&](std::string_view piece) { bytes.append(piece); }, why, kSmallFileLimit);
 }
 
-Text writeFile(const char* name, std::string_view bytes) { return storage().write(name, bytes); }
+Text writeFile(const char* name, std::string_view bytes) { return storage().write(name, bytes, false); }
 
 Text removeFile(const char* name) { return storage().remove(name); }
 

@@ -26,12 +26,10 @@ namespace {
 
 // The temporaries of a writer: hidden, beside the file, named after it.
 const char* const kTemporaryInfix = ".tmp.";
-// What a growing file that is new may be read by: its owner (it holds
-// what children have learned).
-constexpr mode_t kGrowingFileMode = 0600;
+// What a growing file that is new may be read by, or a file written for
+// its owner alone: its owner (they hold what children have learned).
+constexpr mode_t kOwnerOnlyMode = 0600;
 constexpr size_t kPieceSize = 65536;
-
-Text reason(int error) { return errorReason(error); }
 
 class Fd {
 public:
@@ -133,12 +131,12 @@ int openRegular(const char* name, ReadResult& result, Text& why) {
         // Only a file that is not there is missing; one that is there but
         // may not be opened (its permission, a loop of links) says why.
         if (errno == ENOENT || errno == ENOTDIR) result = ReadResult::NotFound;
-        else why = reason(errno);
+        else why = errorReason(errno);
         return -1;
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
-        why = reason(errno);
+        why = errorReason(errno);
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -150,14 +148,38 @@ int openRegular(const char* name, ReadResult& result, Text& why) {
     return fd.release();
 }
 
+// Where the next data of the file lies from `at` on: `at` itself, or
+// past a hole (a stretch the file system keeps as nothing, which reads as
+// zeros), or the file's end.  A file system that cannot say has no holes.
+off_t nextData(int fd, off_t at) {
+#ifdef SEEK_DATA
+    const off_t data = ::lseek(fd, at, SEEK_DATA);
+    if (data >= 0) return data;
+    if (errno == ENXIO) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > at) return st.st_size;
+    }
+#else
+    (void)fd;
+#endif
+    return at;
+}
+
 // The file from its start up to `limit` bytes, handed to `piece` as it is
-// read; false, with errno, when a read fails.  The buffer is small and on
-// the stack: a fresh larger block costs more to fill the first time than
-// a long history costs to read.
+// read; false, with errno, when a read fails.  A hole is handed on as the
+// zeros it reads as, without reading them: a sparse file of 40 GB of
+// nothing is otherwise minutes of the kernel making zeros.  The buffer is
+// small and on the stack: a fresh larger block costs more to fill the
+// first time than a long history costs to read.
 bool readPieces(int fd, const Piece& piece, size_t limit) {
+    static const char kZeros[kPieceSize] = {};
     char buf[kPieceSize];
     size_t at = 0;
     while (at < limit) {
+        const auto data = std::min(static_cast<size_t>(nextData(fd, static_cast<off_t>(at))), limit);
+        for (; at < data; at += std::min(kPieceSize, data - at))
+            piece(std::string_view(kZeros, std::min(kPieceSize, data - at)));
+        if (at >= limit) return true;
         const ssize_t n = ::pread(fd, buf, std::min(sizeof buf, limit - at), static_cast<off_t>(at));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
@@ -187,7 +209,7 @@ public:
         temp_ = folderOf(target_) + "." + baseName(target_) + kTemporaryInfix + "XXXXXX";
         fd_ = ::mkstemp(temp_.data());
         if (fd_ < 0) {
-            why_ = reason(errno);
+            why_ = errorReason(errno);
             return;
         }
         // Held while the temporary is written: a lock that can be taken
@@ -203,7 +225,7 @@ public:
     Replacement& operator=(const Replacement&) = delete;
 
     bool write(std::string_view bytes) {
-        if (why_.empty() && !writeAll(fd_, bytes)) why_ = reason(errno);
+        if (why_.empty() && !writeAll(fd_, bytes)) why_ = errorReason(errno);
         return why_.empty();
     }
     const Text& why() const { return why_; }
@@ -214,10 +236,10 @@ public:
         if (!why_.empty()) return why_;
         struct stat old {};
         const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : modeIfNew;
-        if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) return reason(errno);
+        if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) return errorReason(errno);
         // Renamed while still open and locked, so that no tidying start in
         // between can take it for a dead writer's.
-        if (std::rename(temp_.c_str(), target_.c_str()) != 0) return reason(errno);
+        if (std::rename(temp_.c_str(), target_.c_str()) != 0) return errorReason(errno);
         ::close(fd_);
         fd_ = -1;
         syncFolderOf(target_);
@@ -289,16 +311,16 @@ Opened openGrowingLocked(const std::string& path, int waitMillis) {
         const int flags = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         int fd = ::open(path.c_str(), flags);
         o.created = fd < 0 && errno == ENOENT;
-        if (o.created) fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, kGrowingFileMode);
+        if (o.created) fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, kOwnerOnlyMode);
         if (fd < 0 && errno == EEXIST) continue;  // made by another meanwhile
         if (fd < 0) {
-            o.why = reason(errno);
+            o.why = errorReason(errno);
             return o;
         }
         struct stat mine {};
         const bool known = ::fstat(fd, &mine) == 0;
         if (!known || !S_ISREG(mine.st_mode)) {
-            o.why = known ? whatItIs(mine.st_mode) : reason(errno);
+            o.why = known ? whatItIs(mine.st_mode) : errorReason(errno);
             ::close(fd);
             return o;
         }
@@ -340,19 +362,21 @@ public:
         Fd fd(openRegular(name, result, why));
         if (fd.get() < 0) return result;
         if (!readPieces(fd.get(), piece, limit)) {
-            why = reason(errno);
+            why = errorReason(errno);
             return ReadResult::Failed;
         }
         return ReadResult::Ok;
     }
 
-    Text write(const char* name, std::string_view bytes) override {
+    Text write(const char* name, std::string_view bytes, bool ownerOnly) override {
         Replacement next(writeTarget(name));
         next.write(bytes);
-        return next.commit(newFileMode());
+        return next.commit(ownerOnly ? kOwnerOnlyMode : newFileMode());
     }
 
-    Text remove(const char* name) override { return ::unlink(name) == 0 || errno == ENOENT ? Text() : reason(errno); }
+    Text remove(const char* name) override {
+        return ::unlink(name) == 0 || errno == ENOENT ? Text() : errorReason(errno);
+    }
 
     std::vector<std::string> namesStartingWith(const char* prefix) override {
         std::vector<std::string> names;
@@ -399,12 +423,12 @@ public:
         const off_t size = ::lseek(fd.get(), 0, SEEK_END);
         char last = '\n';
         if (size < 0 || (size > 0 && ::pread(fd.get(), &last, 1, size - 1) != 1)) {
-            why = reason(errno);
+            why = errorReason(errno);
             return Appended::Failed;
         }
         const std::string_view first = size == 0 ? header : last != '\n' ? "\r\n" : "";
         if (!writeAll(fd.get(), first) || !writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
-            why = reason(errno);
+            why = errorReason(errno);
             cutBack(fd.get(), size);
             return Appended::Failed;
         }
@@ -418,7 +442,7 @@ public:
         while (::flock(fd.get(), LOCK_SH) != 0 && errno == EINTR) {
         }
         if (!readPieces(fd.get(), piece, SIZE_MAX)) {
-            why = reason(errno);
+            why = errorReason(errno);
             return ReadResult::Failed;
         }
         return ReadResult::Ok;
@@ -430,22 +454,22 @@ public:
         if (o.fd < 0) return o.why;
         Fd fd(o.fd);
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) return reason(errno);
+        if (::fstat(fd.get(), &st) != 0) return errorReason(errno);
         // What was there once the lock was had: an edit that appends does
         // not read its own lines back.
         const auto size = static_cast<size_t>(st.st_size);
         Text readWhy;
         const Pieces current = [&](const Piece& piece) {
-            if (!readPieces(fd.get(), piece, size) && readWhy.empty()) readWhy = reason(errno);
+            if (!readPieces(fd.get(), piece, size) && readWhy.empty()) readWhy = errorReason(errno);
         };
         Text why;
         if (kind == EditKind::Append) {
             Gathered out([&](std::string_view bytes) {
-                if (!writeAll(fd.get(), bytes)) why = reason(errno);
+                if (!writeAll(fd.get(), bytes)) why = errorReason(errno);
                 return why.empty();
             });
             Text given = edit(current, [&](std::string_view bytes) { return out.put(bytes); });
-            if (given.empty() && readWhy.empty() && out.flush() && ::fsync(fd.get()) != 0) why = reason(errno);
+            if (given.empty() && readWhy.empty() && out.flush() && ::fsync(fd.get()) != 0) why = errorReason(errno);
             why = !given.empty() ? given : !readWhy.empty() ? readWhy : why;
             if (!why.empty()) cutBack(fd.get(), static_cast<off_t>(size));
         } else {
@@ -454,7 +478,7 @@ public:
             why = edit(current, [&](std::string_view bytes) { return out.put(bytes); });
             if (why.empty()) why = readWhy;
             if (why.empty() && !out.flush()) why = next.why();
-            if (why.empty()) why = next.commit(kGrowingFileMode);
+            if (why.empty()) why = next.commit(kOwnerOnlyMode);
         }
         // An edit given up on a file it made leaves no file behind.
         if (!why.empty() && o.created) ::unlink(target.c_str());

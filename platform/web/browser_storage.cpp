@@ -43,8 +43,8 @@ ReadResult BrowserStorage::read(const char* name, const Piece& piece, Text& why,
     return posixStorage().read(name, piece, why, limit);
 }
 
-Text BrowserStorage::write(const char* name, std::string_view bytes) {
-    if (Text why = posixStorage().write(name, bytes); !why.empty()) return why;
+Text BrowserStorage::write(const char* name, std::string_view bytes, bool ownerOnly) {
+    if (Text why = posixStorage().write(name, bytes, ownerOnly); !why.empty()) return why;
     return vp_persist_file(name, 0) ? Text() : kRefused;
 }
 

@@ -14,7 +14,7 @@ namespace platform::web {
 class BrowserStorage final : public Storage {
 public:
     ReadResult read(const char* name, const Piece& piece, Text& why, size_t limit) override;
-    Text write(const char* name, std::string_view bytes) override;
+    Text write(const char* name, std::string_view bytes, bool ownerOnly) override;
     Text remove(const char* name) override;
     std::vector<std::string> namesStartingWith(const char* prefix) override;
     void removeLeftovers(std::initializer_list<const char*> names) override;

@@ -48,6 +48,9 @@ target_compile_options(vp_platform PUBLIC -mbulk-memory)
 target_compile_options(vp_game PRIVATE -Os)
 # So is the machine's keyboard mode, a few calls a key press.
 set_source_files_properties(platform/core/access.cpp PROPERTIES COMPILE_OPTIONS -Os)
+# So is the storage: its time goes into the browser's.
+set_source_files_properties(platform/core/files.cpp platform/core/posix_storage.cpp platform/web/browser_storage.cpp
+                            PROPERTIES COMPILE_OPTIONS -Os)
 target_link_options(vp_platform PUBLIC -mbulk-memory)
 
 # The browser's storage, the page's and its report worker's.
