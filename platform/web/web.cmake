@@ -72,11 +72,16 @@ set(VP_ASYNCIFY_NEVER_WAIT "operator new*" "std::__2::locale*" "std::__2::money_
     "std::__2::time_get*" "std::__2::num_put*" "std::__2::__num_put*" "std::__2::num_get*" "std::__2::__num_get*"
     printf_core fmt_fp vsscanf __floatscan vsnprintf "platform::core::push*")
 # The game's own, named only for the game (a name a program lacks is
-# warned of).
+# warned of); the POSIX storage here is the page's folder in memory.
 set(VP_GAME_NEVER_WAITS ${VP_ASYNCIFY_NEVER_WAIT} "platform::say*" "platform::Places::*"
-    "platform::takenByKeyboardMode*" "platform::setAccessModes*")
+    "platform::takenByKeyboardMode*" "platform::setAccessModes*"
+    "platform::(anonymous namespace)::PosixStorage::*" "platform::(anonymous namespace)::Replacement::*")
+# The report module's history code never waits: an edit's own work runs
+# between the storage's waits.
+set(VP_REPORT_NEVER_WAITS "operator new*" printf_core fmt_fp "vp::history::*")
 list(JOIN VP_ASYNCIFY_NEVER_WAIT "," VP_ASYNCIFY_NEVER_WAIT)
 list(JOIN VP_GAME_NEVER_WAITS "," VP_GAME_NEVER_WAITS)
+list(JOIN VP_REPORT_NEVER_WAITS "," VP_REPORT_NEVER_WAITS)
 set(VP_ASYNCIFY_BASE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,${VP_STORAGE_IMPORTS}]")
 set(VP_ASYNCIFY ${VP_ASYNCIFY_BASE} "-sASYNCIFY_REMOVE=[${VP_ASYNCIFY_NEVER_WAIT}]")
@@ -106,7 +111,8 @@ set_target_properties(report PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP
 set(VP_WORKER_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/library_worker.js)
 target_link_options(report PRIVATE
   -O2 -sENVIRONMENT=worker -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMODULARIZE=1 -sEXPORT_NAME=VpReport
-  -sASYNCIFY "-sASYNCIFY_IMPORTS=[${VP_STORAGE_IMPORTS}]" "SHELL:--js-library ${VP_WORKER_LIBRARY}"
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=[${VP_STORAGE_IMPORTS}]" "-sASYNCIFY_REMOVE=[${VP_REPORT_NEVER_WAITS}]"
+  "SHELL:--js-library ${VP_WORKER_LIBRARY}"
   "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_vp_result,_vp_result_length,_vp_count,_vp_report,_vp_sheet,_vp_names,_vp_import,_vp_forget,_vp_download]"
   "-sEXPORTED_RUNTIME_METHODS=[HEAPU8,stringToUTF8,lengthBytesUTF8,ccall]")
 set_property(TARGET report APPEND PROPERTY LINK_DEPENDS ${VP_WORKER_LIBRARY})
