@@ -515,6 +515,32 @@ TEST_F(HistoryGames, LinesStillLockedOutAtTheEndGoIntoAFileOfTheirOwnThatTheNext
     EXPECT_FALSE(std::filesystem::exists(late[0]));
 }
 
+// The window closed (the process ends at once, from within a wait) while
+// lines wait for the lock: they wait 3 s more, then go into a file of
+// their own, said on stderr.
+TEST(HistoryLateLines, LinesStillWaitingWhenTheProcessEndsGoIntoAFileOfTheirOwn) {
+    ScratchDir dir;
+    LockHolder other(history::kHistoryFile);
+    ASSERT_TRUE(other.locked());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!std::freopen("said.txt", "w", stderr)) ::_exit(2);
+        platform::appendToFileSoon(history::kHistoryFile, "S-1;Mia\r\n", "Kopf\r\n", history::kLateLinesPrefix);
+        std::exit(0);
+    }
+    int status = -1;
+    const double seconds = secondsOf([&] { ::waitpid(pid, &status, 0); });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GE(seconds, 6.0) << "3 s at the append, 3 s more at the end";
+    std::vector<std::string> late;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(history::kLateLinesPrefix, 0) == 0) late.push_back(e.path().filename());
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(dir.read(late[0]), "Kopf\r\nS-1;Mia\r\n");
+    EXPECT_EQ(dir.read("said.txt"), "VIREZI-PLOXTER: verlauf.csv war gesperrt; was hinein sollte, steht in " + late[0] +
+                                        " und kommt beim n\u00E4chsten Start dazu.\n");
+}
+
 // The temporaries of the history beside it.
 int historyTemporaries(const ScratchDir& dir) {
     int n = 0;
