@@ -50,7 +50,10 @@ std::string absolute(const std::string& path) {
 }
 
 // `prefix`, the local date and time and random bits, and the extension of
-// `name`: "verlauf-nachtrag-20261225-120000-3fa9c2d1.csv".
+// `name`: "verlauf-nachtrag-20261225-120000-3fa9c2d1.csv".  Both from the
+// operating system itself: the end of the process may come when the
+// machine is gone, and the tests' machine keeps its clock and its bits
+// for the game.
 std::string spillName(const std::string& prefix, const std::string& name) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
