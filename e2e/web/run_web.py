@@ -1822,6 +1822,7 @@ def run_locked(r):
     tab.wait(lambda: "gesperrt" in tab.evaluate(NOTICE_SHOWN), "the wait said")
     time.sleep(0.2)
     page.area = browser.Area(tab)  # the notice's band has moved the picture down
+    tab.screenshot(os.path.join(r.shots, "locked.png"))
     c.equal(tab.evaluate(NOTICE_SHOWN), "Der Verlauf wurde nicht gespeichert (verlauf.csv: von einem anderen Tab "
             "gesperrt, kommt mit dem nächsten Spiel dazu); das Spiel geht weiter.",
             "the wait is said beside the picture")
@@ -1848,6 +1849,7 @@ def run_locked(r):
     tab.wait(lambda: page.info()["ended"], "the end of the program", timeout=30)
     said = tab.evaluate(NOTICE_SHOWN)
     late = re.search(r"verlauf-nachtrag-\d{8}-\d{6}-[0-9a-f]{8}\.csv", said)
+    tab.screenshot(os.path.join(r.shots, "late-lines.png"))
     c.expect(said.startswith("verlauf.csv war gesperrt; was hinein sollte, steht in verlauf-nachtrag-") and
              said.endswith(" und kommt beim nächsten Start dazu.") and late, "the file of its own is said (%r)" % said)
     hold(False)
