@@ -11,8 +11,8 @@ var LibrarySpeech = {
     voice: undefined,  // the German voice; null: there is none
     waiting: [],       // said before the browser had listed its voices
     listening: false,
-    speaking: null,  // the utterance being spoken
-    held: null,      // texts waiting for a cancel to be done
+    speaking: null,    // the utterance being spoken
+    held: null,        // texts waiting for a cancel to be done
     told: false,
     region: null,
     // What was handed to the synthesis and written, for tests (bounded).
@@ -24,7 +24,6 @@ var LibrarySpeech = {
       VP_SPEECH.speech = !!speech;
       VP.push([VP.MODES, (keyboard ? 1 : 0) | (speech ? 2 : 0), 0, 0]);
     },
-
 
     // A line of its own for each text, so that the same text again is
     // read again; what no longer fits goes.
