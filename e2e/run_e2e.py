@@ -719,8 +719,12 @@ def run_speech(r):
         vpe2e.end_process(service)
     r.game.kill()
 
-    # No service: said once, and the game plays on, silent.
-    g = r.start([r.binary, "--speak"], {"SPEECHD_ADDRESS": "unix_socket:" + os.path.join(r.work, "none.sock")})
+    # No service: said once, and the game plays on, silent.  (Built with the
+    # sanitizers, the client library's own leak on this way is known by its
+    # whole stack.)
+    lsan = "suppressions=%s:print_suppressions=0:fast_unwind_on_malloc=0" % os.path.join(here, "lsan-suppressions.txt")
+    g = r.start([r.binary, "--speak"], {"SPEECHD_ADDRESS": "unix_socket:" + os.path.join(r.work, "none.sock"),
+                                        "LSAN_OPTIONS": lsan})
     g.keys("space")
     g.wait(lambda: g.pixel(*plate("count.two")) == 14, "the player-count dialog")
     g.keys("Escape")
