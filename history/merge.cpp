@@ -1,5 +1,7 @@
 #include "history/merge.h"
 
+#include <set>
+
 namespace vp::history {
 
 bool Merge::knownBefore(const Row& r) {
@@ -48,6 +50,7 @@ bool Merge::add(const Pieces& source, MergeCounts& c, const Put& put) {
 
 std::string forgetInHistory(std::string_view current, const std::string& name, ForgetCounts& c) {
     c = {};
+    std::set<std::string> games;
     std::string next;
     // A damaged line with its Rest, if it is too long to come in one.
     std::string damaged;
@@ -64,6 +67,7 @@ std::string forgetInHistory(std::string_view current, const std::string& name, F
         settle();
         if (kind == LineKind::Row && r->name == name) {
             ++c.own;
+            if (games.insert(r->game).second) ++c.games;
         } else if (kind == LineKind::Row && r->opponent == name) {
             ++c.opponent;
             next += withoutOpponent(raw);

@@ -46,6 +46,7 @@ private:
 
 struct ForgetCounts {
     long own = 0;       // the child's lines, removed
+    long games = 0;     // the games those lines are of
     long opponent = 0;  // lines naming the child as Gegner, Gegner emptied
     long damaged = 0;   // damaged lines holding the name, removed
 };

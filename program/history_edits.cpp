@@ -13,7 +13,9 @@ const char* const kNothingTaken = "\nNichts wurde \u00FCbernommen.";
 
 }  // namespace
 
-Utf8 lineCount(long n) { return std::to_string(n) + (n == 1 ? " Zeile" : " Zeilen"); }
+Utf8 counted(long n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
+
+Utf8 lineCount(long n) { return counted(n, " Zeile", " Zeilen"); }
 
 Imported importInto(std::vector<ImportFile>& files, Utf8& said, int lockWaitMillis) {
     said.clear();
@@ -74,6 +76,16 @@ Utf8 forgottenText(const std::string& name, const history::ForgetCounts& done) {
     if (done.opponent) text += ", als Gegner in " + lineCount(done.opponent) + " entfernt";
     if (done.damaged) text += ", " + lineCount(done.damaged) + " besch\u00E4digt gel\u00F6scht";
     return text + ".";
+}
+
+Utf8 forgetQuestion(const std::string& name, const history::ForgetCounts& c) {
+    Utf8 text = counted(c.games, " Spiel, ", " Spiele, ") + counted(c.own, " Aufgabe", " Aufgaben") + " von " + name +
+                " l\u00F6schen?";
+    if (c.opponent) text += " In " + lineCount(c.opponent) + " der anderen Kinder wird der Name als Gegner entfernt.";
+    if (c.damaged)
+        text += " Auch gel\u00F6scht: " + counted(c.damaged, " besch\u00E4digte Zeile", " besch\u00E4digte Zeilen") +
+                " mit dem Namen.";
+    return text;
 }
 
 }  // namespace vp

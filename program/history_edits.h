@@ -39,8 +39,14 @@ Imported importInto(std::vector<ImportFile>& files, Utf8& said, int lockWaitMill
 // und nicht übernommen."
 Utf8 importedText(const ImportFile& file);
 
+// "1 Zeile", "3 Zeilen": the count with its word, `one` or `many`.
+Utf8 counted(long n, const char* one, const char* many);
 // "1 Zeile", "3 Zeilen".
 Utf8 lineCount(long n);
+
+// What the browser's panel asks before it removes a child: "3 Spiele, 12
+// Aufgaben von Jonas löschen?", and what else goes with them.
+Utf8 forgetQuestion(const std::string& name, const history::ForgetCounts& counts);
 
 // Removes a child's lines, empties Gegner where it names the child, drops
 // damaged lines that hold the name, in one edit of the history; the

@@ -75,17 +75,31 @@ int vp_names(const char* bytes, int length) {
     return n;
 }
 
-// The file the page chose (vpChoose), named `shownAs`, gathered into the
-// history; 1 and what was taken, or 0 and why nothing was.
+// The files the page chose (vpChoose), named in `shownAs` one after the
+// other with "/" between them (a file's name holds none), gathered into
+// the history in one edit, as the desktop's --import gathers several; 1
+// and what was taken of each, a line each, or 0 and why nothing was.
 int vp_import(const char* shownAs) {
-    std::vector<vp::ImportFile> files(1);
-    files[0].shownAs = shownAs;
-    files[0].read = platform::web::readChosenFile;
+    std::vector<vp::ImportFile> files;
+    for (std::string_view names = shownAs;;) {
+        const size_t end = names.find('/');
+        const int index = static_cast<int>(files.size());
+        files.push_back({std::string(names.substr(0, end)),
+                         [index](const platform::Piece& piece, platform::Text& why) {
+                             return platform::web::readChosenFile(index, piece, why);
+                         },
+                         {}});
+        if (end == std::string_view::npos) break;
+        names.remove_prefix(end + 1);
+    }
     const bool done = vp::importInto(files, g_result) == vp::Imported::Done;
-    if (done) g_result = vp::importedText(files[0]);
-    g_counts[0] = files[0].counts.added;
-    g_counts[1] = files[0].counts.known;
-    g_counts[2] = files[0].counts.damaged;
+    g_counts[0] = g_counts[1] = g_counts[2] = 0;
+    for (const vp::ImportFile& f : files) {
+        if (done) g_result += (g_result.empty() ? "" : "\n") + vp::importedText(f);
+        g_counts[0] += f.counts.added;
+        g_counts[1] += f.counts.known;
+        g_counts[2] += f.counts.damaged;
+    }
     return done ? 1 : 0;
 }
 
@@ -94,6 +108,19 @@ int vp_import(const char* shownAs) {
 int vp_download(const char* bytes, int length) {
     g_result = vp::history::forDownload(bytesOf(bytes, length));
     return 1;
+}
+
+// What deleting the child would take from the history (bytes): the
+// question the panel asks, and the counts (the child's lines, as Gegner,
+// damaged); the number of the child's lines.
+int vp_forget_question(const char* bytes, int length, const char* name) {
+    vp::history::ForgetCounts c;
+    vp::history::forgetInHistory(bytesOf(bytes, length), name, c);
+    g_result = vp::forgetQuestion(name, c);
+    g_counts[0] = c.own;
+    g_counts[1] = c.opponent;
+    g_counts[2] = c.damaged;
+    return static_cast<int>(c.own);
 }
 
 // The history without the child; 1 and what was done, or 0 and why not.

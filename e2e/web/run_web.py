@@ -1029,7 +1029,7 @@ def step_report(e):
     e.s.click_at(*centre_of(e.s, "parents-open"))
     e.s.wait(lambda: e.s.evaluate("document.getElementById('children').textContent.indexOf('Jran') >= 0"),
              "the panel's buttons for Jran")
-    e.s.click_at(*button_at(e.s, "Bericht öffnen"))
+    e.s.click_at(*button_at(e.s, "Bericht über alle Kinder"))
     e.s.wait(lambda: set(e.s.handles()) - before, "the report's tab")
     e.s.switch_to((set(e.s.handles()) - before).pop())
     try:
@@ -1566,7 +1566,8 @@ def set_file(tab, selector, path):
 
 def button_at(tab, text):
     return tab.evaluate("(function(){var b=Array.prototype.find.call(document.querySelectorAll('#parents button'),"
-                        "function(b){return b.textContent === %s;}); if (!b) return null;"
+                        "function(b){return (b.getAttribute('aria-label') || b.textContent) === %s;});"
+                        "if (!b) return null;"
                         "var r=b.getBoundingClientRect();"
                         "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];})()"
                         % json.dumps(text))
@@ -1598,15 +1599,15 @@ def run_history(r):
     for _ in range(11):
         tab.key("Tab")
         stops.append(tab.evaluate(PANEL_FOCUSED))
-    want = [ACCESS_SWITCHES[0], ACCESS_SWITCHES[1], "Verlauf aufzeichnen", "Bericht öffnen", "Bericht für Anna",
-            "Übungsblatt für Anna", "Bericht für Ben", "Übungsblatt für Ben", "Verlauf herunterladen", "Verlauf laden…",
-            "Kind löschen…"]
+    want = [ACCESS_SWITCHES[0], ACCESS_SWITCHES[1], "Verlauf aufzeichnen", "Bericht über alle Kinder",
+            "Bericht für Anna", "Übungsblatt für Anna", "Bericht für Ben", "Übungsblatt für Ben",
+            "Verlauf herunterladen", "Verlauf hinzufügen…", "Kind löschen…"]
     ringed = all(style not in ("none", "") and width >= 2 for _, style, width in stops)
     c.expect([name for name, _, _ in stops] == want and ringed,
              "Tab reaches the panel's switches and the history's controls by name, each with a focus ring (%r)"
              % stops)
     tab.screenshot(os.path.join(r.shots, "panel.png"))
-    shown = check_opened(r, b, tab, button_at(tab, "Bericht öffnen"), "/bericht/", ["Anna", "Ben", "Bericht"], "report")
+    shown = check_opened(r, b, tab, button_at(tab, "Bericht über alle Kinder"), "/bericht/", ["Anna", "Ben", "Bericht"], "report")
     c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])
     # The sheet's first task is Anna's first one missed (nothing was typed).
     first = rows[0].decode().split(";")
@@ -1694,8 +1695,8 @@ def run_history(r):
     tab.evaluate("document.getElementById('history-said').textContent = ''")
     tab.click_at(*button_at(tab, "Endgültig löschen"))
     tab.wait(lambda: tab.evaluate(said), "the deletion's message")
-    c.equal(tab.evaluate(said), "Zoë: 1 Zeile gelöscht, als Gegner in 1 Zeile entfernt. Ein erneutes Laden einer "
-            "Datei mit diesen Zeilen bringt sie zurück.", "the deletion says what it did")
+    c.equal(tab.evaluate(said), "Zoë: 1 Zeile gelöscht, als Gegner in 1 Zeile entfernt. Ein erneutes Hinzufügen "
+            "einer Datei mit diesen Zeilen bringt sie zurück.", "the deletion says what it did")
     want = before.replace(OTHER_DEVICE.split(b"\r\n")[1] + b"\r\n", b"").replace(";Max;Zoë;".encode(), b";Max;;")
     same_bytes(c, bytes(tab.evaluate(STORED_HISTORY, await_promise=True)), want,
                "Zoë's line is gone, Max's duel line without her name, all else byte for byte")
@@ -1766,9 +1767,9 @@ def site_under_bericht(r):
     short_game(page)
     tab.wait(lambda: tab.evaluate(STORED_HISTORY, await_promise=True), "the game's lines in the history")
     tab.click_at(*centre_of(tab, "parents-open"))
-    tab.wait(lambda: button_at(tab, "Bericht öffnen"), "the panel's report button")
+    tab.wait(lambda: button_at(tab, "Bericht über alle Kinder"), "the panel's report button")
     b = r.browsers[-1]
-    check_opened(r, b, tab, button_at(tab, "Bericht öffnen"), base + "bericht/", ["Anna", "Ben", "Bericht"],
+    check_opened(r, b, tab, button_at(tab, "Bericht über alle Kinder"), base + "bericht/", ["Anna", "Ben", "Bericht"],
                  "report under /bericht/")
     print("ok    the site under /schule/bericht/spiel/ plays after a reload and opens its report", flush=True)
 

@@ -22,8 +22,9 @@ int vp_growing_read(const char* name);  // the length, -1 none, -2 failed
 void vp_growing_take(char* to);         // the bytes just read
 // 1 done, 0 another tab replaced the file since it was read, -1 failed
 int vp_growing_replace(const char* name, const char* bytes, int length);
-// Bytes of the chosen file from `at` (its size at most), -1 if unreadable.
-int vp_chosen_read(double at, char* to, int most);
+// Bytes of the chosen file of that place from `at` (its size at most), -1
+// if unreadable.
+int vp_chosen_read(int file, double at, char* to, int most);
 }
 
 namespace platform::web {
@@ -124,11 +125,11 @@ void startReportWorker() {
     installStorage(&storage);
 }
 
-ReadResult readChosenFile(const Piece& piece, Text& why) {
+ReadResult readChosenFile(int file, const Piece& piece, Text& why) {
     static char buffer[1 << 20];
     double at = 0;
     for (;;) {
-        const int n = vp_chosen_read(at, buffer, static_cast<int>(sizeof buffer));
+        const int n = vp_chosen_read(file, at, buffer, static_cast<int>(sizeof buffer));
         if (n < 0) {
             why = "vom Browser nicht gelesen";
             return ReadResult::Failed;

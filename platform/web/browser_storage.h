@@ -34,8 +34,8 @@ public:
 // page's storage through messages, installed as the program's.
 void startReportWorker();
 
-// The file the page chose to import, in the report worker: read as it is
-// read, never held whole.
-ReadResult readChosenFile(const Piece& piece, Text& why);
+// One of the files the page chose to import (by its place in the choice),
+// in the report worker: read as it is read, never held whole.
+ReadResult readChosenFile(int file, const Piece& piece, Text& why);
 
 }  // namespace platform::web

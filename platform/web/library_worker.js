@@ -2,8 +2,8 @@
 // linked into the report module: the page keeps the storage, so each call
 // is a message to the page (report-worker.js hands it on, parents.js has
 // the page's storage answer it) and the program waits for the answer
-// (ASYNCIFY_IMPORTS).  Also the file the page chose to import, read here
-// a piece at a time.
+// (ASYNCIFY_IMPORTS).  Also the files the page chose to import, each read
+// here a piece at a time.
 
 var LibraryWorker = {
   $VP_WORKER__postset: 'VP_WORKER.init();',
@@ -12,7 +12,7 @@ var LibraryWorker = {
     waiting: {},
     seen: {},  // per growing file: what the page saw at the last read
     read: null,
-    chosen: null,
+    chosen: [],
 
     init: function() {
       Module['vpAnswered'] = function(a) {
@@ -20,7 +20,7 @@ var LibraryWorker = {
         delete VP_WORKER.waiting[a.id];
         if (w) w(a);
       };
-      Module['vpChoose'] = function(file) { VP_WORKER.chosen = file; };
+      Module['vpChoose'] = function(files) { VP_WORKER.chosen = files; };
     },
 
     ask: function(question, answer) {
@@ -71,8 +71,8 @@ var LibraryWorker = {
     return VP_WORKER.call({op: 'replace', name: n, bytes: HEAPU8.slice(bytes, bytes + length), seen: VP_WORKER.seen[n]});
   },
 
-  vp_chosen_read: function(at, to, most) {
-    var file = VP_WORKER.chosen;
+  vp_chosen_read: function(index, at, to, most) {
+    var file = VP_WORKER.chosen[index];
     if (!file) return -1;
     try {
       var bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(at, Math.min(at + most, file.size))));

@@ -113,7 +113,7 @@ target_link_options(report PRIVATE
   -O2 -sENVIRONMENT=worker -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMODULARIZE=1 -sEXPORT_NAME=VpReport
   -sASYNCIFY "-sASYNCIFY_IMPORTS=[${VP_STORAGE_IMPORTS}]" "-sASYNCIFY_REMOVE=[${VP_REPORT_NEVER_WAITS}]"
   "SHELL:--js-library ${VP_WORKER_LIBRARY}"
-  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_vp_result,_vp_result_length,_vp_count,_vp_report,_vp_sheet,_vp_names,_vp_import,_vp_forget,_vp_download]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_vp_result,_vp_result_length,_vp_count,_vp_report,_vp_sheet,_vp_names,_vp_import,_vp_forget_question,_vp_forget,_vp_download]"
   "-sEXPORTED_RUNTIME_METHODS=[HEAPU8,stringToUTF8,lengthBytesUTF8,ccall]")
 set_property(TARGET report APPEND PROPERTY LINK_DEPENDS ${VP_WORKER_LIBRARY})
 

@@ -1,6 +1,6 @@
 // The parents' panel's part on what each child has learned, loaded by
 // page.js when the panel first opens: the children's reports and sheets,
-// downloading, loading and deleting the history, and its switch.
+// downloading, adding to and deleting from the history, and its switch.
 'use strict';
 
 window.vpParents = function(module) {
@@ -76,43 +76,82 @@ window.vpParents = function(module) {
 
   function failed(err) { tell(err && err.message ? err.message : String(err)); }
 
-  // A report's page is served by the service worker from a cache of its
-  // own with a policy of its own (no script, its inline style only); the
-  // tab is opened at the click, so no pop-up blocker stops it, and gets
-  // the page when it is made.  With no worker in charge (not a secure
-  // context, or the first moments of a first visit) it is a Blob address,
-  // which the browser shows under the game page's own policy: readable,
-  // but without its style.
-  function openPage(make, what) {
+  // ------------------------------------------------------ kept pages
+
+  // Every report and sheet opened is kept by the service worker, in a
+  // cache of its own under its own policy (no script, its inline style
+  // only), so that its tab shows it again after a reload or when the
+  // browser brings its tabs back: until the next page is kept after its
+  // tab was closed, and a day at most (sw.js).  With no worker in charge
+  // (not a secure context, or the first moments of a first visit) it is a
+  // Blob address, which the browser shows under the game page's own
+  // policy: readable, but without its style.
+  function keeper() {
+    var sw = navigator.serviceWorker;
+    if (!sw || !window.caches) return Promise.resolve(null);
+    return sw.getRegistration().then(function(r) { return r && r.active ? r : null; }, function() { return null; });
+  }
+
+  function keep(registration, name, page, fileName) {
+    return caches.open(REPORTS).then(function(cache) {
+      return cache.put(name, new Response(page, {headers: {
+        'Content-Type': 'text/html; charset=utf-8',
+        'Content-Security-Policy': "default-src 'none'; style-src 'unsafe-inline'; img-src data:",
+        'X-Kept-Since': String(Date.now()),
+        'X-Save-As': encodeURIComponent(fileName),
+      }}));
+    }).then(function() {
+      registration.active.postMessage('tidy-pages');
+      return name;
+    });
+  }
+
+  // A deleted child, a history added to or one no longer recorded: no
+  // page made before it outlives it, open or not.
+  function dropPages() {
+    return window.caches ? caches.delete(REPORTS).catch(function() {}) : Promise.resolve();
+  }
+
+  // The page with its own way to be saved, which printing leaves out.
+  // The pages run no script; a kept page's address with "?datei" is
+  // served by the worker as a download (a link with "download" would
+  // pass the worker by in Chromium), a Blob's own address downloads.
+  function withSaveLink(bytes, kept, fileName) {
+    var text = new TextDecoder().decode(bytes);
+    var body = /<body[^>]*>/i.exec(text);
+    if (!body) return bytes;
+    var attribute = fileName.replace(/[&"<>]/g, function(c) { return '&#' + c.charCodeAt(0) + ';'; });
+    var at = body.index + body[0].length;
+    return new TextEncoder().encode(text.slice(0, at) +
+        '<style>#als-datei{margin:0 0 1em;text-align:right}@media print{#als-datei{display:none}}</style>' +
+        '<p id="als-datei"><a ' + (kept ? 'href="?datei"' : 'href="" download="' + attribute + '"') +
+        '>Als Datei speichern</a></p>' + text.slice(at));
+  }
+
+  // The tab is opened at the click, so no pop-up blocker stops it, and
+  // gets the page when it is made.
+  function openPage(make, what, fileName) {
     var tab = window.open('', '_blank');
     var name = 'bericht/' + Date.now().toString(36) + Math.random().toString(36).slice(2) + '.html';
+    var made;
     return readHistory().then(function(bytes) {
       if (!bytes.length) throw new Error('Noch kein Spiel im Verlauf.');
       return make(bytes);
     }).then(function(answer) {
       if (!answer.ok) throw new Error('Dieses Kind steht nicht im Verlauf.');
-      var page = new Blob([answer.bytes], {type: 'text/html;charset=utf-8'});
-      var sw = navigator.serviceWorker;
-      var served = sw && window.caches ? sw.getRegistration().then(function(r) {
-        if (!r || !r.active) return null;
-        return caches.open(REPORTS).then(function(cache) {
-          // One report kept at a time: the last one, until the next.
-          return cache.keys().then(function(old) {
-            return Promise.all(old.map(function(k) { return cache.delete(k); }));
-          }).then(function() {
-            return cache.put(name, new Response(page, {headers: {
-              'Content-Type': 'text/html; charset=utf-8',
-              'Content-Security-Policy': "default-src 'none'; style-src 'unsafe-inline'; img-src data:",
-            }}));
-          });
-        }).then(function() { return name; });
-      }) : Promise.resolve(null);
-      return served.then(function(url) {
-        url = url || URL.createObjectURL(page);
+      made = answer.bytes;
+      return keeper();
+    }).then(function(registration) {
+      var page = function(kept) {
+        return new Blob([withSaveLink(made, kept, fileName)], {type: 'text/html;charset=utf-8'});
+      };
+      var kept = registration ? keep(registration, name, page(true), fileName).catch(function() { return null; }) : null;
+      return Promise.resolve(kept).then(function(url) {
+        url = url || URL.createObjectURL(page(false));
         opened.push(url);
         if (!tab) throw new Error('Der Browser hat den neuen Tab verhindert: bitte Pop-ups für diese Seite erlauben.');
         tab.location.href = url;
-        tell(what + ' ist in einem neuen Tab geöffnet: von dort drucken oder speichern.');
+        tell(what + ' ist in einem neuen Tab geöffnet: von dort drucken oder als Datei speichern.');
       });
     }).catch(function(err) {
       if (tab) tab.close();
@@ -126,14 +165,26 @@ window.vpParents = function(module) {
                   historyAt: 'diesem Browser (im Speicher dieser Seite, IndexedDB ploxter-growing)',
                   forgetHint: 'Löschen: auf der Seite des Spiels unter „Für Eltern“ mit „Kind löschen…“; wer die ' +
                               'Daten dieser Website im Browser löscht, löscht den ganzen Verlauf.'});
-    }, 'Der Bericht');
+    }, 'Der Bericht', name ? 'Bericht ' + name + '.html' : 'Bericht.html');
   }
 
   function sheet(name) {
     return openPage(function(bytes) {
       return ask({what: 'sheet', bytes: bytes, name: name});
-    }, 'Das Übungsblatt');
+    }, 'Das Übungsblatt', 'Übungsblatt ' + name + '.html');
   }
+
+  // -------------------------------------------------------- children
+
+  // What each child's line offers, in its order: a page more is one entry.
+  var CHILD_PAGES = [
+    {word: 'Bericht', open: report},
+    {word: 'Übungsblatt', open: sheet},
+  ];
+  // A class, not a family: above this many children the list gets a search.
+  var FEW = 8;
+  var byName = new Intl.Collator('de').compare;
+  var search = $('children-search');
 
   function button(text, action) {
     var b = document.createElement('button');
@@ -143,23 +194,56 @@ window.vpParents = function(module) {
     return b;
   }
 
-  // The children the history knows, each with its report and its sheet.
+  // Each child's line: the name, then its pages, each named for a screen
+  // reader with the child ("Bericht für Anna").
+  function childLine(name) {
+    var li = document.createElement('li');
+    var shown = document.createElement('span');
+    shown.className = 'name';
+    shown.textContent = name;
+    li.appendChild(shown);
+    CHILD_PAGES.forEach(function(p) {
+      var b = button(p.word, function() { p.open(name); });
+      b.setAttribute('aria-label', p.word + ' für ' + name);
+      li.appendChild(b);
+    });
+    li.vpName = name.toLocaleLowerCase('de');
+    return li;
+  }
+
+  // The children whose names hold what was typed (any case), and how many.
+  function findChildren() {
+    var lines = $('children').children, wanted = search.value.trim().toLocaleLowerCase('de'), found = 0;
+    Array.prototype.forEach.call(lines, function(li) {
+      li.hidden = wanted !== '' && li.vpName.indexOf(wanted) < 0;
+      if (!li.hidden) ++found;
+    });
+    $('children-found').textContent = wanted === '' ? '' :
+        found ? found + ' von ' + lines.length : 'Kein Kind heißt so.';
+  }
+  search.addEventListener('input', findChildren);
+
+  // The children the history knows, sorted by name, each with its pages.
   function showChildren() {
     module.vpPage.showHistorySwitch();
     return readHistory().then(function(bytes) {
       return bytes.length ? ask({what: 'names', bytes: bytes}) : {names: []};
     }).then(function(answer) {
-      var children = $('children'), choice = $('forget-name');
+      var names = answer.names.slice().sort(byName);
+      var children = $('children'), choice = $('forget-name'), chosen = choice.value;
       children.textContent = '';
       choice.textContent = '';
-      answer.names.forEach(function(name) {
-        children.appendChild(button('Bericht für ' + name, function() { report(name); }));
-        children.appendChild(button('Übungsblatt für ' + name, function() { sheet(name); }));
+      names.forEach(function(name) {
+        children.appendChild(childLine(name));
         var o = document.createElement('option');
         o.value = o.textContent = name;
         choice.appendChild(o);
       });
-      return answer.names;
+      if (names.indexOf(chosen) >= 0) choice.value = chosen;
+      $('children-find').hidden = names.length <= FEW;
+      if (names.length <= FEW) search.value = '';
+      findChildren();
+      return names;
     }).catch(failed);
   }
 
@@ -183,49 +267,65 @@ window.vpParents = function(module) {
   });
 
   $('history-load').addEventListener('click', function() { $('history-file').click(); });
-  // The file is read in the worker as it is gathered, a piece at a time,
-  // never whole.
-  function mergeFile(file) {
-    return ask({what: 'import', file: file}).then(function(a) {
+  // The files are read in the worker as they are gathered, a piece at a
+  // time, never whole, and all go in one edit, or none.
+  function mergeFiles(chosen) {
+    tell('');
+    return ask({what: 'import', files: chosen}).then(function(a) {
       tell(a.said);
-      if (a.ok) return showChildren();
+      if (!a.ok) return;
+      dropPages();
+      return showChildren();
     }).catch(failed);
   }
   $('history-file').addEventListener('change', function(e) {
-    var file = e.target.files && e.target.files[0];
+    var chosen = Array.prototype.slice.call(e.target.files || []);
     e.target.value = '';
-    if (file) mergeFile(file);
+    if (chosen.length) mergeFiles(chosen);
   });
 
-  var forget = $('forget'), forgetOpen = $('forget-open');
+  // Deleting asks first, with what would go, worked out from the history
+  // as it stands; older messages go, so that the question stands alone.
+  var forget = $('forget'), forgetOpen = $('forget-open'), forgetName = $('forget-name');
   function showForget(open) {
     forget.hidden = !open;
     forgetOpen.setAttribute('aria-expanded', String(open));
-    if (open) $('forget-name').focus();
+    if (open) forgetName.focus();
+  }
+  function askForget() {
+    var name = forgetName.value;
+    $('forget-what').textContent = '';
+    return readHistory().then(function(bytes) {
+      return ask({what: 'forget-question', bytes: bytes, name: name});
+    }).then(function(a) {
+      if (forgetName.value === name) $('forget-what').textContent = a.said;
+    }).catch(failed);
   }
   forgetOpen.addEventListener('click', function() {
+    tell('');
     showChildren().then(function(names) {
       if (!names || !names.length) {
         tell('Noch kein Kind im Verlauf.');
         return;
       }
       showForget(true);
+      return askForget();
     });
   });
+  forgetName.addEventListener('change', askForget);
   $('forget-no').addEventListener('click', function() {
     showForget(false);
     forgetOpen.focus();
   });
   $('forget-yes').addEventListener('click', function() {
-    var name = $('forget-name').value;
+    var name = forgetName.value;
     ask({what: 'forget', name: name}).then(function(a) {
       if (!a.ok) {
         tell(a.said);
         return;
       }
-      tell(a.said + ' Ein erneutes Laden einer Datei mit diesen Zeilen bringt sie zurück.');
-      // The last report opened may show the child: it goes too.
-      if (window.caches) caches.delete(REPORTS).catch(function() {});
+      tell(a.said + ' Ein erneutes Hinzufügen einer Datei mit diesen Zeilen bringt sie zurück.');
+      dropPages();
       showForget(false);
       forgetOpen.focus();
       return showChildren();
@@ -237,9 +337,13 @@ window.vpParents = function(module) {
   historyOn.addEventListener('change', function() {
     var on = historyOn.checked;
     var done = function(ok) {
-      if (!ok) tell('Der Browser hat die Einstellung nicht gespeichert.');
-      else tell(on ? 'Der Verlauf ist eingeschaltet: jedes Spiel kommt dazu.'
-                   : 'Der Verlauf ist ausgeschaltet. Was darin steht, bleibt, bis es gelöscht wird.');
+      if (!ok) {
+        tell('Der Browser hat die Einstellung nicht gespeichert.');
+        return;
+      }
+      if (!on) dropPages();
+      tell(on ? 'Der Verlauf ist eingeschaltet: jedes Spiel kommt dazu.'
+              : 'Der Verlauf ist ausgeschaltet. Was darin steht, bleibt, bis es gelöscht wird.');
     };
     try {
       if (on) files().remove(HISTORY_OFF, done);
@@ -269,7 +373,7 @@ window.vpParents = function(module) {
   return {
     read: readHistory,
     children: showChildren,
-    merge: function(name, text) { return mergeFile(new File([text], name)); },
+    merge: function(name, text) { return mergeFiles([new File([text], name)]); },
     opened: function() { return opened.slice(); },
     said: function() { return historySaid.textContent; },
   };

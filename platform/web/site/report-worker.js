@@ -46,14 +46,19 @@ function resultBytes(m) {
   return m.HEAPU8.slice(at, at + m._vp_result_length());
 }
 
-function resultText(m) { return new TextDecoder().decode(resultBytes(m)).replace(/\n/g, ' '); }
+// A refusal's lines run on as one sentence; an import's, a line per file,
+// stay lines.
+function resultText(m, lines) {
+  var text = new TextDecoder().decode(resultBytes(m));
+  return lines ? text : text.replace(/\n/g, ' ');
+}
 
 function counts(m) { return [m._vp_count(0), m._vp_count(1), m._vp_count(2)]; }
 
 // An edit that may wait for the storage: the module's promise of it.
 function edit(m, fn, text) {
   return Promise.resolve(m.ccall(fn, 'number', ['string'], [text], {async: true})).then(function(ok) {
-    return {ok: !!ok, said: resultText(m), counts: counts(m)};
+    return {ok: !!ok, said: resultText(m, ok), counts: counts(m)};
   });
 }
 
@@ -71,11 +76,15 @@ function answer(m, q) {
     ok = call(m, '_vp_sheet', [bytes], [q.name]);
     return {ok: !!ok, bytes: resultBytes(m)};
   case 'import':
-    m.vpChoose(q.file);
-    return edit(m, 'vp_import', q.file.name);
+    // No file's name holds a "/": the names go to the module joined by it.
+    m.vpChoose(q.files);
+    return edit(m, 'vp_import', q.files.map(function(f) { return f.name; }).join('/'));
   case 'download':
     call(m, '_vp_download', [bytes], []);
     return {ok: true, bytes: resultBytes(m)};
+  case 'forget-question':
+    var own = call(m, '_vp_forget_question', [bytes], [q.name]);
+    return {ok: own > 0, said: resultText(m), counts: counts(m)};
   case 'forget':
     return edit(m, 'vp_forget', q.name);
   }
