@@ -488,6 +488,33 @@ TEST_F(HistoryCommands, ForgetLeavesTheOtherChildrenByteForByte) {
     EXPECT_EQ(history(), kept + line("e", 1, 1, "mia", ""));
 }
 
+// The browser's panel asks before deleting, counted by hand: Jonas plays
+// games a and b alone and c against Lea, four tasks each; a torn line
+// holds his name; "Jonasz" is another child.
+TEST(HistoryForgetQuestion, CountsGamesTasksAndWhatElseGoes) {
+    std::string file = kBom + kHead + "\r\n";
+    for (int task = 1; task <= 4; ++task)
+        file += line("a", 1, task, "Jonas", "") + line("b", 1, task, "Jonas", "") + line("c", 1, task, "Lea", "Jonas") +
+                line("c", 2, task, "Jonas", "Lea") + line("d", 1, task, "Jonasz", "");
+    file += idOf("e") + ";2026;1;1;Jonas;\r\n" + line("f", 1, 1, "Mia", "");
+    const struct {
+        const char* name;
+        const char* question;
+    } cases[] = {
+        {"Jonas",
+         "3 Spiele, 12 Aufgaben von Jonas l\u00F6schen? In 4 Zeilen der anderen Kinder wird der Name als Gegner "
+         "entfernt. Auch gel\u00F6scht: 1 besch\u00E4digte Zeile mit dem Namen."},
+        {"Lea", "1 Spiel, 4 Aufgaben von Lea l\u00F6schen? In 4 Zeilen der anderen Kinder wird der Name als Gegner "
+                "entfernt."},
+        {"Mia", "1 Spiel, 1 Aufgabe von Mia l\u00F6schen?"},
+    };
+    for (const auto& c : cases) {
+        history::ForgetCounts counts;
+        history::forgetInHistory(file, c.name, counts);
+        EXPECT_EQ(forgetQuestion(c.name, counts), c.question) << c.name;
+    }
+}
+
 TEST_F(HistoryCommands, SwitchingOffAndOnKeepsTheLines) {
     dir.write(history::kHistoryFile, line("a", 1, 1, "Mia", ""));
     EXPECT_EQ(switchHistory(false, out, err), 0);

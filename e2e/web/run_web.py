@@ -1491,6 +1491,15 @@ OTHER_DEVICE = HISTORY_HEADER + (
     "S-20260301-101500-0000abcd;2026-03-01T10:15:00+01:00;1;1;Zoë;Max;20;N;*;7;8;56;54;0;4,5;verloren\r\n"
     "S-20260301-101500-0000abcd;2026-03-01T10:15:00+01:00;2;1;Max;Zoë;20;N;+;3;4;7;7;1;2,0;gewonnen\r\n"
     "S-20260302-090000-0000beef;2026-03-02T09:00:00+01:00;1;1;Max;;20;N;-;9;4;5;5;1;1,5;verloren\r\n").encode()
+# A school's tablet: five more children, a class of nine with the others.
+SCHOOL = HISTORY_HEADER + "".join(
+    "S-20260303-0800%02d-0000c1a5;2026-03-03T08:00:%02d+01:00;1;1;%s;;10;N;+;1;1;2;2;1;1,0;verloren\r\n" % (
+        i, i, name) for i, name in enumerate(["Ömer", "Emil", "Lukas", "Paul", "Greta"])).encode()
+# The panel's children as it lists them, and the search's answer.
+CHILDREN_SHOWN = ("(function(){return [Array.prototype.filter.call(document.querySelectorAll('#children li'),"
+                  "function(li){return !li.hidden;}).map(function(li){return li.querySelector('.name').textContent;}),"
+                  "document.getElementById('children-find').hidden,"
+                  "document.getElementById('children-found').textContent];})()")
 
 
 # The parents' panel's switches of the keyboard mode and the speech.
@@ -1538,7 +1547,9 @@ SHOWN = ("(function(){var s=document.styleSheets[0];"
          "styled: !!s && s.cssRules.length > 0, scripts: document.scripts.length};})()")
 
 
-def check_opened(r, b, tab, button, url_part, words, what):
+def check_opened(r, b, tab, button, url_part, words, what, keep_open=False):
+    """The page a button opens in a new tab, checked; with `keep_open`, its
+    tab is left open and handed back with its target."""
     c = r.checks
     before = page_ids(b)
     tab.click_at(*button)
@@ -1554,20 +1565,117 @@ def check_opened(r, b, tab, button, url_part, words, what):
                  what, ", ".join(words), missing))
     opened.send("Page.enable")
     opened.screenshot(os.path.join(r.shots, "%s.png" % vpe2e.slug(what)))
+    if keep_open:
+        return shown, opened, target
     b.browser_session().send("Target.closeTarget", targetId=target)
     return shown
 
 
-def set_file(tab, selector, path):
+def set_file(tab, selector, paths):
     root = tab.send("DOM.getDocument")["root"]["nodeId"]
     node = tab.send("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
-    tab.send("DOM.setFileInputFiles", files=[path], nodeId=node)
+    tab.send("DOM.setFileInputFiles", files=paths if isinstance(paths, list) else [paths], nodeId=node)
+
+
+# The panel's kept pages, by path; one of them made to look `ms` older;
+# the status the service worker answers for an address.
+KEPT_PAGES = ("caches.open('ploxter-berichte').then(function(c){return c.keys();}).then(function(k){"
+              "return k.map(function(r){return new URL(r.url).pathname;});})")
+AGED = ("caches.open('ploxter-berichte').then(function(c){return c.match(%(url)s).then(function(p){"
+        "var h=new Headers(p.headers); h.set('X-Kept-Since', String(Date.now() - %(ms)d));"
+        "return p.blob().then(function(b){return c.put(%(url)s, new Response(b, {headers: h}));});"
+        "}).then(function(){return true;});})")
+SERVED = ("fetch(%s).then(function(r){return r.text().then(function(t){"
+          "return [r.status, r.headers.get('Content-Disposition'), t.slice(0, 15)];});})")
+GONE = "Dieser Bericht ist nicht mehr da: bitte im Spiel neu öffnen."
+MINUTES = 60 * 1000
+
+
+def last_opened(tab):
+    return tab.evaluate("Module.vpPage.history().then(function(h){var o=h.opened();return o[o.length-1];})",
+                        await_promise=True)
+
+
+def body_text(tab):
+    return tab.evaluate("document.body ? document.body.innerText : ''") or ""
+
+
+def check_class(r, tab):
+    """A class of nine: sorted as German sorts names, with a search that
+    finds a name by any part, any case, and "Zoe" for "Zoë"."""
+    c = r.checks
+    tab.screenshot(os.path.join(r.shots, "panel-class.png"))
+    c.equal(tab.evaluate(CHILDREN_SHOWN), [["Anna", "Ben", "Emil", "Greta", "Lukas", "Max", "Ömer", "Paul", "Zoë"],
+                                           False, ""], "nine children sorted by name, with a search")
+    for typed, names, said in (("m", ["Emil", "Max", "Ömer"], "3 von 9"), ("ZOE", ["Zoë"], "1 von 9"),
+                               ("q", [], "Kein Kind heißt so."),
+                               ("", ["Anna", "Ben", "Emil", "Greta", "Lukas", "Max", "Ömer", "Paul", "Zoë"], "")):
+        tab.evaluate("(function(){var s=document.getElementById('children-search'); s.value=%s;"
+                     "s.dispatchEvent(new Event('input')); return true;})()" % json.dumps(typed))
+        c.equal(tab.evaluate(CHILDREN_SHOWN), [names, False, said], "the search for %r" % typed)
+
+
+def check_kept(r, b, tab, opened, target):
+    """A reloaded report tab shows its page, its own link saves it, a
+    page whose tab was closed goes with the next one kept, and every page
+    a day after it was made."""
+    c = r.checks
+    report = opened.evaluate("location.pathname")
+    opened.send("Page.reload")
+    opened.wait(lambda: opened.evaluate("document.readyState") == "complete" and "Anna" in body_text(opened),
+                "the report after its tab's reload")
+    c.expect("Als Datei speichern" in body_text(opened), "a reloaded report tab shows its page again")
+    downloads = os.path.join(r.shots, "downloads")
+    os.makedirs(downloads)
+    b.browser_session().send("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+    opened.click_at(*opened.evaluate("(function(){var r=document.querySelector('#als-datei a')"
+                                     ".getBoundingClientRect();return [r.left + r.width / 2, r.top + r.height / 2];})()"))
+    saved = os.path.join(downloads, "Bericht.html")
+    vpe2e.poll_until(lambda: os.path.exists(saved), "the report saved as a file", 10, 0.1)
+    with open(saved, "rb") as f:
+        page = f.read()
+    c.expect(page.startswith(b"<!DOCTYPE html>") and b"Anna" in page and b"Ben" in page,
+             "Als Datei speichern saves the report as Bericht.html (%d bytes)" % len(page))
+    c.equal(tab.evaluate(SERVED % json.dumps(report + "?datei"), await_promise=True)[1],
+            "attachment; filename=\"Bericht.html\"; filename*=UTF-8''Bericht.html", "served as a download")
+
+    # The sheet's tab closed, both pages older than a page on its way into
+    # its tab: the next page kept takes the sheet with it, not the report.
+    check_opened(r, b, tab, button_at(tab, "Übungsblatt für Anna"), "/bericht/", ["Anna"], "sheet tab")
+    sheet = "/" + last_opened(tab)
+    for path in (report, sheet):
+        tab.evaluate(AGED % {"url": json.dumps(path), "ms": 2 * MINUTES}, await_promise=True)
+    check_opened(r, b, tab, button_at(tab, "Bericht für Ben"), "/bericht/", ["Ben"], "report of Ben")
+    ben = "/" + last_opened(tab)
+    try:
+        tab.wait(lambda: sheet not in tab.evaluate(KEPT_PAGES, await_promise=True), "the closed sheet's page to go")
+    except Failure:
+        pass
+    kept = tab.evaluate(KEPT_PAGES, await_promise=True)
+    c.expect(sorted(kept) == sorted([report, ben]),
+             "the page of a closed tab goes when the next is kept; an open one and the new one stay (%r)" % kept)
+    c.equal(tab.evaluate(SERVED % json.dumps(sheet), await_promise=True), [404, None, GONE[:15]],
+            "the closed sheet's address says it is gone")
+    tab.evaluate(AGED % {"url": json.dumps(report), "ms": 24 * 60 * MINUTES + MINUTES}, await_promise=True)
+    opened.send("Page.reload")
+    opened.wait(lambda: GONE in body_text(opened), "a day-old report gone on its reload")
+    b.browser_session().send("Target.closeTarget", targetId=target)
+    return ben
+
+
+def dropped(c, tab, what):
+    """After `what`, no page is kept."""
+    try:
+        tab.wait(lambda: not tab.evaluate(KEPT_PAGES, await_promise=True), "every kept page to go")
+    except Failure:
+        pass
+    c.equal(tab.evaluate(KEPT_PAGES, await_promise=True), [], what + " drops every kept page")
 
 
 def button_at(tab, text):
     return tab.evaluate("(function(){var b=Array.prototype.find.call(document.querySelectorAll('#parents button'),"
                         "function(b){return (b.getAttribute('aria-label') || b.textContent) === %s;});"
-                        "if (!b) return null;"
+                        "if (!b) return null; b.scrollIntoView({block: 'nearest'});"
                         "var r=b.getBoundingClientRect();"
                         "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];})()"
                         % json.dumps(text))
@@ -1607,8 +1715,10 @@ def run_history(r):
              "Tab reaches the panel's switches and the history's controls by name, each with a focus ring (%r)"
              % stops)
     tab.screenshot(os.path.join(r.shots, "panel.png"))
-    shown = check_opened(r, b, tab, button_at(tab, "Bericht über alle Kinder"), "/bericht/", ["Anna", "Ben", "Bericht"], "report")
+    shown, opened, target = check_opened(r, b, tab, button_at(tab, "Bericht über alle Kinder"), "/bericht/",
+                                         ["Anna", "Ben", "Bericht", "Als Datei speichern"], "report", keep_open=True)
     c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])
+    check_kept(r, b, tab, opened, target)
     # The sheet's first task is Anna's first one missed (nothing was typed).
     first = rows[0].decode().split(";")
     sign = {"+": "+", "-": "\u2212", ":": ":", "*": "\u00b7"}[first[COLUMN["Rechenzeichen"]]]
@@ -1639,17 +1749,24 @@ def run_history(r):
     tab.wait(lambda: tab.evaluate(said), "the merge's message")
     c.equal(tab.evaluate(said), "verlauf.csv: 0 Zeilen übernommen, 8 schon vorhanden.", "the merge says so")
     same_bytes(c, bytes(tab.evaluate(STORED_HISTORY, await_promise=True)), stored, "loading it back leaves the bytes")
-    other = os.path.join(r.shots, "tablet.csv")
+    # Two files at once, as a class's tablets give them: each said, all in.
+    other, school = os.path.join(r.shots, "tablet.csv"), os.path.join(r.shots, "schule.csv")
     with open(other, "wb") as f:
         f.write(OTHER_DEVICE + b"junk;without;enough;fields\r\n")
+    with open(school, "wb") as f:
+        f.write(SCHOOL)
     tab.evaluate("document.getElementById('history-said').textContent = ''")
-    set_file(tab, "#history-file", other)
+    set_file(tab, "#history-file", [other, school])
     tab.wait(lambda: tab.evaluate(said), "the second merge's message")
     c.equal(tab.evaluate(said), "tablet.csv: 3 Zeilen übernommen, 0 schon vorhanden, 1 Zeile beschädigt und nicht "
-            "übernommen.", "the merge of another device says what it took")
+            "übernommen.\nschule.csv: 5 Zeilen übernommen, 0 schon vorhanden.",
+            "the merge of two files at once says what it took of each")
     merged = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
-    same_bytes(c, merged, stored + OTHER_DEVICE[len(HISTORY_HEADER):], "its good lines are added after the game's")
+    same_bytes(c, merged, stored + OTHER_DEVICE[len(HISTORY_HEADER):] + SCHOOL[len(HISTORY_HEADER):],
+               "their good lines are added after the game's, in the order chosen")
     tab.wait(lambda: button_at(tab, "Bericht für Zoë"), "the panel's buttons for Zoë")
+    dropped(c, tab, "adding histories")
+    check_class(r, tab)
 
     # What is no history at all, however long: said, and nothing taken.
     for name, fill in (("nullen.bin", "new Uint8Array(8 << 20)"),
@@ -1683,13 +1800,32 @@ def run_history(r):
     c.equal(len(got), 6, "two tabs merging at once keep all six lines")
     b.browser_session().send("Target.closeTarget", targetId=second.target_id)
 
-    # Deleting a child: its lines, and its name as Gegner; the rest byte for byte.
+    # Deleting a child: the question says what goes, as a warning, alone;
+    # then its lines, and its name as Gegner; the rest byte for byte.
+    check_opened(r, b, tab, button_at(tab, "Bericht für Max"), "/bericht/", ["Max"], "report of Max")
     before = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
+    tab.evaluate("document.getElementById('history-said').textContent = 'an older message'")
     tab.click_at(*button_at(tab, "Kind löschen…"))
     tab.wait(lambda: not tab.evaluate("document.getElementById('forget').hidden"), "the question which child")
     c.equal(tab.evaluate("document.activeElement.id"), "forget-name", "the choice of the child has the focus")
-    tab.evaluate("(function(){var s=document.getElementById('forget-name'); s.value='Zoë';"
-                 "s.dispatchEvent(new Event('change')); return true;})()")
+    question = "document.getElementById('forget-what').textContent"
+    for name, want in (("Anna", "1 Spiel, 4 Aufgaben von Anna löschen? In 4 Zeilen der anderen Kinder wird der Name "
+                                "als Gegner entfernt."),
+                       ("Max", "2 Spiele, 2 Aufgaben von Max löschen? In 1 Zeile der anderen Kinder wird der Name als "
+                               "Gegner entfernt."),
+                       ("Zoë", "1 Spiel, 1 Aufgabe von Zoë löschen? In 1 Zeile der anderen Kinder wird der Name als "
+                               "Gegner entfernt.")):
+        if name != "Anna":  # the first in the list, asked about at once
+            tab.evaluate("(function(){var s=document.getElementById('forget-name'); s.value=%s;"
+                         "s.dispatchEvent(new Event('change')); return true;})()" % json.dumps(name))
+        try:
+            tab.wait(lambda: tab.evaluate(question) == want, "the question about " + name)
+        except Failure:
+            pass
+        c.equal(tab.evaluate(question), want, "the question before deleting " + name)
+    c.equal(tab.evaluate("[getComputedStyle(document.getElementById('forget-what')).borderLeftColor, "
+                         "document.getElementById('history-said').textContent]"), ["rgb(255, 85, 85)", ""],
+            "the question looks like a warning, and the older message is gone")
     tab.screenshot(os.path.join(r.shots, "forget.png"))
     same_bytes(c, bytes(tab.evaluate(STORED_HISTORY, await_promise=True)), before, "nothing is deleted before the yes")
     tab.evaluate("document.getElementById('history-said').textContent = ''")
@@ -1700,10 +1836,13 @@ def run_history(r):
     want = before.replace(OTHER_DEVICE.split(b"\r\n")[1] + b"\r\n", b"").replace(";Max;Zoë;".encode(), b";Max;;")
     same_bytes(c, bytes(tab.evaluate(STORED_HISTORY, await_promise=True)), want,
                "Zoë's line is gone, Max's duel line without her name, all else byte for byte")
+    dropped(c, tab, "deleting a child")
 
     # Switched off, a game writes nothing, and off is kept over a reload.
+    check_opened(r, b, tab, button_at(tab, "Bericht für Max"), "/bericht/", ["Max"], "report of Max")
     tab.click_at(*centre_of(tab, "history-on"))
     tab.wait(lambda: "ausgeschaltet" in tab.evaluate(said), "the switch's message")
+    dropped(c, tab, "switching the history off")
     page.reload()
     c.equal(tab.evaluate("document.getElementById('history-on').checked || "
                          "!Module.vpFiles.exists('verlauf.aus')"), False, "off is kept over a reload")

@@ -207,13 +207,16 @@ window.vpParents = function(module) {
       b.setAttribute('aria-label', p.word + ' für ' + name);
       li.appendChild(b);
     });
-    li.vpName = name.toLocaleLowerCase('de');
+    li.vpName = plain(name);
     return li;
   }
 
-  // The children whose names hold what was typed (any case), and how many.
+  // A name as it is looked for: any case, and "Zoe" finds "Zoë".
+  function plain(text) { return text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLocaleLowerCase('de'); }
+
+  // The children whose names hold what was typed, and how many.
   function findChildren() {
-    var lines = $('children').children, wanted = search.value.trim().toLocaleLowerCase('de'), found = 0;
+    var lines = $('children').children, wanted = plain(search.value.trim()), found = 0;
     Array.prototype.forEach.call(lines, function(li) {
       li.hidden = wanted !== '' && li.vpName.indexOf(wanted) < 0;
       if (!li.hidden) ++found;
@@ -292,13 +295,21 @@ window.vpParents = function(module) {
     forgetOpen.setAttribute('aria-expanded', String(open));
     if (open) forgetName.focus();
   }
+  // The question stands out from what else goes with it.
   function askForget() {
-    var name = forgetName.value;
-    $('forget-what').textContent = '';
+    var name = forgetName.value, what = $('forget-what');
+    what.textContent = '';
     return readHistory().then(function(bytes) {
       return ask({what: 'forget-question', bytes: bytes, name: name});
     }).then(function(a) {
-      if (forgetName.value === name) $('forget-what').textContent = a.said;
+      if (forgetName.value !== name) return;
+      var end = a.said.lastIndexOf('?') + 1 || a.said.length;
+      var question = document.createElement('strong');
+      question.textContent = a.said.slice(0, end);
+      what.appendChild(question);
+      what.appendChild(document.createTextNode(a.said.slice(end)));
+      // In a long panel the question and its buttons are below the list.
+      if (forget.scrollIntoView) forget.scrollIntoView({block: 'nearest'});
     }).catch(failed);
   }
   forgetOpen.addEventListener('click', function() {
