@@ -642,6 +642,61 @@ FOCUSED = ("(function(){var e=document.activeElement, s=getComputedStyle(e);"
            "return [e.id, e.getAttribute('aria-label'), s.outlineStyle, parseFloat(s.outlineWidth)];})()")
 
 
+# What a screen reader is told the page's buttons are, from the
+# browser's accessibility tree.
+def ax_buttons(tab):
+    tab.send("Accessibility.enable")
+    nodes = tab.send("Accessibility.getFullAXTree")["nodes"]
+    return [n["name"]["value"] for n in nodes if n.get("role", {}).get("value") == "button" and "name" in n and
+            not n.get("ignored")]
+
+
+# The page's controls shown smaller than 24 CSS px either way, in `within`.
+SMALL_TARGETS = ("(function(){return Array.prototype.filter.call(document.querySelectorAll("
+                 "'%s button, %s input, %s select'), function(e){var r=e.getBoundingClientRect();"
+                 "return r.width > 0 && (r.width < 24 || r.height < 24);}).map(function(e){"
+                 "return e.id || e.getAttribute('aria-label') || e.textContent;});})()")
+# The bar's words as shown (empty where hidden), and the picture's width.
+BAR_WORDS = ("[Array.prototype.map.call(document.querySelectorAll('#bar .word'), function(w){"
+             "return w.offsetWidth ? w.textContent : '';}), document.getElementById('screen').offsetWidth]")
+
+
+def contrast_on_black(colour):
+    """WCAG's contrast of an rgb() colour against black."""
+    def linear(v):
+        v /= 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = [int(v) for v in colour[colour.index("(") + 1:colour.index(")")].split(",")[:3]]
+    return (0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b) + 0.05) / 0.05
+
+
+def sized(tab, width, height):
+    tab.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=False)
+    time.sleep(0.2)
+
+
+def check_bar(r, tab):
+    """The bar's words beside their symbols where the window leaves room
+    for them beside the picture, which they never make smaller; its
+    buttons keep their names and sizes at every shape."""
+    c = r.checks
+    names = ["Ton aus", "Für Eltern", "Vollbild", "Bildschirmtastatur"]
+    words = ["Ton", "Eltern", "Vollbild", "Bildschirm\u00adtastatur"]
+    for width, height, shown, picture in ((1280, 900, False, 1192), (1600, 900, True, 1200), (844, 390, True, 520),
+                                          (768, 1024, True, 768), (390, 844, False, 390)):
+        sized(tab, width, height)
+        have = tab.evaluate(BAR_WORDS)
+        c.equal(have, [words if shown else [""] * 4, picture],
+                "at %dx%d the bar's words %s, the picture %d px wide" % (
+                    width, height, "shown" if shown else "hidden", picture))
+        c.expect(all(n in ax_buttons(tab) for n in names), "at %dx%d the bar's buttons are named %s for a screen "
+                 "reader (%r)" % (width, height, ", ".join(names), ax_buttons(tab)))
+        c.equal(tab.evaluate(SMALL_TARGETS % (("#bar",) * 3)), [], "at %dx%d no target of the bar below 24 px" % (
+            width, height))
+        tab.screenshot(os.path.join(r.shots, "bar-%dx%d.png" % (width, height)))
+    sized(tab, *VIEWPORT)
+
+
 def centre_of(tab, element):
     return tab.evaluate("(function(){var r=document.getElementById('%s').getBoundingClientRect();"
                         "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];})()" % element)
@@ -668,6 +723,15 @@ def run_page(r):
                  "Tab reaches %s, named %s, with a focus ring (%r)" % (element, name, have))
     tab.key("Tab", modifiers=8)
     c.equal(tab.evaluate(FOCUSED)[0], "fullscreen", "Shift+Tab goes back")
+    for _ in range(3):
+        tab.key("Tab", modifiers=8)
+    ring = tab.evaluate("(function(){var s=getComputedStyle(document.activeElement);"
+                        "return [document.activeElement.id, s.outlineStyle, parseFloat(s.outlineWidth), s.outlineColor];})()")
+    c.expect(ring[:2] == ["screen", "solid"] and ring[2] >= 2 and contrast_on_black(ring[3]) >= 3,
+             "back on the picture by Shift+Tab, its ring stands out from black at least 3:1 (%r, %.1f:1)" % (
+                 ring, contrast_on_black(ring[3])))
+    for _ in range(3):
+        tab.key("Tab")
 
     # The parents' panel: Enter opens it on the volume, the arrows turn it
     # down, Escape closes it; the game gets none of these keys.
@@ -723,6 +787,7 @@ def run_page(r):
         c.equal([tab.evaluate("document.activeElement.id === 'typing'") and "true" or "false",
                  tab.evaluate("document.getElementById('keyboard').getAttribute('aria-pressed')")], [want, want],
                 "the keyboard button %s the on-screen keyboard" % ("brings up" if want == "true" else "hides"))
+    check_bar(r, tab)
 
 
 # ------------------------------------------------------------------ update
@@ -1613,6 +1678,15 @@ def check_class(r, tab):
         tab.evaluate("(function(){var s=document.getElementById('children-search'); s.value=%s;"
                      "s.dispatchEvent(new Event('input')); return true;})()" % json.dumps(typed))
         c.equal(tab.evaluate(CHILDREN_SHOWN), [names, False, said], "the search for %r" % typed)
+    c.expect(all("%s für %s" % (page, name) in ax_buttons(tab) for page in ("Bericht", "Übungsblatt")
+                 for name in ("Anna", "Ömer", "Zoë")), "each child's buttons are named with the child for a screen "
+             "reader (%r)" % ax_buttons(tab))
+    # A phone's width and a desktop's: every target of the panel at least 24 px.
+    for width, height in ((390, 844), (1600, 900), VIEWPORT):
+        sized(tab, width, height)
+        c.equal(tab.evaluate(SMALL_TARGETS % (("#parents",) * 3)), [],
+                "at %dx%d no target of the panel below 24 px" % (width, height))
+        tab.screenshot(os.path.join(r.shots, "panel-%dx%d.png" % (width, height)))
 
 
 def check_kept(r, b, tab, opened, target):
