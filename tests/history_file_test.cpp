@@ -504,8 +504,9 @@ TEST(HistoryForgetQuestion, CountsGamesTasksAndWhatElseGoes) {
         {"Jonas",
          "3 Spiele, 12 Aufgaben von Jonas l\u00F6schen? In 4 Zeilen der anderen Kinder wird der Name als Gegner "
          "entfernt. Auch gel\u00F6scht: 1 besch\u00E4digte Zeile mit dem Namen."},
-        {"Lea", "1 Spiel, 4 Aufgaben von Lea l\u00F6schen? In 4 Zeilen der anderen Kinder wird der Name als Gegner "
-                "entfernt."},
+        {"Lea",
+         "1 Spiel, 4 Aufgaben von Lea l\u00F6schen? In 4 Zeilen der anderen Kinder wird der Name als Gegner "
+         "entfernt."},
         {"Mia", "1 Spiel, 1 Aufgabe von Mia l\u00F6schen?"},
     };
     for (const auto& c : cases) {

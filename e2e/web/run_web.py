@@ -726,7 +726,8 @@ def run_page(r):
     for _ in range(3):
         tab.key("Tab", modifiers=8)
     ring = tab.evaluate("(function(){var s=getComputedStyle(document.activeElement);"
-                        "return [document.activeElement.id, s.outlineStyle, parseFloat(s.outlineWidth), s.outlineColor];})()")
+                        "return [document.activeElement.id, s.outlineStyle, parseFloat(s.outlineWidth), "
+                        "s.outlineColor];})()")
     c.expect(ring[:2] == ["screen", "solid"] and ring[2] >= 2 and contrast_on_black(ring[3]) >= 3,
              "back on the picture by Shift+Tab, its ring stands out from black at least 3:1 (%r, %.1f:1)" % (
                  ring, contrast_on_black(ring[3])))
@@ -1103,14 +1104,60 @@ def step_report(e):
         shown = e.s.evaluate(SHOWN)
         url = e.s.evaluate("location.pathname")
         e.s.screenshot(os.path.join(e.r.shots, "report-tab.png"))
+        # A visitor's reload of the tab (a driver's own refresh would pass
+        # the service worker by).
+        e.s.evaluate("(window.vpBeforeReload = true, location.reload(), true)")
+        e.s.wait(lambda: e.s.evaluate("!window.vpBeforeReload && document.readyState === 'complete' && "
+                                      "document.body.innerText.indexOf('Jran') >= 0"),
+                 "the report in its tab after a reload")
+        again = e.s.evaluate(SHOWN)
     finally:
         e.s.close_window()
         e.s.switch_to(first)
     if not shown["styled"] or shown["scripts"] or not shown["svg"]:
         raise Failure("the report at %s: %r" % (url, {k: v for k, v in shown.items() if k != "text"}))
+    if again != shown or "Als Datei speichern" not in shown["text"]:
+        raise Failure("the report's tab reloaded shows %r" % again["text"][:200])
+    saved = e.s.evaluate_async(SERVED % json.dumps(url + "?datei"))
+    if saved[0] != 200 or not (saved[1] or "").startswith('attachment; filename="Bericht.html"'):
+        raise Failure("its link to save it is answered %r" % saved)
     e.s.evaluate("(document.getElementById('parents-close').click(), true)")
-    return "the report opens in a new tab (%s), styled under its own policy, no script, %d figures" % (
-        url, shown["svg"])
+    return "the report opens in a new tab (%s), styled under its own policy, no script, %d figures; reloaded, " \
+        "it shows its page again, and its own link saves it" % (url, shown["svg"])
+
+
+def step_panel_files(e):
+    """Two histories added at once through the panel's choice of files,
+    the children sorted by name, and the question before deleting one."""
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    e.s.evaluate("(document.getElementById('parents-open').click(), true)")
+    e.s.wait(lambda: e.s.evaluate("document.getElementById('children').textContent.indexOf('Jran') >= 0"),
+             "the panel's list with Jran")
+    said = "document.getElementById('history-said').textContent"
+    e.s.evaluate("(function(files){var t=new DataTransfer(); files.forEach(function(f){"
+                 "t.items.add(new File([f[1]], f[0]));}); var i=document.getElementById('history-file');"
+                 "i.files=t.files; i.dispatchEvent(new Event('change')); return true;})(%s)" % json.dumps(
+                     [["schule.csv", SCHOOL.decode()], ["hort.csv", AFTER_SCHOOL.decode()]]))
+    e.s.wait(lambda: e.s.evaluate(said), "the message of the files added")
+    want = "schule.csv: 5 Zeilen übernommen, 0 schon vorhanden.\nhort.csv: 3 Zeilen übernommen, 0 schon vorhanden."
+    if e.s.evaluate(said) != want:
+        raise Failure("two files added say %r" % e.s.evaluate(said))
+    e.s.wait(lambda: "Jonas" in e.s.evaluate(CHILDREN_SHOWN)[0], "the panel's list with the files' children")
+    names = e.s.evaluate(CHILDREN_SHOWN)[0]
+    if names != sorted(names, key=lambda n: n.replace("Ö", "O")) or not {"Ida", "Jran", "Ömer", "Paul"} <= set(names):
+        raise Failure("the children are listed as %r" % names)
+    e.s.evaluate("(document.getElementById('forget-open').click(), true)")
+    e.s.wait(lambda: not e.s.evaluate("document.getElementById('forget').hidden"), "the question which child")
+    e.s.evaluate("(function(){var s=document.getElementById('forget-name'); s.value='Jonas';"
+                 "s.dispatchEvent(new Event('change')); return true;})()")
+    question = ("2 Spiele, 2 Aufgaben von Jonas löschen? In 1 Zeile der anderen Kinder wird der Name als Gegner "
+                "entfernt.")
+    e.s.wait(lambda: e.s.evaluate("document.getElementById('forget-what').textContent") == question,
+             "the question before deleting Jonas")
+    e.s.evaluate("(document.getElementById('forget-no').click(), document.getElementById('parents-close').click(),"
+                 " true)")
+    return "two files added at once, %d children sorted by name, and the delete question: %s" % (len(names), question)
 
 
 def step_panel_edits(e):
@@ -1215,6 +1262,8 @@ ENGINE_STEPS = [
     ("two tabs appending", step_two_tabs, {}),
     ("the report in a new tab", step_report, {"chromium": "run by web.history, through the DevTools protocol"}),
     ("the panel's import and deletion", step_panel_edits,
+     {"chromium": "run by web.history, through the DevTools protocol"}),
+    ("the panel's list, two files at once, the delete question", step_panel_files,
      {"chromium": "run by web.history, through the DevTools protocol"}),
     ("a new build on the host", step_update, {
         "chromium": "run by web.update in a fresh browser; late in this table's longer session Chromium under "
@@ -1560,6 +1609,11 @@ OTHER_DEVICE = HISTORY_HEADER + (
 SCHOOL = HISTORY_HEADER + "".join(
     "S-20260303-0800%02d-0000c1a5;2026-03-03T08:00:%02d+01:00;1;1;%s;;10;N;+;1;1;2;2;1;1,0;verloren\r\n" % (
         i, i, name) for i, name in enumerate(["Ömer", "Emil", "Lukas", "Paul", "Greta"])).encode()
+# After school: a duel of Jonas and Ida, and Jonas alone.
+AFTER_SCHOOL = HISTORY_HEADER + (
+    "S-20260304-150000-0000d0e1;2026-03-04T15:00:00+01:00;1;1;Jonas;Ida;10;N;+;2;2;4;4;1;1,0;gewonnen\r\n"
+    "S-20260304-150000-0000d0e1;2026-03-04T15:00:00+01:00;2;1;Ida;Jonas;10;N;+;3;2;5;4;0;1,0;verloren\r\n"
+    "S-20260305-150000-0000d0e2;2026-03-05T15:00:00+01:00;1;1;Jonas;;10;N;-;5;2;3;3;1;1,0;verloren\r\n").encode()
 # The panel's children as it lists them, and the search's answer.
 CHILDREN_SHOWN = ("(function(){return [Array.prototype.filter.call(document.querySelectorAll('#children li'),"
                   "function(li){return !li.hidden;}).map(function(li){return li.querySelector('.name').textContent;}),"
@@ -1703,7 +1757,8 @@ def check_kept(r, b, tab, opened, target):
     os.makedirs(downloads)
     b.browser_session().send("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
     opened.click_at(*opened.evaluate("(function(){var r=document.querySelector('#als-datei a')"
-                                     ".getBoundingClientRect();return [r.left + r.width / 2, r.top + r.height / 2];})()"))
+                                     ".getBoundingClientRect();"
+                                     "return [r.left + r.width / 2, r.top + r.height / 2];})()"))
     saved = os.path.join(downloads, "Bericht.html")
     vpe2e.poll_until(lambda: os.path.exists(saved), "the report saved as a file", 10, 0.1)
     with open(saved, "rb") as f:
