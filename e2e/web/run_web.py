@@ -1119,7 +1119,7 @@ def step_report(e):
     if again != shown or "Als Datei speichern" not in shown["text"]:
         raise Failure("the report's tab reloaded shows %r" % again["text"][:200])
     saved = e.s.evaluate_async(SERVED % json.dumps(url + "?datei"))
-    if saved[0] != 200 or not (saved[1] or "").startswith('attachment; filename="Bericht.html"'):
+    if saved[0] != 200 or saved[1] != "attachment; filename*=UTF-8''Bericht.html":
         raise Failure("its link to save it is answered %r" % saved)
     e.s.evaluate("(document.getElementById('parents-close').click(), true)")
     return "the report opens in a new tab (%s), styled under its own policy, no script, %d figures; reloaded, " \
@@ -1766,12 +1766,14 @@ def check_kept(r, b, tab, opened, target):
     c.expect(page.startswith(b"<!DOCTYPE html>") and b"Anna" in page and b"Ben" in page,
              "Als Datei speichern saves the report as Bericht.html (%d bytes)" % len(page))
     c.equal(tab.evaluate(SERVED % json.dumps(report + "?datei"), await_promise=True)[1],
-            "attachment; filename=\"Bericht.html\"; filename*=UTF-8''Bericht.html", "served as a download")
+            "attachment; filename*=UTF-8''Bericht.html", "served as a download")
 
     # The sheet's tab closed, both pages older than a page on its way into
     # its tab: the next page kept takes the sheet with it, not the report.
     check_opened(r, b, tab, button_at(tab, "Übungsblatt für Anna"), "/bericht/", ["Anna"], "sheet tab")
     sheet = "/" + last_opened(tab)
+    c.equal(tab.evaluate(SERVED % json.dumps(sheet + "?datei"), await_promise=True)[1],
+            "attachment; filename*=UTF-8''%C3%9Cbungsblatt%20Anna.html", "the sheet saved under its name")
     for path in (report, sheet):
         tab.evaluate(AGED % {"url": json.dumps(path), "ms": 2 * MINUTES}, await_promise=True)
     check_opened(r, b, tab, button_at(tab, "Bericht für Ben"), "/bericht/", ["Ben"], "report of Ben")
@@ -1815,7 +1817,7 @@ def run_history(r):
     server, b, tab, page = open_site(r)
     tab.evaluate("navigator.serviceWorker.ready.then(function() { return true; })", await_promise=True)
     c.equal(tab.evaluate("performance.getEntriesByType('resource').filter(function(e) {"
-                         "return /report|parents/.test(e.name); }).length"), 0,
+                         "return /report|parents\\.js/.test(e.name); }).length"), 0,
             "neither the panel's history script nor the report module is loaded with the game")
     short_game(page)
     tab.wait(lambda: tab.evaluate(STORED_HISTORY, await_promise=True), "the game's lines in the history")

@@ -124,9 +124,34 @@ var Module = (function() {
   typing.addEventListener('focus', function() { keyboard.setAttribute('aria-pressed', 'true'); });
   typing.addEventListener('blur', function() { keyboard.setAttribute('aria-pressed', 'false'); });
 
+  // The panel's looks (parents.css) come once the game has started, so
+  // that a first visit waits for nothing of them; a panel asked for
+  // before they are there opens with them.
+  var styled = false, styling = null, panelWanted = false;
+  function stylePanel() {
+    if (!styling) {
+      styling = new Promise(function(resolve) {
+        var link = document.createElement('link');
+        link.rel = 'stylesheet';
+        link.href = 'parents.css';
+        link.onload = link.onerror = function() {
+          styled = true;
+          resolve();
+        };
+        document.head.appendChild(link);
+      });
+    }
+    return styling;
+  }
+
   function showParents(open) {
-    parents.hidden = !open;
+    panelWanted = open;
     parentsOpen.setAttribute('aria-expanded', String(open));
+    if (open && !styled) {
+      stylePanel().then(function() { if (panelWanted) showParents(true); });
+      return;
+    }
+    parents.hidden = !open;
     if (open) {
       volume.focus();
       historyPanel().then(function(h) { h.children(); }, function() {});
@@ -134,7 +159,7 @@ var Module = (function() {
       parentsOpen.focus();
     }
   }
-  parentsOpen.addEventListener('click', function() { showParents(parents.hidden); });
+  parentsOpen.addEventListener('click', function() { showParents(!panelWanted); });
   $('parents-close').addEventListener('click', function() { showParents(false); });
   parents.addEventListener('keydown', function(e) {
     if (e.key === 'Escape') showParents(false);
@@ -239,6 +264,7 @@ var Module = (function() {
       started: function() {
         $('loading').hidden = true;
         showHistorySwitch();
+        stylePanel();
       },
       storageRefused: function() {
         say('Dieser Browser speichert nichts: Einstellungen und Namen gehen beim Schließen verloren.');
