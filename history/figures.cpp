@@ -1,6 +1,7 @@
 #include "history/figures.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace vp::history {
 
@@ -28,28 +29,60 @@ Share ChildFigures::lastTen() const {
     return s;
 }
 
-int ChildFigures::weakestOperation() const {
-    int weakest = -1;
-    for (int i = 0; i < 4; ++i) {
-        const Share& s = operations[i];
-        if (!s.total) continue;
-        const Share& w = weakest < 0 ? s : operations[weakest];
-        // Widened: a class's merged history may hold more tasks than the
-        // product of two counts fits in an int.
-        if (weakest < 0 || std::int64_t{s.right} * w.total < std::int64_t{w.right} * s.total) weakest = i;
+int Week::daysPlayed() const { return std::popcount(days); }
+
+long ChildFigures::daysPlayed() const {
+    long n = 0;
+    for (const auto& [monday, w] : weeks) n += w.daysPlayed();
+    return n;
+}
+
+Hardest ChildFigures::hardest() const {
+    Hardest h;
+    std::vector<int> enough;
+    for (int i = 0; i < 4; ++i)
+        if (operations[i].total >= kEnoughTasks) enough.push_back(i);
+    if (enough.empty()) return h;
+    if (all.right == all.total) {
+        h.kind = Hardest::Kind::AllRight;
+        return h;
     }
-    return weakest;
+    if (enough.size() == 1) {
+        h.kind = Hardest::Kind::Only;
+        h.operations = enough;
+        return h;
+    }
+    // Widened: a class's merged history may hold more tasks than the
+    // product of two counts fits in an int.
+    auto below = [](const Share& x, const Share& y) {
+        return std::int64_t{x.right} * y.total < std::int64_t{y.right} * x.total;
+    };
+    int lowest = enough.front();
+    for (int i : enough)
+        if (below(operations[i], operations[lowest])) lowest = i;
+    // Within one task's worth of the lowest: (right - 1) / n <= the lowest.
+    const Share& low = operations[lowest];
+    h.kind = Hardest::Kind::Lowest;
+    for (int i : enough) {
+        const Share& s = operations[i];
+        if (std::int64_t{s.right - 1} * low.total <= std::int64_t{low.right} * s.total) h.operations.push_back(i);
+    }
+    return h;
 }
 
 int ChildFigures::medianTenths(int operation) const {
     long count = 0;
     for (const auto& [t, n] : tenths[operation]) count += n;
-    // The lower middle for an even count: a time that was measured.
-    const long want = (count - 1) / 2;
+    if (count == 0) return -1;
+    // The times at places (count - 1) / 2 and count / 2: the same one for
+    // an odd count.
+    const long lower = (count - 1) / 2, upper = count / 2;
     long seen = 0;
+    int low = -1;
     for (const auto& [t, n] : tenths[operation]) {
         seen += n;
-        if (seen > want) return t;
+        if (low < 0 && seen > lower) low = t;
+        if (seen > upper) return (low + t + 1) / 2;
     }
     return -1;
 }

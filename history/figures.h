@@ -93,14 +93,41 @@ struct Duel {
     long won = 0, lost = 0, draws = 0;
 };
 
+// One calendar week of a child's games, from Monday.
+struct Week {
+    std::array<Share, 4> operations;  // by operationIndex
+    long games = 0;
+    std::uint8_t days = 0;     // a bit for each day played, Monday the lowest
+    long answeringTenths = 0;  // the time the answer boxes were open
+    When last;                 // the week's last game
+    int maximum = 0;           //   and its maximum
+    int daysPlayed() const;
+};
+
+// What "am schwersten" says: an operation is hard only beside others, and
+// only after enough tasks to tell.
+struct Hardest {
+    enum class Kind {
+        TooFew,    // fewer than kEnoughTasks in every operation
+        AllRight,  // not one task wrong
+        Only,      // one operation with enough tasks: its share, no verdict
+        Lowest,    // the lowest share, with those within one task's worth of it
+    };
+    Kind kind = Kind::TooFew;
+    std::vector<int> operations;  // Only and Lowest: by operationIndex, in the order + - : *
+};
+inline constexpr int kEnoughTasks = 10;
+// A share of fewer tasks than this is shown as resting on few.
+inline constexpr int kFewTasks = 5;
+
 struct ChildFigures {
     std::string name;
     long games = 0;
     Share all;
     std::array<Share, 4> operations;
-    std::array<Share, 3> modes;                       // by Mode
-    std::map<int, std::array<Share, 4>> weeks;        // by the week's Monday
-    std::map<int, std::pair<When, int>> weekMaximum;  // the maximum of each week's last game
+    std::array<Share, 3> modes;  // by Mode
+    std::map<int, Week> weeks;   // by the week's Monday
+    long answeringTenths = 0;    // the time the answer boxes were open, in tenths of a second
     struct Played {
         When when;
         int right = 0, tasks = 0;
@@ -108,6 +135,8 @@ struct ChildFigures {
     std::vector<Played> lastGames;                  // the ten latest, oldest first
     GameFigures latest;                             // the latest game
     std::unordered_map<std::uint64_t, Fact> facts;  // by factKey
+    // Only games whose two sides both read: each child of a duel tells the
+    // same record of it.
     std::map<std::string, Duel> duels;
     // How often a box was open for each number of tenths of a second, per
     // operation (never opened: not counted).
@@ -115,10 +144,10 @@ struct ChildFigures {
 
     // Share right over the ten latest games.
     Share lastTen() const;
-    // The operation with the lowest share right (the first of + - : * on a
-    // tie); -1 when none was met.
-    int weakestOperation() const;
-    // Median seconds per task of the operation, in tenths, boxes never
+    long daysPlayed() const;
+    Hardest hardest() const;
+    // Median seconds per task of the operation, in tenths (of an even
+    // number, the mean of the middle two, rounded half up), boxes never
     // opened left out; -1 when there are none.
     int medianTenths(int operation) const;
     const Fact* fact(char op, int first, int second) const;

@@ -74,7 +74,9 @@ void Gatherer::startGame(Child& c, const Row& r, When when) {
     g.right = g.tasks = 0;
     g.operations = {};
     c.inGame = true;
-    c.week = &c.figures.weeks[weekStart(g.day)];
+    const int monday = weekStart(g.day);
+    c.week = &c.figures.weeks[monday];
+    c.week->days |= static_cast<std::uint8_t>(1u << (g.day - monday));
 }
 
 void Gatherer::closeGame(Child& child) {
@@ -83,17 +85,16 @@ void Gatherer::closeGame(Child& child) {
     ChildFigures& c = child.figures;
     GameFigures& g = child.current;
     ++c.games;
-    auto& week = c.weekMaximum[weekStart(g.day)];
-    if (week.first < g.when || week.first.line == 0) week = {g.when, g.maximum};
+    Week& week = *child.week;
+    if (week.games++ == 0 || week.last < g.when) {
+        week.last = g.when;
+        week.maximum = g.maximum;
+    }
     // The ten latest by time, oldest first.
     const auto at = std::upper_bound(c.lastGames.begin(), c.lastGames.end(), g.when,
                                      [](const When& w, const ChildFigures::Played& x) { return w < x.when; });
     c.lastGames.insert(at, {g.when, g.right, g.tasks});
     if (c.lastGames.size() > 10) c.lastGames.erase(c.lastGames.begin());
-    if (!g.opponent.empty()) {
-        Duel& d = c.duels[g.opponent];
-        ++(g.outcome == Outcome::Won ? d.won : g.outcome == Outcome::Lost ? d.lost : d.draws);
-    }
     // Swapped, not copied: the next game's lines overwrite what was latest.
     if (c.games == 1 || c.latest.when < g.when) std::swap(c.latest, g);
 }
@@ -107,7 +108,9 @@ void Gatherer::countTask(Child& child, const Row& r) {
     c.all.add(r.right);
     c.operations[op].add(r.right);
     c.modes[at(r.mode)].add(r.right);
-    (*child.week)[op].add(r.right);
+    child.week->operations[op].add(r.right);
+    child.week->answeringTenths += r.tenths;
+    c.answeringTenths += r.tenths;
     if (r.tenths > 0) ++c.tenths[op][r.tenths];
 }
 
@@ -125,8 +128,39 @@ void Gatherer::meetFact(ChildFigures& c, const Row& r, When when) {
     if (!r.right) keepSlip(f, r, when);
 }
 
+// A duel counts once both its sides have read, each naming the other, and
+// then for both children: a side whose lines were all damaged takes the
+// game from both records alike.
+void Gatherer::meetSide(const Row& r) {
+    if (r.player == lastSidePlayer_ && r.game == lastSideGame_) return;
+    lastSideGame_ = r.game;
+    lastSidePlayer_ = r.player;
+    Sides& sides = duels_[r.game];
+    Side& side = sides[r.player - 1];
+    if (side.seen) return;  // the same side once more, its lines torn apart
+    side = {r.name, r.opponent, r.outcome, true};
+    const Side& other = sides[2 - r.player];
+    if (!other.seen) return;
+    if (other.name == side.opponent && other.opponent == side.name) {
+        countDuel(side);
+        countDuel(other);
+    }
+    duels_.erase(r.game);
+    lastSidePlayer_ = 0;
+}
+
+void Gatherer::countDuel(const Side& side) {
+    if (!only_.empty() && side.name != only_) return;
+    Duel& d = childOf(side.name).figures.duels[side.opponent];
+    ++(side.outcome == Outcome::Won ? d.won : side.outcome == Outcome::Lost ? d.lost : d.draws);
+}
+
 void Gatherer::add(const Row& r) {
-    if (!only_.empty() && r.name != only_) return;
+    const bool own = only_.empty() || r.name == only_;
+    // The other side of a duel of the one child asked for still tells
+    // whether the duel counts.
+    if (!r.opponent.empty() && (own || r.opponent == only_)) meetSide(r);
+    if (!own) return;
     ++line_;
     Child& c = childOf(r.name);
     const When when{static_cast<std::uint32_t>(std::clamp<long long>(r.instant, 0, UINT32_MAX)), line_};

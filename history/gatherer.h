@@ -28,15 +28,27 @@ private:
         ChildFigures figures;
         GameFigures current;  // the game whose lines are being read
         bool inGame = false;
-        std::array<Share, 4>* week = nullptr;  // the current game's week
+        Week* week = nullptr;  // the current game's week
     };
+    // A duel's two sides as their lines name them, until both have come.
+    struct Side {
+        std::string name, opponent;
+        Outcome outcome = Outcome::Lost;
+        bool seen = false;
+    };
+    using Sides = std::array<Side, 2>;  // by player
     Child& childOf(const std::string& name);
     static void startGame(Child& c, const Row& r, When when);
     static void closeGame(Child& c);
     static void countTask(Child& c, const Row& r);
     static void meetFact(ChildFigures& c, const Row& r, When when);
+    void meetSide(const Row& r);
+    void countDuel(const Side& side);
     std::string only_;
     std::unordered_map<std::string, Child> children_;
+    std::unordered_map<std::string, Sides> duels_;  // by game id, those with one side come
+    std::string lastSideGame_;
+    int lastSidePlayer_ = 0;
     Child* last_ = nullptr;
     std::uint32_t line_ = 0;
 };

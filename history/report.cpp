@@ -1,10 +1,10 @@
 #include "history/report.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 #include "history/calendar.h"
+#include "history/chart.h"
 #include "history/figures.h"
 #include "history/gatherer.h"
 #include "history/page.h"
@@ -13,20 +13,14 @@ namespace vp::history {
 
 namespace {
 
-// The four operations' lines are told apart by colour, by the mark on each
-// point, by the dashes and by the sign written at the line's end.
-struct Look {
-    const char* colour;
-    const char* dashes;
-    const char* name;
-};
-constexpr Look kLooks[4] = {
-    {"#1565c0", "", "Plus"},
-    {"#c0392b", "7 4", "Minus"},
-    {"#2e7d32", "2 4", "Geteilt"},
-    {"#7b1fa2", "10 4 2 4", "Mal"},
-};
 constexpr const char* kModes[3] = {"Ergebnis gefragt", "erste Zahl gefragt", "zweite Zahl gefragt"};  // by Mode
+
+// The facts most missed that the summary page lists.
+constexpr size_t kSummaryFacts = 5;
+// The facts the detail pages list.
+constexpr size_t kListedFacts = 12;
+// The weeks the summary page lists.
+constexpr size_t kSummaryWeeks = 6;
 
 constexpr const char* kStyle = R"(
 @page{size:A4;margin:14mm 13mm}
@@ -43,34 +37,104 @@ th{background:#ececec;font-weight:bold}
 .l{text-align:left}
 .wide{overflow-x:auto;max-width:100%}
 .block{break-inside:avoid;page-break-inside:avoid;margin-bottom:.7em}
-.child{break-before:page;page-break-before:always}
-svg{width:100%;max-width:42em;height:auto;display:block}
+.child,.detail{break-before:page;page-break-before:always}
+svg{width:100%;height:auto;display:block}
 svg text{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif}
 .grid{display:grid;grid-template-columns:1fr 1fr;gap:0 1.4em}
 .grid>*{min-width:0}
 code{overflow-wrap:anywhere}
 @media (max-width:44em){.grid{grid-template-columns:1fr}}
-table.facts th,table.facts td{width:2.45em;height:2.45em;padding:0;text-align:center;vertical-align:middle;font-size:8pt;
+table.figures th{text-align:left;background:none;border:none;padding:1px 1em 1px 0;font-weight:normal;color:#444}
+table.figures td{text-align:left;border:none;padding:1px 0}
+table.facts th,table.facts td{width:2.6em;height:2.6em;padding:0;text-align:center;vertical-align:middle;font-size:11px;
 line-height:1.1}
-table.facts td .p{display:block;font-size:7pt}
-td.g{background:#d4edd4}td.m{background:#fbeab0}td.b{background:#f3c1c1}td.n{background:#fff;color:#aaa}
-.quiet{color:#555}
-.note{font-size:9pt;color:#333;border-left:3px solid #9a9a9a;padding-left:.7em}
+table.facts td .p,table.facts td .t{display:block;font-size:11px}
+table.facts.task th,table.facts.task td{width:3.3em}
+td.g{background:#d4edd4}td.m{background:#fbeab0}td.b{background:#f3c1c1}td.n{background:#fff;color:#5f5f5f}
+td.g.f{background:#edf7ed}td.m.f{background:#fdf5d9}td.b.f{background:#f9e0e0}
+td.x{border:none;background:none}
+.few{color:#5f5f5f}
+.quiet{color:#4a4a4a}
+.off{border:2px solid #b26a00;padding:.3em .6em;font-weight:bold}
+.note{color:#333;border-left:3px solid #9a9a9a;padding-left:.7em}
 .legend span{margin-right:1.2em;white-space:nowrap}
-@media print{body{padding:0;max-width:none}.wide{overflow:visible}}
+@media (max-width:40em){
+table.overview{border:none;width:100%}
+table.overview thead{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}
+table.overview tbody,table.overview tr,table.overview td{display:block;width:auto}
+table.overview tr{border:1px solid #9a9a9a;margin:0 0 .7em;padding:.2em 0}
+table.overview td{border:none;text-align:left;padding:1px 8px;font-size:14px}
+table.overview td::before{content:attr(data-label) ": ";font-weight:bold}
+table.overview td.name{font-size:16px;font-weight:bold}
+table.overview td.name::before{content:none}
+}
+@media print{body{padding:0;max-width:none}.wide{overflow:visible}
+table.facts th,table.facts td{font-size:8pt}table.facts td .p,table.facts td .t{font-size:7pt}}
 )";
 
-std::string percentText(const Share& s) { return s.total ? number(s.percent()) + "\u00A0%" : "\u2013"; }
+// ------------------------------------------------------------ words
+
+// A share as a percent; one resting on few tasks greyed, with its count.
+std::string shareText(const Share& s) {
+    if (!s.total) return "\u2013";
+    const std::string percent = number(s.percent()) + "\u00A0%";
+    if (s.total >= kFewTasks) return percent;
+    return "<span class=\"few\" title=\"nur " + number(s.total) + (s.total == 1 ? " Aufgabe" : " Aufgaben") + "\">" +
+           percent + " (" + number(s.total) + ")</span>";
+}
 
 std::string tenthsText(int tenths) { return number(tenths / 10) + "," + number(tenths % 10); }
 
-// "02.03.2026, 16:05": the local day and time the line says.
-std::string momentText(const GameFigures& g) { return dayText(g.day) + ", " + g.date.substr(11, 5); }
+// "45 s", "12 min", "1 h 05 min".
+std::string durationText(long tenths) {
+    const long seconds = (tenths + 5) / 10;
+    if (seconds < 60) return number(seconds) + "\u00A0s";
+    const long minutes = (seconds + 30) / 60;
+    if (minutes < 60) return number(minutes) + "\u00A0min";
+    const std::string rest = number(minutes % 60);
+    return number(minutes / 60) + "\u00A0h " + (rest.size() < 2 ? "0" : "") + rest + "\u00A0min";
+}
+
+// "heute", "gestern", "vor 5 Tagen"; nothing for a day after `today`
+// (a clock that was wrong).
+std::string daysAgo(int day, int today) {
+    const int d = today - day;
+    if (d < 0) return "";
+    if (d == 0) return "heute";
+    if (d == 1) return "gestern";
+    return "vor " + number(d) + " Tagen";
+}
+
+// "gestern, 24.12.2026": the last game's day in words beside its date.
+std::string lastPlayed(const ChildFigures& c, int today) {
+    const std::string words = daysAgo(c.latest.day, today);
+    return (words.empty() ? "" : words + ", ") + dayText(c.latest.day);
+}
+
+std::string gamesText(long games) { return number(games) + (games == 1 ? " Spiel" : " Spiele"); }
+std::string daysText(long days) { return number(days) + (days == 1 ? " Tag" : " Tage"); }
 
 std::string weekLabel(int monday) { return "KW\u00A0" + number(isoWeek(monday)); }
 
 std::string taskText(char op, int first, int second) {
     return number(first) + "\u00A0" + operatorSign(op) + "\u00A0" + number(second);
+}
+
+// "am schwersten", in words.
+std::string hardestText(const ChildFigures& c) {
+    const Hardest h = c.hardest();
+    switch (h.kind) {
+    case Hardest::Kind::TooFew: return "noch zu wenig Aufgaben (" + number(c.all.total) + ")";
+    case Hardest::Kind::AllRight: return "keine \u2014 alles sicher";
+    case Hardest::Kind::Only:
+        return "nur bei " + operationHeading(h.operations[0]) +
+               " genug Aufgaben: " + shareText(c.operations[h.operations[0]]);
+    case Hardest::Kind::Lowest: break;
+    }
+    std::string out;
+    for (int op : h.operations)
+        out += (out.empty() ? "" : ", ") + operationHeading(op) + " (" + shareText(c.operations[op]) + ")";
+    return out;
 }
 
 // A task as asked, with the child's answer in the place of the number asked.
@@ -80,365 +144,376 @@ std::string slipText(const WrongAnswer& w) {
     const std::string box = "\u25A1";
     const std::string sign = "\u00A0" + operatorSign(t.op) + "\u00A0";
     std::string asked;
-    if (t.mode == Mode::Result) return number(t.first) + sign + number(t.second) + " \u2192 " + given;
-    if (t.mode == Mode::First) asked = box + sign + number(t.second) + " = " + number(t.result);
+    if (t.mode == Mode::Result) asked = number(t.first) + sign + number(t.second);
+    else if (t.mode == Mode::First) asked = box + sign + number(t.second) + " = " + number(t.result);
     else asked = number(t.first) + sign + box + " = " + number(t.result);
     return asked + " \u2192 " + given;
 }
 
-// ------------------------------------------------------------ pictures
-
-std::string mark(int op, double x, double y) {
-    char buf[256];
-    const char* c = kLooks[op].colour;
-    switch (op) {
-    case 0: std::snprintf(buf, sizeof buf, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"%s\"/>", x, y, c); break;
-    case 1:
-        std::snprintf(buf, sizeof buf, "<rect x=\"%.1f\" y=\"%.1f\" width=\"8\" height=\"8\" fill=\"%s\"/>", x - 4,
-                      y - 4, c);
-        break;
-    case 2: std::snprintf(buf, sizeof buf, "<path d=\"M%.1f %.1fl5 9h-10z\" fill=\"%s\"/>", x, y - 5.5, c); break;
-    default: std::snprintf(buf, sizeof buf, "<path d=\"M%.1f %.1fl5 5-5 5-5-5z\" fill=\"%s\"/>", x, y - 5, c); break;
+// The wrong answers given for a fact, and how many more there were.
+std::string slipsText(const Fact& f) {
+    std::string slips;
+    int shown = 0;
+    for (const WrongAnswer& w : f.wrongAnswers) {
+        slips += (slips.empty() ? "" : "; ") + slipText(w) + (w.count > 1 ? " (" + number(w.count) + "\u00D7)" : "");
+        shown += w.count;
     }
-    return buf;
+    if (f.misses > shown) slips += "; und " + number(f.misses - shown) + " weitere";
+    return slips;
 }
 
-std::string svgText(double x, double y, const std::string& text, const char* extra = "") {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%.1f\"%s>", x, y, extra);
-    return buf + text + "</text>";
+std::string moreText(size_t more) {
+    return more ? "<p class=\"quiet\">und " + number(static_cast<long long>(more)) + " weitere</p>" : "";
 }
 
-std::string line(double x1, double y1, double x2, double y2, const char* style) {
-    char buf[192];
-    std::snprintf(buf, sizeof buf, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" %s/>", x1, y1, x2, y2, style);
-    return buf;
+// ------------------------------------------------------------ tables
+
+std::string head(std::initializer_list<std::string> cells) {
+    std::string out = "<thead><tr>";
+    for (const std::string& c : cells) out += c.rfind("<th", 0) == 0 ? c : "<th>" + c + "</th>";
+    return out + "</tr></thead>";
 }
 
-struct Frame {
-    double left = 46, right = 540, top = 14, bottom = 196;  // room on the right for the lines' signs
-    int count = 1;
-    double x(int i) const { return count == 1 ? (left + right) / 2 : left + i * (right - left) / (count - 1); }
-};
+std::string overviewRow(const ChildFigures& c, int today) {
+    auto cell = [](const char* label, const std::string& text, const char* cls = nullptr) {
+        return std::string("<td") + (cls ? std::string(" class=\"") + cls + "\"" : "") + " data-label=\"" + label +
+               "\">" + text + "</td>";
+    };
+    return "<tr>" + cell("Kind", escapeHtml(c.name), "l name") + cell("Spiele", number(c.games)) +
+           cell("Tage gespielt", number(c.daysPlayed())) +
+           cell("Zeit in den Antwortfeldern", durationText(c.answeringTenths)) +
+           cell("zuletzt gespielt", lastPlayed(c, today), "l") + cell("Aufgaben", number(c.all.total)) +
+           cell("richtig", shareText(c.all)) + cell("richtig in den letzten 10 Spielen", shareText(c.lastTen())) +
+           cell("am schwersten", hardestText(c), "l") + cell("Maximalzahl jetzt", number(c.latest.maximum)) + "</tr>";
+}
 
-std::string axisLabels(const Frame& f, const std::vector<int>& mondays) {
-    std::string out;
-    const size_t every = std::max<size_t>(1, (mondays.size() + 11) / 12);
-    for (size_t i = 0; i < mondays.size(); ++i)
-        // Every so many weeks, and the last unless it would run into the one before.
-        if (i % every == 0 || (i + 1 == mondays.size() && i % every > every / 2))
-            out += svgText(f.x(static_cast<int>(i)), f.bottom + 16, weekLabel(mondays[i]),
-                           " font-size=\"10\" text-anchor=\"middle\"");
+std::string overviewTable(const std::vector<const ChildFigures*>& children, int today) {
+    std::string out =
+        "<table class=\"overview\">" +
+        head({"<th class=\"l\">Kind</th>", "Spiele", "Tage gespielt", "Zeit in den Antwortfeldern",
+              "<th class=\"l\">zuletzt gespielt</th>", "Aufgaben", "richtig", "richtig in den letzten 10 Spielen",
+              "<th class=\"l\">am schwersten</th>", "Maximalzahl jetzt"}) +
+        "<tbody>";
+    for (const ChildFigures* c : children) out += overviewRow(*c, today);
+    return out + "</tbody></table>";
+}
+
+// The weeks, newest last: games, days, time and, with `shares`, the share
+// right of each operation met.
+std::string weeksTable(const ChildFigures& c, size_t newest, bool shares) {
+    std::string out =
+        "<div class=\"wide\"><table><thead><tr><th class=\"l\">Woche ab</th><th>Spiele</th><th>Tage</th>"
+        "<th>Zeit in den Antwortfeldern</th>";
+    if (shares)
+        for (int op = 0; op < 4; ++op)
+            if (c.operations[op].total) out += "<th>" + operationHeading(op) + "</th>";
+    out += "</tr></thead><tbody>";
+    const size_t skip = c.weeks.size() > newest ? c.weeks.size() - newest : 0;
+    size_t i = 0;
+    for (const auto& [monday, w] : c.weeks) {
+        if (i++ < skip) continue;
+        out += "<tr><td class=\"l\">" + weekLabel(monday) + ", " + dayText(monday) + "</td><td>" + number(w.games) +
+               "</td><td>" + number(w.daysPlayed()) + "</td><td>" + durationText(w.answeringTenths) + "</td>";
+        if (shares)
+            for (int op = 0; op < 4; ++op)
+                if (c.operations[op].total)
+                    out += "<td>" + shareText(w.operations[op]) +
+                           (w.operations[op].total >= kFewTasks
+                                ? " <span class=\"quiet\">(" + number(w.operations[op].total) + ")</span>"
+                                : "") +
+                           "</td>";
+        out += "</tr>";
+    }
+    out += "</tbody></table></div>";
+    if (skip) out += "<p class=\"quiet\">und " + number(static_cast<long long>(skip)) + " fr\u00FChere Wochen</p>";
     return out;
 }
 
-// Where an operation's line of the weekly chart ends, for its sign.
-struct LineEnd {
-    double x, y;
-    int op;
-};
-
-double percentY(const Frame& f, int percent) { return f.bottom - percent * (f.bottom - f.top) / 100.0; }
-
-// One operation's line over the weeks it was met, with a mark on each
-// point; its end, if it has any point.
-std::string operationLine(const ChildFigures& c, const std::vector<int>& mondays, const Frame& f, int op,
-                          std::vector<LineEnd>& ends) {
-    std::string points, marks;
-    double lx = 0, ly = 0;
-    for (int i = 0; i < f.count; ++i) {
-        const Share& s = c.weeks.at(mondays[i])[op];
-        if (!s.total) continue;
-        char buf[48];
-        lx = f.x(i);
-        ly = percentY(f, s.percent());
-        std::snprintf(buf, sizeof buf, "%s%.1f,%.1f", points.empty() ? "" : " ", lx, ly);
-        points += buf;
-        marks += mark(op, lx, ly);
+// The facts most missed, with the wrong answers given.
+std::string factsList(const std::vector<const Fact*>& facts, size_t shown, bool learnt) {
+    std::string out =
+        "<div class=\"wide\"><table>" +
+        head({"<th class=\"l\">Aufgabe</th>", "falsch", "gerechnet", "<th class=\"l\">gegebene Antworten</th>"}) +
+        "<tbody>";
+    for (size_t i = 0; i < facts.size() && i < shown; ++i) {
+        const Fact& f = *facts[i];
+        out += "<tr><td class=\"l\">" + taskText(f.op, f.a, f.b) + (learnt && f.learnt() ? " \u2713" : "") +
+               "</td><td>" + number(f.misses) + "</td><td>" + number(f.share.total) + "</td><td class=\"l\">" +
+               slipsText(f) + "</td></tr>";
     }
-    if (points.empty()) return "";
-    ends.push_back({lx, ly, op});
-    return "<polyline fill=\"none\" stroke=\"" + std::string(kLooks[op].colour) + "\" stroke-width=\"2.2\"" +
-           (*kLooks[op].dashes ? " stroke-dasharray=\"" + std::string(kLooks[op].dashes) + "\"" : "") + " points=\"" +
-           points + "\"/>" + marks;
+    return out + "</tbody></table></div>" + moreText(facts.size() > shown ? facts.size() - shown : 0);
 }
 
-// The signs at the lines' ends, pushed apart where lines end together,
-// and none below the 0 % line: lines that all end low stack upwards
-// rather than out of the picture.
-std::string endLabels(std::vector<LineEnd> ends, const Frame& f) {
-    std::sort(ends.begin(), ends.end(), [](const LineEnd& a, const LineEnd& b) { return a.y < b.y; });
-    constexpr double kLabelGap = 13;
-    std::vector<double> at(ends.size());
-    double floor = -1e9;
-    for (size_t i = 0; i < ends.size(); ++i) floor = at[i] = std::max(ends[i].y + 4, floor + kLabelGap);
-    for (size_t i = ends.size(); i-- > 0;) {
-        const double lowest = i + 1 == ends.size() ? percentY(f, 0) + 4 : at[i + 1] - kLabelGap;
-        at[i] = std::min(at[i], lowest);
-    }
-    std::string out;
-    for (size_t i = 0; i < ends.size(); ++i) {
-        const LineEnd& e = ends[i];
-        out += svgText(
-            e.x + 9, at[i], escapeHtml(operatorSign(kOperations[e.op])) + " " + kLooks[e.op].name,
-            (" font-size=\"11\" font-weight=\"bold\" fill=\"" + std::string(kLooks[e.op].colour) + "\"").c_str());
-    }
-    return out;
-}
+// ------------------------------------------------------------ the fact tables
 
-std::string weeklyChart(const ChildFigures& c) {
-    std::vector<int> mondays;
-    for (const auto& [monday, shares] : c.weeks) mondays.push_back(monday);
-    Frame f;
-    f.count = static_cast<int>(mondays.size());
-    std::string svg = "<svg viewBox=\"0 0 640 222\" role=\"img\" aria-label=\"Anteil richtig je Woche\">";
-    for (int p = 0; p <= 100; p += 25) {
-        svg += line(f.left, percentY(f, p), f.right, percentY(f, p), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
-        svg += svgText(f.left - 6, percentY(f, p) + 4, number(p) + "\u00A0%", " font-size=\"10\" text-anchor=\"end\"");
-    }
-    svg += axisLabels(f, mondays);
-    std::vector<LineEnd> ends;
-    for (int op = 0; op < 4; ++op) svg += operationLine(c, mondays, f, op, ends);
-    return svg + endLabels(ends, f) + "</svg>";
-}
-
-std::string legend(const ChildFigures& c) {
-    std::string out = "<p class=\"legend\">";
-    for (int op = 0; op < 4; ++op) {
-        if (!c.operations[op].total) continue;
-        out += "<span><svg viewBox=\"0 0 34 12\" style=\"width:34px;display:inline;vertical-align:middle\">" +
-               line(1, 6, 33, 6,
-                    ("stroke=\"" + std::string(kLooks[op].colour) + "\" stroke-width=\"2.2\"" +
-                     (*kLooks[op].dashes ? " stroke-dasharray=\"" + std::string(kLooks[op].dashes) + "\"" : ""))
-                        .c_str()) +
-               mark(op, 17, 6) + "</svg> " + operatorSign(kOperations[op]) + " " + kLooks[op].name + "</span> ";
-    }
-    return out + "</p>";
-}
-
-std::string maximumChart(const ChildFigures& c) {
-    std::vector<int> mondays;
-    int top = 1;
-    for (const auto& [monday, m] : c.weekMaximum) {
-        mondays.push_back(monday);
-        top = std::max(top, m.second);
-    }
-    Frame f;
-    f.bottom = 106;
-    f.count = static_cast<int>(mondays.size());
-    auto y = [&](int v) { return f.bottom - std::max(v, 0) * (f.bottom - f.top) / static_cast<double>(top); };
-    std::string svg = "<svg viewBox=\"0 0 640 132\" role=\"img\" aria-label=\"Maximalzahl im Lauf der Zeit\">";
-    svg += line(f.left, y(0), f.right, y(0), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
-    svg += line(f.left, y(top), f.right, y(top), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
-    svg += svgText(f.left - 6, y(0) + 4, "0", " font-size=\"10\" text-anchor=\"end\"");
-    svg += svgText(f.left - 6, y(top) + 4, number(top), " font-size=\"10\" text-anchor=\"end\"");
-    svg += axisLabels(f, mondays);
-    std::string path;
-    int previous = -1;
-    for (int i = 0; i < f.count; ++i) {
-        const int v = c.weekMaximum.at(mondays[i]).second;
-        char buf[64];
-        if (i) std::snprintf(buf, sizeof buf, " H%.1f V%.1f", f.x(i), y(v));
-        else std::snprintf(buf, sizeof buf, "M%.1f %.1f", f.x(i), y(v));
-        path += buf;
-        if (v != previous && v != top)
-            svg += svgText(f.x(i), y(v) - 6, number(v), " font-size=\"10\" text-anchor=\"middle\" fill=\"#333\"");
-        previous = v;
-    }
-    if (f.count == 1) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, " H%.1f", f.x(0) + 1);
-        path += buf;
-    }
-    svg += "<path d=\"" + path + "\" fill=\"none\" stroke=\"#37474f\" stroke-width=\"2.2\"/>";
-    for (int i = 0; i < f.count; ++i) svg += mark(0, f.x(i), y(c.weekMaximum.at(mondays[i]).second));
-    return svg + "</svg>";
-}
-
-// --------------------------------------------------------------- tables
-
-std::string cell(const Fact* fact) {
-    if (!fact) return "<td class=\"n\">\u00B7</td>";
-    const int p = fact->share.percent();
+// What a cell of a fact table shows: the task in words as its title, the
+// task itself where the rows and columns are not its numbers, its mark,
+// and its share (or, on few meetings, how many of how many).
+std::string cell(const Fact* fact, char op, int first, int second, bool printTask) {
+    // "13 − 5": the task in a parent's words, its signs spaced.
+    const std::string task = number(first) + " " + operatorSign(op) + " " + number(second);
+    if (!fact) return "<td class=\"n\" title=\"" + task + ": noch nicht gerechnet\">\u00B7</td>";
+    const Share& s = fact->share;
+    const int p = s.percent();
     const char* kind = p >= 90 ? "g" : p >= 60 ? "m" : "b";
     const char* sign = p >= 90 ? "\u2713" : p >= 60 ? "~" : "\u2717";
-    return std::string("<td class=\"") + kind + "\">" + sign + "<span class=\"p\">" + number(p) + "</span></td>";
+    const bool few = s.total < kFewTasks;
+    const std::string compact = number(first) + operatorSign(op) + number(second);
+    return std::string("<td class=\"") + kind + (few ? " f" : "") + "\" title=\"" + task + ": " + number(s.right) +
+           " von " + number(s.total) + " richtig\">" + (printTask ? "<span class=\"t\">" + compact + "</span>" : "") +
+           sign + "<span class=\"p\">" + (few ? number(s.right) + "/" + number(s.total) : number(p)) + "</span></td>";
 }
 
-std::string factTable(const std::string& title, const std::string& corner, int lo, int hi,
-                      const std::function<const Fact*(int row, int column)>& at) {
-    std::string out = "<div class=\"block\"><h3>" + title + "</h3><div class=\"wide\"><table class=\"facts\"><tr><th>" +
-                      corner + "</th>";
-    for (int j = lo; j <= hi; ++j) out += "<th>" + number(j) + "</th>";
-    out += "</tr>";
-    for (int i = lo; i <= hi; ++i) {
+struct FactTable {
+    std::string title, corner, note;
+    int lo, hi;
+    bool printTask;
+    // The fact at a row and a column, as the child saw it; false where the
+    // table has no cell.
+    std::function<bool(int row, int column, char& op, int& first, int& second)> at;
+};
+
+std::string factTable(const ChildFigures& c, const FactTable& t) {
+    std::string out = "<div class=\"block\"><h3>" + t.title + "</h3><div class=\"wide\"><table class=\"facts" +
+                      (t.printTask ? " task" : "") + "\"><thead><tr><th>" + t.corner + "</th>";
+    for (int j = t.lo; j <= t.hi; ++j) out += "<th>" + number(j) + "</th>";
+    out += "</tr></thead><tbody>";
+    for (int i = t.lo; i <= t.hi; ++i) {
         out += "<tr><th>" + number(i) + "</th>";
-        for (int j = lo; j <= hi; ++j) out += cell(at(i, j));
+        for (int j = t.lo; j <= t.hi; ++j) {
+            char op = '+';
+            int a = 0, b = 0;
+            if (!t.at(i, j, op, a, b)) {
+                out += "<td class=\"x\"></td>";
+                continue;
+            }
+            out += cell(c.fact(op, a, b), op, a, b, t.printTask);
+        }
         out += "</tr>";
     }
-    return out + "</table></div></div>";
-}
-
-std::string summaryTable(const std::vector<const ChildFigures*>& children) {
-    std::string out =
-        "<div class=\"wide\"><table><tr><th class=\"l\">Kind</th><th>Spiele</th><th class=\"l\">zuletzt gespielt</th>"
-        "<th>Aufgaben</th><th>richtig</th><th>richtig in den letzten 10 Spielen</th><th class=\"l\">am "
-        "schwersten</th><th>Maximalzahl jetzt</th></tr>";
-    for (const ChildFigures* c : children) {
-        const int weak = c->weakestOperation();
-        out += "<tr><td class=\"l\">" + escapeHtml(c->name) + "</td><td>" + number(c->games) + "</td><td class=\"l\">" +
-               momentText(c->latest) + "</td><td>" + number(c->all.total) + "</td><td>" + percentText(c->all) +
-               "</td><td>" + percentText(c->lastTen()) + "</td><td class=\"l\">" +
-               (weak < 0 ? std::string("\u2013") : operatorSign(kOperations[weak]) + " " + kLooks[weak].name) +
-               "</td><td>" + number(c->latest.maximum) + "</td></tr>";
-    }
-    return out + "</table></div>";
-}
-
-std::string operationHeading(int op) { return operatorSign(kOperations[op]) + " " + kLooks[op].name; }
-
-std::string weeksSection(const ChildFigures& c) {
-    std::string out = "<div class=\"block\"><h3>Richtig je Woche</h3>" + weeklyChart(c) + legend(c) + "</div>";
-    out += "<div class=\"wide\"><table><tr><th class=\"l\">Woche ab</th>";
-    for (int op = 0; op < 4; ++op)
-        if (c.operations[op].total) out += "<th>" + operationHeading(op) + "</th>";
-    out += "</tr>";
-    for (const auto& [monday, shares] : c.weeks) {
-        out += "<tr><td class=\"l\">" + weekLabel(monday) + ", " + dayText(monday) + "</td>";
-        for (int op = 0; op < 4; ++op)
-            if (c.operations[op].total)
-                out += "<td>" + percentText(shares[op]) +
-                       (shares[op].total ? " <span class=\"quiet\">(" + number(shares[op].total) + ")</span>" : "") +
-                       "</td>";
-        out += "</tr>";
-    }
-    return out + "</table></div><p class=\"quiet\">In Klammern: die Zahl der Aufgaben der Woche.</p>";
-}
-
-std::string modesSection(const ChildFigures& c) {
-    std::string out =
-        "<div class=\"block\"><h3>Nach Art der Frage</h3><table><tr><th class=\"l\">gefragt war</th>"
-        "<th>Aufgaben</th><th>richtig</th></tr>";
-    for (int m = 0; m < 3; ++m)
-        out += std::string("<tr><td class=\"l\">") + kModes[m] + "</td><td>" + number(c.modes[m].total) + "</td><td>" +
-               percentText(c.modes[m]) + "</td></tr>";
-    return out + "</table></div>";
-}
-
-std::string rangeSection(const ChildFigures& c) {
-    std::string out = "<div class=\"block\"><h3>Zahlenraum: die Maximalzahl im Lauf der Zeit</h3>" + maximumChart(c) +
-                      "<p class=\"quiet\">Je Woche die Maximalzahl des letzten Spiels.";
-    int previous = -1;
-    std::string changes;
-    for (const auto& [monday, m] : c.weekMaximum) {
-        if (m.second == previous) continue;
-        changes += std::string(changes.empty() ? " " : "; ") + "ab " + weekLabel(monday) + ": bis " + number(m.second);
-        previous = m.second;
-    }
-    return out + changes + "</p></div>";
+    return out + "</tbody></table></div>" + (t.note.empty() ? "" : "<p class=\"quiet\">" + t.note + "</p>") + "</div>";
 }
 
 std::string factsSection(const ChildFigures& c) {
+    const std::string twice = "Jede Aufgabe steht zweimal in der Tabelle: ";
+    auto plain = [](char op, bool (*has)(int, int)) {
+        return [op, has](int i, int j, char& o, int& a, int& b) {
+            o = op;
+            a = i;
+            b = j;
+            return !has || has(i, j);
+        };
+    };
     std::string out = "<div class=\"grid\">";
-    out += factTable("Kleines Einmaleins: \u00B7", "\u00B7", 1, 10, [&](int i, int j) { return c.fact('*', i, j); });
-    out += factTable("Geteilt: Zeile der Teiler, Spalte das Ergebnis", ":", 1, 10,
-                     [&](int i, int j) { return c.fact(':', i * j, i); });
-    out += factTable("Plus: die beiden Zahlen", "+", 0, 10, [&](int i, int j) { return c.fact('+', i, j); });
-    out += factTable("Minus: Zeile die abgezogene Zahl, Spalte das Ergebnis", "\u2212", 0, 10,
-                     [&](int i, int j) { return c.fact('-', i + j, i); });
+    out += factTable(c, {"Kleines Einmaleins: \u00B7", "\u00B7",
+                         twice + "7\u00A0\u00B7\u00A08 und 8\u00A0\u00B7\u00A07 sind eine Aufgabe.", 1, 10, false,
+                         plain('*', nullptr)});
+    out += factTable(c, {"Geteilt: Zeile der Teiler, Spalte das Ergebnis", ":", "", 1, 10, true,
+                         [](int i, int j, char& o, int& a, int& b) {
+                             o = ':';
+                             a = i * j;
+                             b = i;
+                             return true;
+                         }});
+    out +=
+        factTable(c, {"Plus: die beiden Zahlen", "+", twice + "3\u00A0+\u00A04 und 4\u00A0+\u00A03 sind eine Aufgabe.",
+                      0, 10, false, plain('+', nullptr)});
+    out += factTable(c, {"Minus: Zeile die abgezogene Zahl, Spalte das Ergebnis", "\u2212", "", 0, 10, true,
+                         [](int i, int j, char& o, int& a, int& b) {
+                             o = '-';
+                             a = i + j;
+                             b = i;
+                             return true;
+                         }});
+    out += "</div>";
+    // The first grade's range: every sum and difference up to 20, the
+    // crossing of ten among them.
+    if (c.latest.maximum <= 20) {
+        out += factTable(c, {"Plus bis 20: Zeile die erste Zahl, Spalte die zweite", "+",
+                             twice + "8\u00A0+\u00A05 und 5\u00A0+\u00A08 sind eine Aufgabe.", 1, 19, false,
+                             plain('+', [](int i, int j) { return i + j <= 20; })});
+        out += factTable(c, {"Minus bis 20: Zeile die erste Zahl, Spalte die abgezogene", "\u2212", "", 1, 20, false,
+                             plain('-', [](int i, int j) { return j <= i; })});
+    }
     return out +
-           "</div><p class=\"quiet legend\"><span>\u2713 90\u2013100\u00A0% richtig (gr\u00FCn)</span> <span>~ "
+           "<p class=\"quiet legend\"><span>\u2713 90\u2013100\u00A0% richtig (gr\u00FCn)</span> <span>~ "
            "60\u201389\u00A0% (gelb)</span> <span>\u2717 unter 60\u00A0% (rot)</span> <span>\u00B7 noch nicht "
-           "gerechnet</span> Die kleine Zahl: Prozent richtig.</p>";
+           "gerechnet</span> Die kleine Zahl: Prozent richtig; blass, mit \u201Erichtig/gerechnet\u201C statt "
+           "Prozent: weniger als " +
+           number(kFewTasks) + "-mal gerechnet.</p>";
+}
+
+// ------------------------------------------------------------ the child's pages
+
+std::string headline(const ChildFigures& c, int today) {
+    auto row = [](const char* what, const std::string& text) {
+        return std::string("<tr><th>") + what + "</th><td>" + text + "</td></tr>";
+    };
+    return "<table class=\"figures\"><tbody>" +
+           row("Gespielt", gamesText(c.games) + " an " + daysText(c.daysPlayed())) +
+           row("Zeit in den Antwortfeldern", durationText(c.answeringTenths)) +
+           row("Zuletzt gespielt", lastPlayed(c, today) + ", " + c.latest.date.substr(11, 5) + " Uhr") +
+           row("Aufgaben", number(c.all.total) + ", davon " + shareText(c.all) +
+                               " richtig; in den letzten 10 Spielen " + shareText(c.lastTen())) +
+           row("Am schwersten", hardestText(c)) + row("Maximalzahl jetzt", number(c.latest.maximum)) +
+           "</tbody></table>";
+}
+
+std::string practiseSection(const ChildFigures& c) {
+    const std::vector<const Fact*> open = c.factsToPractise(c.facts.size());
+    std::string out =
+        "<div class=\"block\"><h3>Zum \u00DCben: die Aufgaben, die am h\u00E4ufigsten falsch "
+        "waren</h3>";
+    if (open.empty())
+        return out +
+               (c.missedFacts().empty() ? "<p>Noch keine Aufgabe falsch.</p>"
+                                        : "<p>Jede Aufgabe, die einmal falsch war, war danach dreimal hintereinander "
+                                          "richtig.</p>") +
+               "</div>";
+    return out + factsList(open, kSummaryFacts, false) +
+           "<p class=\"quiet\">Ohne die Aufgaben, die zuletzt dreimal hintereinander richtig waren; in dieser "
+           "Reihenfolge kommen sie auch aufs \u00DCbungsblatt.</p></div>";
+}
+
+// The page a parent reads first: the figures, the chart, what to practise
+// and how much was practised.
+std::string summaryPage(const ChildFigures& c, const std::vector<AxisPoint>& axis, int today) {
+    return "<section class=\"child\"><h2>" + escapeHtml(c.name) + "</h2>" + headline(c, today) +
+           "<div class=\"block\"><h3>Richtig je " + (!axis.empty() && axis.front().month ? "Monat und je " : "") +
+           "Woche</h3>" + sharesChart(c, axis) + chartLegend(c) + "</div>" + practiseSection(c) +
+           "<div class=\"block\"><h3>\u00DCbungszeit der letzten Wochen</h3>" + weeksTable(c, kSummaryWeeks, false) +
+           "<p class=\"quiet\">Zeit in den Antwortfeldern: wie lange die Antwortfelder des Kindes offen waren, "
+           "zusammengez\u00E4hlt.</p></div></section>\n";
+}
+
+std::string modesSection(const ChildFigures& c) {
+    std::string out = "<div class=\"block\"><h3>Nach Art der Frage</h3><table>" +
+                      head({"<th class=\"l\">gefragt war</th>", "Aufgaben", "richtig"}) + "<tbody>";
+    for (int m = 0; m < 3; ++m)
+        out += std::string("<tr><td class=\"l\">") + kModes[m] + "</td><td>" + number(c.modes[m].total) + "</td><td>" +
+               shareText(c.modes[m]) + "</td></tr>";
+    return out + "</tbody></table></div>";
+}
+
+std::string rangeSection(const ChildFigures& c, const std::vector<AxisPoint>& axis) {
+    std::string out = "<div class=\"block\"><h3>Zahlenraum: die Maximalzahl im Lauf der Zeit</h3>" +
+                      maximumChart(c, axis) + "<p class=\"quiet\">Je Woche die Maximalzahl des letzten Spiels.";
+    int previous = -1;
+    std::string changes;
+    for (const auto& [monday, w] : c.weeks) {
+        if (w.maximum == previous) continue;
+        changes += std::string(changes.empty() ? " " : "; ") + "ab " + weekLabel(monday) + "/" +
+                   number(civilFromDays(monday + 3).year) + ": bis " + number(w.maximum);
+        previous = w.maximum;
+    }
+    return out + changes + "</p></div>";
 }
 
 std::string missedSection(const ChildFigures& c) {
     const std::vector<const Fact*> missed = c.missedFacts();
     std::string out = "<div class=\"block\"><h3>Am h\u00E4ufigsten falsch</h3>";
     if (missed.empty()) return out + "<p>Keine Aufgabe falsch.</p></div>";
-    out +=
-        "<div class=\"wide\"><table><tr><th class=\"l\">Aufgabe</th><th>falsch</th><th>gerechnet</th>"
-        "<th class=\"l\">gegebene Antworten</th></tr>";
-    for (size_t i = 0; i < missed.size() && i < 12; ++i) {
-        const Fact& f = *missed[i];
-        std::string slips;
-        for (const WrongAnswer& w : f.wrongAnswers)
-            slips +=
-                (slips.empty() ? "" : "; ") + slipText(w) + (w.count > 1 ? " (" + number(w.count) + "\u00D7)" : "");
-        out += "<tr><td class=\"l\">" + taskText(f.op, f.a, f.b) + "</td><td>" + number(f.misses) + "</td><td>" +
-               number(f.share.total) + "</td><td class=\"l\">" + slips + "</td></tr>";
-    }
-    return out + "</table></div></div>";
+    return out + factsList(missed, kListedFacts, true) +
+           "<p class=\"quiet\">\u2713: danach dreimal hintereinander richtig, gelernt.</p></div>";
 }
 
 std::string duelsSection(const ChildFigures& c) {
     std::string out = "<div class=\"block\"><h3>Duelle</h3>";
     if (c.duels.empty()) return out + "<p>Noch kein Spiel zu zweit.</p></div>";
-    out +=
-        "<div class=\"wide\"><table><tr><th class=\"l\">gegen</th><th>Spiele</th><th>gewonnen</th><th>verloren</th>"
-        "<th>unentschieden</th></tr>";
+    out += "<div class=\"wide\"><table>" +
+           head({"<th class=\"l\">gegen</th>", "Spiele", "gewonnen", "verloren", "unentschieden"}) + "<tbody>";
     for (const auto& [opponent, d] : c.duels)
         out += "<tr><td class=\"l\">" + escapeHtml(opponent) + "</td><td>" + number(d.won + d.lost + d.draws) +
                "</td><td>" + number(d.won) + "</td><td>" + number(d.lost) + "</td><td>" + number(d.draws) +
                "</td></tr>";
-    return out + "</table></div></div>";
+    return out + "</tbody></table></div></div>";
 }
 
 std::string timesSection(const ChildFigures& c) {
     std::string out =
         "<div class=\"block\"><h3>Zeit je Aufgabe</h3><p class=\"quiet\">Nur zur Information: wie lange ein "
         "Antwortk\u00E4stchen meist offen war (der mittlere Wert, der Median). Es gibt keine Zeitgrenze.</p>"
-        "<table><tr>";
+        "<table><thead><tr>";
     for (int op = 0; op < 4; ++op) out += "<th>" + operationHeading(op) + "</th>";
-    out += "</tr><tr>";
+    out += "</tr></thead><tbody><tr>";
     for (int op = 0; op < 4; ++op) {
         const int t = c.medianTenths(op);
         out += "<td>" + (t < 0 ? std::string("\u2013") : tenthsText(t) + "\u00A0s") + "</td>";
     }
-    return out + "</tr></table></div>";
+    return out + "</tr></tbody></table></div>";
 }
 
-std::string childSection(const ChildFigures& c) {
-    std::string out = "<section class=\"child\"><h2>" + escapeHtml(c.name) + "</h2>";
-    out += "<p>" + number(c.games) + (c.games == 1 ? " Spiel" : " Spiele") + ", " + number(c.all.total) +
-           " Aufgaben, davon " + percentText(c.all) + " richtig; zuletzt gespielt am " + momentText(c.latest) +
-           " mit der Maximalzahl " + number(c.latest.maximum) + ".</p>";
-    out += weeksSection(c) + modesSection(c) + rangeSection(c) + factsSection(c) + missedSection(c) + duelsSection(c) +
-           timesSection(c);
-    return out + "</section>";
+// The pages that follow the summary, which a short report leaves out.
+std::string detailPages(const ChildFigures& c, const std::vector<AxisPoint>& axis) {
+    return "<section class=\"detail\"><h2>" + escapeHtml(c.name) + ": Woche f\u00FCr Woche</h2>" +
+           weeksTable(c, c.weeks.size(), true) +
+           "<p class=\"quiet\">In Klammern: die Zahl der Aufgaben der Woche; grau: weniger als " + number(kFewTasks) +
+           ".</p>" + modesSection(c) + rangeSection(c, axis) + "</section>\n<section class=\"detail\"><h2>" +
+           escapeHtml(c.name) + ": jede Aufgabe</h2>" + factsSection(c) + missedSection(c) + duelsSection(c) +
+           timesSection(c) + "</section>\n";
 }
 
-std::string damagedNote(long damaged) {
-    if (damaged == 0) return "<p>Keine besch\u00E4digten Zeilen.</p>";
-    return "<p>" + number(damaged) + (damaged == 1 ? " besch\u00E4digte Zeile" : " besch\u00E4digte Zeilen") +
-           " im Verlauf \u00FCbersprungen.</p>";
+// ------------------------------------------------------------ the first page
+
+std::string damagedNote(long damaged, const std::string& name) {
+    const std::string lines = damaged == 1 ? " besch\u00E4digte Zeile" : " besch\u00E4digte Zeilen";
+    if (name.empty())
+        return damaged == 0 ? "<p>Keine besch\u00E4digten Zeilen.</p>"
+                            : "<p>" + number(damaged) + lines + " im Verlauf \u00FCbersprungen.</p>";
+    const std::string of = " mit dem Namen " + escapeHtml(name);
+    return damaged == 0 ? "<p>Keine besch\u00E4digte Zeile" + of + ".</p>"
+                        : "<p>" + number(damaged) + lines + of + " im Verlauf \u00FCbersprungen.</p>";
 }
 
 std::string privacyNote(const ReportRequest& request) {
+    const std::string where = request.historyAt.empty()
+                                  ? std::string("im Speicher dieses Browsers f\u00FCr diese Seite")
+                                  : "in <code>" + escapeHtml(request.historyAt) + "</code>";
     return "<div class=\"note block\"><h3>Datenschutz</h3><p>Alles bleibt auf diesem Ger\u00E4t: das Spiel schickt "
-           "nichts weg, und dieser Bericht l\u00E4dt nichts nach. Der Verlauf steht in <code>" +
-           escapeHtml(request.historyAt) + "</code>. " + escapeHtml(request.forgetHint) +
+           "nichts weg, und dieser Bericht l\u00E4dt nichts nach. Der Verlauf steht " +
+           where + ". " + escapeHtml(request.forgetHint) +
            " Wer eine fr\u00FCher gesicherte oder von einem anderen Ger\u00E4t geholte Verlaufsdatei wieder "
            "einliest, holt ihre Zeilen zur\u00FCck.</p></div>";
+}
+
+std::string firstPage(const std::vector<const ChildFigures*>& children, const ReportRequest& request, long damaged,
+                      const std::string& title) {
+    std::string out =
+        "<header><h1>" + title + "</h1><p class=\"quiet\">VIREZI-PLOXTER, Stand: " + dayText(request.today) + "</p>";
+    if (request.recordingOff)
+        out +=
+            "<p class=\"off\">Die Aufzeichnung ist ausgeschaltet: Spiele seit dem Ausschalten stehen nicht im "
+            "Verlauf und fehlen in diesem Bericht.</p>";
+    out += overviewTable(children, request.today);
+    if (children.empty()) out += "<p>Im Verlauf steht noch kein gez\u00E4hltes Spiel.</p>";
+    return out + damagedNote(damaged, request.name) + privacyNote(request) + "</header>\n";
 }
 
 }  // namespace
 
 bool makeReport(const Pieces& history, const ReportRequest& request, std::string& html) {
     Gatherer gatherer(request.name);
-    const ReadCounts counts = readHistory(history, [&](const Row& r) { gatherer.add(r); });
+    long damaged = 0;
+    // A child's own page counts the damaged lines that may be the child's,
+    // and tells nothing of the others'.
+    std::function<void(std::string_view)> mayBeTheChilds;
+    if (!request.name.empty())
+        mayBeTheChilds = [&](std::string_view line) { damaged += nameOccursIn(line, request.name); };
+    const ReadCounts counts = readHistory(
+        history, [&](const Row& r) { gatherer.add(r); }, mayBeTheChilds);
+    if (request.name.empty()) damaged = counts.damaged;
     if (!request.name.empty() && !gatherer.knows(request.name)) return false;
     const std::vector<const ChildFigures*> children = gatherer.finish();
 
     const std::string title =
         request.name.empty() ? "Was jedes Kind gelernt hat" : "Was " + escapeHtml(request.name) + " gelernt hat";
     html = pageStart(title + " \u2013 VIREZI-PLOXTER", kStyle);
-    html += "<header><h1>" + title + "</h1><p class=\"quiet\">VIREZI-PLOXTER, Bericht vom " +
-            escapeHtml(request.madeOn) + "</p>";
-    html += summaryTable(children);
-    if (children.empty()) html += "<p>Im Verlauf steht noch kein gez\u00E4hltes Spiel.</p>";
-    html += damagedNote(counts.damaged) + privacyNote(request) + "</header>\n";
-    for (const ChildFigures* c : children) html += childSection(*c) + "\n";
+    html += firstPage(children, request, damaged, title);
+    for (const ChildFigures* c : children) {
+        const std::vector<AxisPoint> axis = chartAxis(c->weeks);
+        html += summaryPage(*c, axis, request.today);
+        if (!request.shortReport) html += detailPages(*c, axis);
+    }
     html += "</body></html>\n";
     return true;
 }

@@ -13,10 +13,14 @@
 namespace vp::history {
 
 struct ReportRequest {
-    std::string name;        // only this child; empty: every child
-    std::string historyAt;   // where the history is, for the privacy note
-    std::string madeOn;      // the day the report is made, as shown
-    std::string forgetHint;  // how to delete a child's lines, as shown
+    std::string name;  // only this child; empty: every child
+    // Where the history is, as a parent says it, for the privacy note;
+    // empty: in the browser's storage.
+    std::string historyAt;
+    int today = 0;              // the day the report is made, local, in days since 1970-01-01
+    std::string forgetHint;     // how to delete a child's lines, as shown
+    bool recordingOff = false;  // no game is added to the history now
+    bool shortReport = false;   // each child's summary page only
 };
 
 // False when `request.name` is a child the history does not know.

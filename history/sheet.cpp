@@ -38,11 +38,16 @@ li .n{display:inline-block;width:2.2em;color:#555;font-size:12pt}
 .box{display:inline-block;min-width:2.6em;height:1.45em;border:1.5px solid #111;border-radius:3px;vertical-align:middle;
 text-align:center;line-height:1.35em;margin:0 .1em}
 b.box{font-weight:bold;border-color:#888}
-.answers{break-before:page;page-break-before:always}
 .answers li{font-size:14pt;height:12mm}
-.quiet{color:#555;font-size:10pt;margin-top:1em}
+.note{color:#333;font-size:12pt;margin-top:1em}
+summary{font-size:13pt;margin:1.5em 0 .5em;cursor:pointer}
+.blank{display:none}
 @media (max-width:36em){ol{grid-template-columns:1fr}li{height:auto;padding:.5em 0}}
-@media print{body{padding:0;max-width:none}}
+@media print{body{padding:0;max-width:none}summary{display:none}
+details::details-content{content-visibility:visible;display:contents}
+.blank{display:block;break-before:page;page-break-before:always;padding-top:120mm;text-align:center;color:#555;
+font-size:10pt}
+.answers{break-before:page;page-break-before:always}}
 )";
 
 }  // namespace
@@ -99,13 +104,17 @@ bool makeSheet(const Pieces& history, const SheetRequest& request, std::string& 
     };
     html += "<section>" + page("\u00DCbungsblatt", false);
     const long missed = std::count_if(tasks.begin(), tasks.end(), [](const SheetTask& t) { return !t.fresh; });
-    html += "<p class=\"quiet\">" +
+    html += "<p class=\"note\">" +
             (missed == 0             ? std::string("Neue Aufgaben zum \u00DCben.")
              : missed == kSheetTasks ? std::string("Aufgaben, die beim Spielen falsch waren.")
                                      : "Aufgabe 1" + (missed > 1 ? "\u2013" + number(missed) : std::string()) +
                                            ": beim Spielen falsch; die \u00FCbrigen: neue Aufgaben zum \u00DCben.") +
             "</p></section>\n";
-    html += "<section class=\"answers\">" + page("L\u00F6sungen", true) + "</section>\n</body></html>\n";
+    // Printed on both sides, the answers are on a sheet of their own, never
+    // on the back of the tasks; on the screen they wait behind a click.
+    html += "<p class=\"blank\">Diese Seite bleibt leer: die L\u00F6sungen stehen auf einem eigenen Blatt.</p>\n";
+    html += "<details><summary>L\u00F6sungen zeigen</summary><section class=\"answers\">" +
+            page("L\u00F6sungen", true) + "</section></details>\n</body></html>\n";
     return true;
 }
 

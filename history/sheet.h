@@ -1,6 +1,7 @@
 // A practice sheet for one child, to print on A4: twenty tasks from the
 // child's own mistakes, written as German worksheets write them, and the
-// answers on a last page.  Made from the history's bytes alone, with no
+// answers on a sheet of their own (on the screen behind "Lösungen
+// zeigen").  Made from the history's bytes alone, with no
 // file and no clock: the day to print and the seed of the fresh tasks are
 // handed in.
 #pragma once

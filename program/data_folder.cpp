@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +108,21 @@ std::string userDatabaseHome() {
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
         return {};
     return found->pw_dir;
+}
+
+std::string pathAsSaid(const std::string& path, const std::string& home) {
+    const std::string h = withoutTrailingSlashes(home);
+    if (h.empty() || h == "/" || path.size() <= h.size() || path.compare(0, h.size(), h) != 0 || path[h.size()] != '/')
+        return path;
+    return "~" + path.substr(h.size());
+}
+
+std::string resolvedHome() {
+    const char* home = std::getenv("HOME");
+    const std::string chosen = isAbsolute(home) ? std::string(home) : userDatabaseHome();
+    if (chosen.empty()) return {};
+    char full[PATH_MAX];
+    return ::realpath(chosen.c_str(), full) ? std::string(full) : chosen;
 }
 
 std::optional<Text> prepareDataFolder(const std::string& folder, const std::string& defaults) {

@@ -29,6 +29,13 @@ std::optional<std::string> perUserFolder(const char* xdgDataHome, const char* ho
 // ("" if it has none).
 std::string userDatabaseHome();
 
+// A path as its owner says it: under `home` (resolved, as the path is)
+// with "~" for the home, else as it is; the account's home never shows.
+std::string pathAsSaid(const std::string& path, const std::string& home);
+// The home of pathAsSaid: $HOME if it is an absolute path, else the user
+// database's, resolved; "" if there is none.
+std::string resolvedHome();
+
 // Makes `folder` with any folders above it that are missing, then copies
 // each of the three files that is missing there from `defaults` (none if
 // `defaults` is empty); files already there are kept.  The error names the

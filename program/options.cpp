@@ -52,6 +52,8 @@ bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) 
         } else if (std::strcmp(a, "--name") == 0) {
             nameFlag = true;
             if (!name()) return false;
+        } else if (std::strcmp(a, "--short") == 0) {
+            o.shortReport = true;
         } else if (std::strcmp(a, "--yes") == 0) {
             o.yes = true;
         } else if (std::strcmp(a, "--keyboard") == 0) {
@@ -97,6 +99,10 @@ bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) 
         error = "--name gilt nur mit --report";
         return false;
     }
+    if (o.shortReport && o.command != Command::Report) {
+        error = "--short gilt nur mit --report";
+        return false;
+    }
     return true;
 }
 
@@ -113,8 +119,9 @@ std::string helpText() {
            "                         Feld zu Feld, die Leertaste klickt\n"
            "  --speak                Vorlesen: das Spiel sagt, was es zeigt und fragt\n"
            "                         (über speech-dispatcher, deutsch)\n"
-           "  --report [--name NAME] [DATEI.html] [--yes]\n"
-           "                         Bericht über den Verlauf schreiben\n"
+           "  --report [--name NAME] [--short] [DATEI.html] [--yes]\n"
+           "                         Bericht über den Verlauf schreiben; --short: nur\n"
+           "                         eine Seite je Kind\n"
            "  --sheet NAME [DATEI.html] [--yes]\n"
            "                         Übungsblatt mit den Fehlern eines Kindes schreiben;\n"
            "                         eine andere Datei als ein früherer Bericht wird nur\n"

@@ -14,7 +14,7 @@ struct ProgramOptions {
         Play,        // the game
         Help,        // --help
         Version,     // --version
-        Report,      // --report [--name NAME] [FILE.html]
+        Report,      // --report [--name NAME] [--short] [FILE.html]
         Sheet,       // --sheet NAME [FILE.html]
         Import,      // --import FILE...
         Forget,      // --forget NAME [--yes]
@@ -29,6 +29,7 @@ struct ProgramOptions {
     bool yes = false;                // --yes: no question on the terminal
     bool keyboard = false;           // --keyboard: played without a mouse
     bool speak = false;              // --speak: the game's words spoken
+    bool shortReport = false;        // --short: the report's summary pages only
 };
 
 // Reads argv.  False on anything it does not know, with a German message

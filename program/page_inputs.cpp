@@ -6,10 +6,12 @@
 
 namespace vp {
 
-std::string todayAsPrinted() {
+int today() {
     const platform::WallClock c = platform::wallClock();
-    return history::dayText(history::daysFromCivil(c.year, c.month, c.day));
+    return history::daysFromCivil(c.year, c.month, c.day);
 }
+
+std::string todayAsPrinted() { return history::dayText(today()); }
 
 std::uint32_t sheetSeed() { return static_cast<std::uint32_t>(platform::systemRandomBits()); }
 

@@ -9,6 +9,7 @@
 
 namespace vp {
 
+int today();                   // days since 1970-01-01
 std::string todayAsPrinted();  // DD.MM.YYYY
 std::uint32_t sheetSeed();
 

@@ -12,6 +12,7 @@
 
 #include "history/history.h"
 #include "history/page.h"
+#include "history/record.h"
 #include "history/report.h"
 #include "history/sheet.h"
 #include "platform/platform.h"
@@ -155,8 +156,10 @@ int runReportCommand(const ProgramOptions& o) {
         [&](const history::Pieces& bytes, const std::string& at, std::string& html) {
             history::ReportRequest request;
             request.name = o.name;
-            request.historyAt = at;
-            request.madeOn = todayAsPrinted();
+            request.historyAt = pathAsSaid(at, resolvedHome());
+            request.today = today();
+            request.recordingOff = history::switchedOff();
+            request.shortReport = o.shortReport;
             request.forgetHint =
                 "L\u00F6schen: virezi-ploxter --forget NAME entfernt alle Zeilen eines Kindes; wer die "
                 "Datei selbst l\u00F6scht, l\u00F6scht den ganzen Verlauf.";

@@ -42,12 +42,16 @@ int vp_result_length() { return static_cast<int>(g_result.size()); }
 long vp_count(int i) { return i >= 0 && i < 3 ? g_counts[i] : 0; }
 
 // 1 and the page, 0 when the history does not know `name` (empty: all).
-int vp_report(const char* bytes, int length, const char* name, const char* historyAt, const char* forgetHint) {
+// The history is in this browser's storage, which the page's switch may
+// have turned off; `shortReport`: each child's summary page only.
+int vp_report(const char* bytes, int length, const char* name, const char* forgetHint, int shortReport,
+              int recordingOff) {
     vp::history::ReportRequest request;
     request.name = name;
-    request.madeOn = vp::todayAsPrinted();
-    request.historyAt = historyAt;
+    request.today = vp::today();
     request.forgetHint = forgetHint;
+    request.shortReport = shortReport != 0;
+    request.recordingOff = recordingOff != 0;
     g_result.clear();
     return vp::history::makeReport(bytesOf(bytes, length), request, g_result) ? 1 : 0;
 }

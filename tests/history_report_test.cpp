@@ -87,6 +87,36 @@ int day(int y, int m, int d) {
     return local;
 }
 
+const int kChristmas = day(2026, 12, 25);
+
+// What a report is asked for; the day fixed, the place a plain file.
+ReportRequest asked(const std::string& name = {}, int today = kChristmas) {
+    ReportRequest r;
+    r.name = name;
+    r.historyAt = "verlauf.csv";
+    r.today = today;
+    r.forgetHint = "--forget NAME";
+    return r;
+}
+
+std::string reportOf(std::string_view history, const ReportRequest& request = asked()) {
+    std::string html;
+    EXPECT_TRUE(makeReport(history, request, html));
+    return html;
+}
+
+// The text of the overview's cell of one child: the row that starts with
+// the name, the cell of the label.
+std::string overviewCell(const std::string& html, const std::string& child, const std::string& label) {
+    const size_t row = html.find("data-label=\"Kind\">" + child + "<");
+    if (row == std::string::npos) return "(no row of " + child + ")";
+    const std::string start = "data-label=\"" + label + "\">";
+    const size_t at = html.find(start, row);
+    if (at == std::string::npos) return "(no cell " + label + ")";
+    const size_t from = at + start.size();
+    return html.substr(from, html.find("</td>", from) - from);
+}
+
 TEST(HistoryReport, FiguresOfEachChild) {
     auto g = gather(kHistory);
     ASSERT_EQ(g->children.size(), 3u);
@@ -100,14 +130,14 @@ TEST(HistoryReport, FiguresOfEachChild) {
     EXPECT_EQ(lea.all.right, 8);
     EXPECT_EQ(lea.all.percent(), 67);
     EXPECT_EQ(lea.lastTen().percent(), 67);
-    // + 2 of 2, - 2 of 2, : 1 of 2, * 3 of 6: ":" and "*" both 50 %, the
-    // first in the order + - : * is the weakest.
+    // + 2 of 2, - 2 of 2, : 1 of 2, * 3 of 6: too few of each to tell
+    // which is hardest.
     const int right[4] = {2, 2, 1, 3}, total[4] = {2, 2, 2, 6};
     for (int op = 0; op < 4; ++op) {
         EXPECT_EQ(lea.operations[op].right, right[op]) << op;
         EXPECT_EQ(lea.operations[op].total, total[op]) << op;
     }
-    EXPECT_EQ(lea.weakestOperation(), 2);
+    EXPECT_EQ(lea.hardest().kind, Hardest::Kind::TooFew);
     // Result asked 3 of 4 (G1), first number 2 of 4 (G2), second 3 of 4 (G3).
     EXPECT_EQ(lea.modes[0].percent(), 75);
     EXPECT_EQ(lea.modes[1].percent(), 50);
@@ -118,11 +148,11 @@ TEST(HistoryReport, FiguresOfEachChild) {
     EXPECT_EQ(first->first, day(2026, 3, 2));
     EXPECT_EQ(dayText(first->first), "02.03.2026");
     EXPECT_EQ(isoWeek(first->first), 10);
-    EXPECT_EQ(first->second[2].percent(), 50);
-    EXPECT_EQ(first->second[3].percent(), 0);
+    EXPECT_EQ(first->second.operations[2].percent(), 50);
+    EXPECT_EQ(first->second.operations[3].percent(), 0);
     EXPECT_EQ(second->first, day(2026, 3, 9));
-    EXPECT_EQ(second->second[3].percent(), 75);
-    EXPECT_EQ(second->second[0].total, 0);
+    EXPECT_EQ(second->second.operations[3].percent(), 75);
+    EXPECT_EQ(second->second.operations[0].total, 0);
     EXPECT_EQ(lea.latest.maximum, 30);
     // "*" was open 4,0 6,5 2,0 3,0 5,0 seconds and once never: 4,0.
     EXPECT_EQ(lea.medianTenths(3), 40);
@@ -155,40 +185,238 @@ TEST(HistoryReport, FiguresOfEachChild) {
     EXPECT_EQ(tom.duels.at("Lea").lost, 1);
     EXPECT_EQ(tom.duels.at("Lea").draws, 0);
     EXPECT_TRUE(g->child("Mia").duels.empty());
-    EXPECT_EQ(g->child("Mia").weakestOperation(), 0);
+    EXPECT_EQ(g->child("Mia").hardest().kind, Hardest::Kind::TooFew);
 }
 
-// A line whose date does not read is damaged: it counts for nobody, the
-// same in the whole class's report as in the child's alone.
-TEST(HistoryReport, ALineWhoseDateDoesNotReadCountsForNobody) {
-    const std::string history =
-        "S-20260302-100000-0000000a;2026-03-02T10:00:00+01:00;1;1;Lea;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n"
-        "S-20260316-100000-0000000b;2026-03-16T10:00:00+01:00;1;1;Tom;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n"
-        "S-20260317-100000-0000000c;kaputt;1;1;Lea;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n";
+// Lines whose date does not read are damaged: they count for nobody, the
+// same in the whole class's report as in each child's alone, and both
+// children of a duel tell the same record of it.
+//   G1 02.03. Lea (3 of 4) against Tom, whose four lines a spreadsheet
+//      gave another date form: Lea's game, but no duel for either.
+//   G2 04.03. Lea wins against Tom; her first line's date is damaged.
+//   A line without fields, and a game of Lea's on 17.03. whose date is junk.
+const char* const kDamaged =
+    "S-20260302-100000-0000000a;2026-03-02T10:00:00+01:00;1;1;Lea;Tom;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n"
+    "S-20260302-100000-0000000a;2026-03-02T10:00:00+01:00;1;2;Lea;Tom;10;N;+;2;1;3;3;1;1,0;gewonnen\r\n"
+    "S-20260302-100000-0000000a;2026-03-02T10:00:00+01:00;1;3;Lea;Tom;10;N;+;3;1;4;4;1;1,0;gewonnen\r\n"
+    "S-20260302-100000-0000000a;2026-03-02T10:00:00+01:00;1;4;Lea;Tom;10;N;+;4;1;5;6;0;1,0;gewonnen\r\n"
+    "S-20260302-100000-0000000a;02.03.2026 10:00;2;1;Tom;Lea;10;N;+;1;2;3;3;1;1,0;verloren\r\n"
+    "S-20260302-100000-0000000a;02.03.2026 10:00;2;2;Tom;Lea;10;N;+;2;2;4;4;1;1,0;verloren\r\n"
+    "S-20260302-100000-0000000a;02.03.2026 10:00;2;3;Tom;Lea;10;N;+;3;2;5;4;0;1,0;verloren\r\n"
+    "S-20260302-100000-0000000a;02.03.2026 10:00;2;4;Tom;Lea;10;N;+;4;2;6;5;0;1,0;verloren\r\n"
+    "S-20260304-100000-0000000b;04.03.2026;1;1;Lea;Tom;10;N;-;5;1;4;4;1;1,0;gewonnen\r\n"
+    "S-20260304-100000-0000000b;2026-03-04T10:00:00+01:00;1;2;Lea;Tom;10;N;-;5;2;3;3;1;1,0;gewonnen\r\n"
+    "S-20260304-100000-0000000b;2026-03-04T10:00:00+01:00;1;3;Lea;Tom;10;N;-;5;3;2;2;1;1,0;gewonnen\r\n"
+    "S-20260304-100000-0000000b;2026-03-04T10:00:00+01:00;1;4;Lea;Tom;10;N;-;5;4;1;1;1;1,0;gewonnen\r\n"
+    "S-20260304-100000-0000000b;2026-03-04T10:00:00+01:00;2;1;Tom;Lea;10;N;-;6;1;5;5;1;1,0;verloren\r\n"
+    "S-20260304-100000-0000000b;2026-03-04T10:00:00+01:00;2;2;Tom;Lea;10;N;-;6;2;4;4;1;1,0;verloren\r\n"
+    "S-20260304-100000-0000000b;2026-03-04T10:00:00+01:00;2;3;Tom;Lea;10;N;-;6;3;3;2;0;1,0;verloren\r\n"
+    "S-20260304-100000-0000000b;2026-03-04T10:00:00+01:00;2;4;Tom;Lea;10;N;-;6;4;2;1;0;1,0;verloren\r\n"
+    "kaputt;;\r\n"
+    "S-20260317-100000-0000000c;kaputt;1;1;Lea;;10;N;+;1;1;2;2;1;1,0;gewonnen\r\n";
+
+TEST(HistoryReport, DamagedLinesCountNowhereAndBothSidesOfADuelAgree) {
     for (const std::string only : {"", "Lea"}) {
-        auto g = gather(history, only);
+        SCOPED_TRACE("only " + only);
+        auto g = gather(kDamaged, only);
         const ChildFigures& lea = g->child("Lea");
-        EXPECT_EQ(lea.games, 1) << only;
-        ASSERT_EQ(lea.weeks.size(), 1u) << only;
-        EXPECT_EQ(lea.weeks.begin()->first, day(2026, 3, 2)) << only;
+        EXPECT_EQ(lea.games, 2);
+        EXPECT_EQ(lea.all.total, 7);  // 4 of G1, 3 of G2
+        EXPECT_EQ(lea.all.right, 6);
+        ASSERT_EQ(lea.weeks.size(), 1u);
+        EXPECT_EQ(lea.weeks.begin()->first, day(2026, 3, 2));
+        EXPECT_EQ(lea.latest.day, day(2026, 3, 4));
+        ASSERT_EQ(lea.duels.size(), 1u);
+        EXPECT_EQ(lea.duels.at("Tom").won, 1);  // G2 only
+        EXPECT_EQ(lea.duels.at("Tom").lost + lea.duels.at("Tom").draws, 0);
     }
-    std::string html;
-    ASSERT_TRUE(makeReport(history, {"Lea", "verlauf.csv", "25.12.2026", ""}, html));
-    EXPECT_NE(html.find("1 besch\u00E4digte Zeile im Verlauf"), std::string::npos);
+    for (const std::string only : {"", "Tom"}) {
+        SCOPED_TRACE("only " + only);
+        auto g = gather(kDamaged, only);
+        const ChildFigures& tom = g->child("Tom");
+        EXPECT_EQ(tom.games, 1);
+        EXPECT_EQ(tom.all.total, 4);
+        EXPECT_EQ(tom.duels.at("Lea").lost, 1);
+        EXPECT_EQ(tom.duels.at("Lea").won + tom.duels.at("Lea").draws, 0);
+    }
+    // The class counts every damaged line; a child's page only those that
+    // hold the child's name: Lea's the four of Tom's that name her as
+    // opponent, her own two; Tom's his four and Lea's one naming him.
+    EXPECT_NE(reportOf(kDamaged).find("7 besch\u00E4digte Zeilen im Verlauf"), std::string::npos);
+    const std::string lea = reportOf(kDamaged, asked("Lea"));
+    EXPECT_NE(lea.find("6 besch\u00E4digte Zeilen mit dem Namen Lea im Verlauf"), std::string::npos);
+    EXPECT_EQ(lea.find("7 besch\u00E4digte"), std::string::npos);
+    EXPECT_NE(lea.find("data-label=\"zuletzt gespielt\">vor 296 Tagen, 04.03.2026<"), std::string::npos);
+    EXPECT_NE(reportOf(kDamaged, asked("Tom")).find("5 besch\u00E4digte Zeilen mit dem Namen Tom im Verlauf"),
+              std::string::npos);
+}
+
+// Lines of one child's games, four tasks a game, one task a line: each
+// operation with as many tasks and right ones as asked, each task open
+// for the tenths asked (a game a day from 02.03.2026).
+struct Tasks {
+    char op;
+    int right, total;
+};
+std::string linesOf(const std::string& name, const std::vector<Tasks>& tasks, const std::vector<int>& tenths = {}) {
+    std::string out;
+    int n = 0;
+    auto add = [&](char op, bool right, int open) {
+        const int game = n / 4, task = n % 4 + 1;
+        char date[32], id[40];
+        std::snprintf(date, sizeof date, "2026-03-%02dT10:00:00+01:00", 2 + game % 28);
+        std::snprintf(id, sizeof id, "S-202603%02d-100000-%08x", 2 + game % 28, game);
+        out += std::string(id) + ";" + date + ";1;" + std::to_string(task) + ";" + name + ";;20;N;" + op + ";1;1;2;" +
+               (right ? "2" : "3") + ";" + (right ? "1" : "0") + ";" + std::to_string(open / 10) + "," +
+               std::to_string(open % 10) + ";verloren\r\n";
+        ++n;
+    };
+    for (const Tasks& t : tasks)
+        for (int i = 0; i < t.total; ++i) add(t.op, i < t.right, 10);
+    for (int open : tenths) add('+', true, open);
+    return out;
+}
+
+// "Am schwersten" names an operation only after enough tasks and only
+// beside others; every operation within one task's worth of the lowest
+// share (1/n of its own count n) is named with it.
+TEST(HistoryReport, TheHardestOperationIsNamedOnlyWhenItCanBeTold) {
+    struct Case {
+        const char* what;
+        std::vector<Tasks> tasks;
+        Hardest::Kind kind;
+        std::vector<int> operations;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"fewer than 10 tasks in each",
+         {{'+', 5, 9}, {'-', 9, 9}, {'*', 0, 3}},
+         Hardest::Kind::TooFew,
+         {},
+         "noch zu wenig Aufgaben (21)"},
+        {"all right", {{'+', 10, 10}, {'-', 3, 3}}, Hardest::Kind::AllRight, {}, "keine \u2014 alles sicher"},
+        {"one with 10, whatever the others",
+         {{'+', 8, 10}, {'-', 2, 4}},
+         Hardest::Kind::Only,
+         {0},
+         "nur bei + Plus genug Aufgaben: 80\u00A0%"},
+        {"one lowest, the next 2 tasks' worth above",
+         {{'+', 9, 10}, {'-', 6, 10}, {':', 8, 10}},
+         Hardest::Kind::Lowest,
+         {1},
+         "\u2212 Minus (60\u00A0%)"},
+        {"within one task's worth, each by its own count",
+         {{'+', 65, 100}, {'-', 12, 20}, {':', 31, 50}, {'*', 13, 20}},
+         Hardest::Kind::Lowest,
+         {1, 2, 3},
+         "\u2212 Minus (60\u00A0%), : Geteilt (62\u00A0%), \u00B7 Mal (65\u00A0%)"},
+        {"an operation of fewer than 10 left out however low",
+         {{'+', 9, 10}, {'-', 8, 10}, {':', 0, 3}},
+         Hardest::Kind::Lowest,
+         {0, 1},
+         "+ Plus (90\u00A0%), \u2212 Minus (80\u00A0%)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string history = linesOf("Ida", c.tasks);
+        auto g = gather(history);
+        const Hardest h = g->child("Ida").hardest();
+        EXPECT_EQ(h.kind, c.kind);
+        EXPECT_EQ(h.operations, c.operations);
+        EXPECT_EQ(overviewCell(reportOf(history), "Ida", "am schwersten"), c.words);
+    }
+}
+
+// The median of the times a box was open: of an even number, the mean of
+// the two middle ones; a box never opened is left out.
+TEST(HistoryReport, TheMedianTimeOfAnEvenNumberIsTheMeanOfTheMiddleTwo) {
+    struct Case {
+        std::vector<int> tenths;
+        int median;
+    };
+    const Case cases[] = {
+        {{16, 26}, 21},          // 1,6 and 2,6 s: 2,1 s
+        {{16, 27}, 22},          // 2,15 rounded half up
+        {{10, 10, 40, 40}, 25},  // the middle two, not the ends
+        {{30, 10, 20}, 20},      // odd: the middle one, in any order
+        {{0, 16, 26}, 21},       // never opened: not a time
+        {{0}, -1},
+    };
+    for (const Case& c : cases) {
+        auto g = gather(linesOf("Ida", {}, c.tenths));
+        EXPECT_EQ(g->child("Ida").medianTenths(0), c.median) << ::testing::PrintToString(c.tenths);
+    }
+    EXPECT_NE(reportOf(linesOf("Ida", {}, {16, 26})).find("<td>2,1\u00A0s</td>"), std::string::npos);
+}
+
+// How much, how often, how recently: games, days played and the time in
+// the answer boxes per week and in all, the day being the line's own
+// local day; the last game in words against the day the report is made.
+TEST(HistoryReport, PracticeTimeDaysAndTheLastGameInWords) {
+    const std::string game = ";1;1;Ida;;20;N;+;1;1;2;2;1;";
+    // Week of Monday 02.03.: two games on the Monday, one on Wednesday;
+    // week of 09.03.: one on Sunday 15.03. late in the evening at UTC-5,
+    // Monday in UTC.
+    const std::string history =
+        "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00" + game + "12,5;gewonnen\r\n" +
+        "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;1;2;Ida;;20;N;+;1;2;3;3;1;37,5;gewonnen\r\n" +
+        "S-20260302-160000-00000002;2026-03-02T16:00:00+01:00" + game + "60,0;gewonnen\r\n" +
+        "S-20260304-100000-00000003;2026-03-04T10:00:00+01:00" + game + "20,0;gewonnen\r\n" +
+        "S-20260315-233000-00000004;2026-03-15T23:30:00-05:00" + game + "45,2;gewonnen\r\n";
+    auto g = gather(history);
+    const ChildFigures& ida = g->child("Ida");
+    EXPECT_EQ(ida.games, 4);
+    EXPECT_EQ(ida.daysPlayed(), 3);
+    EXPECT_EQ(ida.answeringTenths, 1752);
+    ASSERT_EQ(ida.weeks.size(), 2u);
+    const Week& first = ida.weeks.at(day(2026, 3, 2));
+    const Week& second = ida.weeks.at(day(2026, 3, 9));
+    EXPECT_EQ(first.games, 3);
+    EXPECT_EQ(first.daysPlayed(), 2);
+    EXPECT_EQ(first.answeringTenths, 1300);
+    EXPECT_EQ(second.games, 1);
+    EXPECT_EQ(second.daysPlayed(), 1);
+    EXPECT_EQ(second.answeringTenths, 452);
+
+    const std::string html = reportOf(history, asked({}, day(2026, 3, 20)));
+    EXPECT_NE(html.find("Stand: 20.03.2026"), std::string::npos);
+    EXPECT_EQ(overviewCell(html, "Ida", "Spiele"), "4");
+    EXPECT_EQ(overviewCell(html, "Ida", "Tage gespielt"), "3");
+    EXPECT_EQ(overviewCell(html, "Ida", "Zeit in den Antwortfeldern"), "3\u00A0min");  // 175 s
+    EXPECT_NE(html.find("KW\u00A010, 02.03.2026</td><td>3</td><td>2</td><td>2\u00A0min</td>"), std::string::npos);
+    EXPECT_NE(html.find("KW\u00A011, 09.03.2026</td><td>1</td><td>1</td><td>45\u00A0s</td>"), std::string::npos);
+    EXPECT_NE(html.find("4 Spiele an 3 Tage"), std::string::npos);
+
+    struct Case {
+        int today;
+        const char* words;
+    };
+    const Case cases[] = {
+        {day(2026, 3, 15), "heute, 15.03.2026"},
+        {day(2026, 3, 16), "gestern, 15.03.2026"},
+        {day(2026, 3, 20), "vor 5 Tagen, 15.03.2026"},
+        {day(2026, 3, 14), "15.03.2026"},  // a clock that was wrong: the date alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(overviewCell(reportOf(history, asked({}, c.today)), "Ida", "zuletzt gespielt"), c.words);
+    // An hour and more.
+    EXPECT_EQ(overviewCell(reportOf(linesOf("Ida", {}, {40000})), "Ida", "Zeit in den Antwortfeldern"),
+              "1\u00A0h 07\u00A0min");
 }
 
 TEST(HistoryReport, PageShowsTheFigures) {
-    std::string html;
-    ASSERT_TRUE(makeReport(kHistory, {"", "/home/x/verlauf.csv", "25.12.2026", "--forget NAME"}, html));
+    ReportRequest request = asked();
+    request.historyAt = "~/.local/share/virezi-ploxter/verlauf.csv";
+    const std::string html = reportOf(kHistory, request);
     for (const char* want : {
-             "<td class=\"l\">Lea</td><td>3</td>",                      // the overview: games
-             "02.03.2026",                                              // a week
-             "7\u00A0\u00B7\u00A08 \u2192 54",                          // the slips of one fact
-             "\u25A1\u00A0\u00B7\u00A07 = 56 \u2192 6",                 //   the first number asked
-             "2\u00A0\u00B7\u00A0\u25A1 = 10 \u2192 (leer)",            //   a box left empty
-             "1 besch\u00E4digte Zeile",                                // the damaged line
-             "/home/x/verlauf.csv",                                     // the privacy note
-             "<td class=\"l\">Tom</td><td>2</td><td>1</td><td>1</td>",  // Lea's duels
+             "data-label=\"Kind\">Lea</td><td data-label=\"Spiele\">3</td>",  // the overview: games
+             "02.03.2026",                                                    // a week
+             "7\u00A0\u00B7\u00A08 \u2192 54",                                // the slips of one fact
+             "\u25A1\u00A0\u00B7\u00A07 = 56 \u2192 6",                       //   the first number asked
+             "2\u00A0\u00B7\u00A0\u25A1 = 10 \u2192 (leer)",                  //   a box left empty
+             "1 besch\u00E4digte Zeile",                                      // the damaged line
+             "<code>~/.local/share/virezi-ploxter/verlauf.csv</code>",        // the privacy note
+             "<td class=\"l\">Tom</td><td>2</td><td>1</td><td>1</td>",        // Lea's duels
          })
         EXPECT_NE(html.find(want), std::string::npos) << want;
     EXPECT_EQ(html.find("<script"), std::string::npos);
@@ -196,24 +424,105 @@ TEST(HistoryReport, PageShowsTheFigures) {
     EXPECT_EQ(html.find("src="), std::string::npos);
 }
 
+// The fact tables read without a key: each cell's title names its task,
+// the minus and division cells print it, few meetings show as counts;
+// a first-grader's range gets the sums and differences up to 20.
+TEST(HistoryReport, FactCellsNameTheirTasks) {
+    const std::string at = ";2026-03-02T10:00:00+01:00;1;";
+    const std::string history = "S-20260302-100000-00000001" + at + "1;Ida;;20;N;-;13;5;8;8;1;3,0;verloren\r\n" +
+                                "S-20260302-100000-00000001" + at + "2;Ida;;20;N;-;13;5;8;9;0;3,0;verloren\r\n" +
+                                "S-20260302-100000-00000001" + at + "3;Ida;;20;N;-;13;5;8;8;1;3,0;verloren\r\n" +
+                                "S-20260302-100000-00000001" + at + "4;Ida;;20;N;:;56;7;8;8;1;3,0;verloren\r\n" +
+                                "S-20260302-100000-00000002" + at + "1;Ida;;20;L1;+;3;4;7;3;1;3,0;verloren\r\n";
+    auto count = [](const std::string& html, const std::string& what) {
+        long n = 0;
+        for (size_t i = html.find(what); i != std::string::npos; i = html.find(what, i + 1)) ++n;
+        return n;
+    };
+    const std::string html = reportOf(history);
+    // 13 − 5: in the minus table (the task printed) and in the one to 20.
+    EXPECT_EQ(count(html, "title=\"13 \u2212 5: 2 von 3 richtig\">"), 2);
+    EXPECT_EQ(count(html, "<span class=\"t\">13\u22125</span>~<span class=\"p\">2/3</span>"), 1);
+    EXPECT_EQ(count(html, "title=\"56 : 7: 1 von 1 richtig\"><span class=\"t\">56:7</span>"), 1);
+    // 3 + 4 and 4 + 3 in the table to 10 and in the one to 20, not printed.
+    EXPECT_EQ(count(html, "title=\"3 + 4: 1 von 1 richtig\">\u2713"), 2);
+    EXPECT_EQ(count(html, "title=\"4 + 3: 1 von 1 richtig\">\u2713"), 2);
+    EXPECT_EQ(count(html, "title=\"7 \u00B7 8: noch nicht gerechnet\""), 1);
+    EXPECT_NE(html.find("Jede Aufgabe steht zweimal in der Tabelle: 3\u00A0+\u00A04 und 4\u00A0+\u00A03"),
+              std::string::npos);
+    EXPECT_NE(html.find("<h3>Plus bis 20"), std::string::npos);
+    EXPECT_NE(html.find("<h3>Minus bis 20"), std::string::npos);
+    // A range beyond 20 has the tables to 10 only.
+    std::string beyond = history;
+    for (size_t i = beyond.find(";Ida;;20;"); i != std::string::npos; i = beyond.find(";Ida;;20;", i + 1))
+        beyond.replace(i, 9, ";Ida;;30;");
+    EXPECT_EQ(reportOf(beyond).find("bis 20"), std::string::npos);
+}
+
+// What the page says of itself and of its figures: the day, the switch,
+// the place of the history, a share of few tasks, a list cut short, the
+// short report.
+TEST(HistoryReport, ThePageSaysWhatItRestsOn) {
+    // Ida missed 13 facts, 2 + 1 once more with eight different answers.
+    std::string history;
+    for (int i = 1; i <= 13; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "S-20260302-100000-%08x;2026-03-02T10:00:00+01:00;1;1;Ida;;20;N;+;%d;1;%d;0;0;1,0;verloren\r\n",
+                      i, i + 1, i + 1);
+        history += line;
+    }
+    for (int i = 0; i < 8; ++i)
+        history += "S-20260303-100000-0000000" + std::to_string(i) +
+                   ";2026-03-03T10:00:00+01:00;1;1;Ida;;20;N;+;2;1;3;" + std::to_string(10 + i) + ";0;1,0;verloren\r\n";
+    const std::string full = reportOf(history);
+    EXPECT_NE(full.find("<section class=\"detail\">"), std::string::npos);
+    // The summary's five and the details' twelve of the 13 facts.
+    EXPECT_NE(full.find("<p class=\"quiet\">und 8 weitere</p>"), std::string::npos);
+    EXPECT_NE(full.find("<p class=\"quiet\">und 1 weitere</p>"), std::string::npos);
+    // 2 + 1 (the same slip as 1 + 2): nine misses, six kinds of answer
+    // kept (the 0 and 10 to 14).
+    EXPECT_NE(full.find("1\u00A0+\u00A02 \u2192 14; und 3 weitere</td>"), std::string::npos);
+    EXPECT_NE(full.find("Keine besch\u00E4digten Zeilen."), std::string::npos);
+    EXPECT_NE(full.find("in <code>verlauf.csv</code>"), std::string::npos);
+    EXPECT_EQ(full.find("ausgeschaltet"), std::string::npos);
+
+    ReportRequest inBrowser = asked();
+    inBrowser.historyAt.clear();
+    inBrowser.recordingOff = true;
+    inBrowser.shortReport = true;
+    const std::string page = reportOf(history, inBrowser);
+    EXPECT_NE(page.find("Der Verlauf steht im Speicher dieses Browsers f\u00FCr diese Seite."), std::string::npos);
+    EXPECT_EQ(page.find("<code>"), std::string::npos);
+    EXPECT_NE(page.find("Die Aufzeichnung ist ausgeschaltet"), std::string::npos);
+    EXPECT_NE(page.find("<section class=\"child\">"), std::string::npos);
+    EXPECT_EQ(page.find("<section class=\"detail\">"), std::string::npos);
+    EXPECT_NE(page.find("<p class=\"quiet\">und 8 weitere</p>"), std::string::npos);
+
+    // Three tasks: the share greyed, with its count.
+    EXPECT_EQ(overviewCell(reportOf(linesOf("Ida", {{'+', 2, 3}})), "Ida", "richtig"),
+              "<span class=\"few\" title=\"nur 3 Aufgaben\">67\u00A0% (3)</span>");
+    EXPECT_EQ(overviewCell(reportOf(linesOf("Ida", {{'+', 4, 5}})), "Ida", "richtig"), "80\u00A0%");
+}
+
 TEST(HistoryReport, OneChildShowsNothingOfTheOthers) {
-    std::string html;
-    ASSERT_TRUE(makeReport(kHistory, {"Lea", "verlauf.csv", "25.12.2026", ""}, html));
+    std::string html = reportOf(kHistory, asked("Lea"));
     EXPECT_NE(html.find("Lea"), std::string::npos);
     EXPECT_NE(html.find(">Tom<"), std::string::npos);                        // the opponent in the duels
     EXPECT_EQ(html.find("Tom", html.find(">Tom<") + 4), std::string::npos);  // and nowhere else
     EXPECT_EQ(html.find("Mia"), std::string::npos);
     EXPECT_EQ(html.find("6\u00A0\u00B7\u00A09 \u2192 56"), std::string::npos);  // Tom's slip
-    EXPECT_FALSE(makeReport(kHistory, {"lea", "", "", ""}, html));              // names are exact
+    EXPECT_FALSE(makeReport(kHistory, asked("lea"), html));                     // names are exact
 }
 
 TEST(HistoryReport, NamesAreEscaped) {
     const std::string history =
-        "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;1;1;A<b>&\"x\";'=B;10;N;+;1;1;2;3;0;1,0;verloren\r\n";
-    std::string html;
-    ASSERT_TRUE(makeReport(history, {}, html));
+        "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;1;1;A<b>&\"x\";'=B;10;N;+;1;1;2;3;0;1,0;verloren\r\n"
+        "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;2;1;'=B;A<b>&\"x\";10;N;+;1;1;2;2;1;1,0;gewonnen\r\n";
+    const std::string html = reportOf(history);
     EXPECT_NE(html.find("A&lt;b&gt;&amp;&quot;x&quot;"), std::string::npos);
-    EXPECT_NE(html.find("=B"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"l\">=B</td>"), std::string::npos);  // the duel, without the apostrophe
+    EXPECT_EQ(html.find("'=B"), std::string::npos);
     EXPECT_EQ(html.find("<b>&"), std::string::npos);
 }
 
@@ -348,8 +657,12 @@ TEST(HistorySheet, FreshTasksObeyTheTaskRules) {
 TEST(HistorySheet, PrintsAsWorksheetsWrite) {
     std::string html;
     ASSERT_TRUE(makeSheet(kHistory, {"Lea", "25.12.2026", 1}, html));
-    const size_t answers = html.find("L\u00F6sungen");
+    // The answers behind a disclosure, after a page left empty in print.
+    const size_t blank = html.find("<p class=\"blank\">");
+    const size_t answers = html.find("<details><summary>L\u00F6sungen zeigen</summary><section class=\"answers\">");
+    ASSERT_NE(blank, std::string::npos);
     ASSERT_NE(answers, std::string::npos);
+    EXPECT_LT(blank, answers);
     // The number asked is a box; on the last page it is filled in.
     EXPECT_NE(html.find("<span class=\"box\"></span> \u00B7 7 = 56"), std::string::npos);
     EXPECT_NE(html.find("<b class=\"box\">8</b> \u00B7 7 = 56", answers), std::string::npos);
@@ -382,9 +695,9 @@ TEST(HistoryPages, TheReportsAndSheetsOfTheTestHistoriesStayAsTheyWere) {
         readHistory(history, [&](const Row& r) { children.insert(r.name); });
         ASSERT_FALSE(children.empty());
         std::string pages, html;
-        ASSERT_TRUE(makeReport(history, {"", "verlauf.csv", "25.12.2026", "--forget NAME"}, html));
+        ASSERT_TRUE(makeReport(history, asked(), html));
         pages += "== report\n" + html;
-        ASSERT_TRUE(makeReport(history, {*children.begin(), "verlauf.csv", "25.12.2026", ""}, html));
+        ASSERT_TRUE(makeReport(history, asked(*children.begin()), html));
         pages += "== report of " + *children.begin() + "\n" + html;
         for (const std::string& child : children) {
             ASSERT_TRUE(makeSheet(history, {child, "25.12.2026", 7}, html));

@@ -60,6 +60,23 @@ TEST(StartupFolder, PerUserFolderByTheXdgRules) {
     }
 }
 
+// The report names the history's place as its owner would say it.
+TEST(StartupFolder, APathUnderTheHomeIsSaidWithATilde) {
+    struct Case {
+        const char *path, *home, *said;
+    };
+    const Case cases[] = {
+        {"/home/ida/.local/share/virezi-ploxter/verlauf.csv", "/home/ida", "~/.local/share/virezi-ploxter/verlauf.csv"},
+        {"/home/ida/spiel/verlauf.csv", "/home/ida/", "~/spiel/verlauf.csv"},
+        {"/home/idaho/verlauf.csv", "/home/ida", "/home/idaho/verlauf.csv"},  // another home that starts alike
+        {"/home/ida", "/home/ida", "/home/ida"},
+        {"/srv/klasse/verlauf.csv", "/home/ida", "/srv/klasse/verlauf.csv"},
+        {"/srv/klasse/verlauf.csv", "", "/srv/klasse/verlauf.csv"},
+        {"/srv/klasse/verlauf.csv", "/", "/srv/klasse/verlauf.csv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pathAsSaid(c.path, c.home), c.said) << c.path << " in " << c.home;
+}
+
 TEST(StartupFolder, UserDatabaseHomeIsTheProcessUsers) {
     const passwd* p = ::getpwuid(::getuid());
     EXPECT_EQ(userDatabaseHome(), p && p->pw_dir ? std::string(p->pw_dir) : std::string());

@@ -1,19 +1,24 @@
 #!/usr/bin/python3
 """The report and the practice sheet as a parent prints them: written by
-the real binary from a small class's history, opened in headless Chromium
-and printed to PDF on A4 (Page.printToPDF); the page count, the names and
-the answers are read back from the PDF's text (pdftotext), and every page
-is drawn as a picture (pdftoppm) into BUILD/e2e/report/ to look at.
+the real binary from a small class's history and from a year of one
+child's, opened in headless Chromium and printed to PDF on A4
+(Page.printToPDF); the page counts, the names, the pages' headings and the
+answers are read back from the PDF's text (pdftotext), and every page is
+drawn as a picture (pdftoppm) into BUILD/e2e/report/ to look at.  On a
+phone's width the report's overview must fit without sideways scrolling,
+in no text smaller than 11 px.
 
     run_report.py --build BUILD [--pictures DIR]
 
---pictures also copies the first page of the report and of the sheet
-there as report.png and sheet.png (the README's pictures).  Run with
-/usr/bin/python3 (Debian's python3-websocket).
+--pictures also copies the report's first page, its first child's summary
+page and the sheet's first page there as report.png, report-child.png and
+sheet.png (the README's pictures).  Run with /usr/bin/python3 (Debian's
+python3-websocket).
 """
 
 import argparse
 import base64
+import datetime
 import os
 import random
 import re
@@ -99,6 +104,30 @@ def class_history():
     return "\r\n".join(lines) + "\r\n"
 
 
+def year_history():
+    """Ida, a first-grader, plays twice a week from September to August:
+    plus and minus up to 20, a year of weeks over two calendar years."""
+    rng = random.Random(7)
+    lines = ["\ufeff" + HEADER]
+    start = datetime.date(2025, 9, 1)
+    game = 0
+    for week in range(52):
+        for weekday, hour in ((1, 15), (4, 16)):
+            game += 1
+            day = start + datetime.timedelta(days=7 * week + weekday)
+            date = "%sT%02d:10:00+%02d:00" % (day.isoformat(), hour, 2 if 4 <= day.month <= 10 else 1)
+            rows, right = [], 0
+            for n, op in enumerate("++--", 1):
+                a, b, r = numbers(rng, op, 20)
+                given = r if rng.random() < 0.8 else r + 1
+                right += given == r
+                rows.append([game_id(date, game), date, 1, n, "Ida", "", 20, "N", op, a, b, r, given,
+                             int(given == r), "%d,%d" % divmod(rng.randint(30, 200), 10)])
+            for row in rows:
+                lines.append(";".join(str(v) for v in row + ["gewonnen" if right == 4 else "verloren"]))
+    return "\r\n".join(lines) + "\r\n"
+
+
 def run(cmd, want=0):
     p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
     if p.returncode != want:
@@ -141,8 +170,14 @@ def expect(cond, what):
 
 
 def check_sheet(pdf, name, first_tasks):
-    expect(pdf_pages(pdf) == 2, "%s: the sheet is not two pages" % pdf)
-    tasks, answers = pdf_text(pdf, 1), pdf_text(pdf, 2)
+    # The tasks on page 1; the answers begin on an odd page, the front of a
+    # sheet of their own when printed on both sides, the back of the
+    # tasks' sheet left empty.
+    answers_at = pages_with(pdf, r"^\s*L\u00f6sungen\s*$")
+    expect(pdf_pages(pdf) == 3 and answers_at == [3], "%s: %d pages, the answers on %s, not on page 3 of 3"
+           % (pdf, pdf_pages(pdf), answers_at))
+    expect(not re.search(r"\d", pdf_text(pdf, 2)), "%s: the page before the answers is not empty" % pdf)
+    tasks, answers = pdf_text(pdf, 1), pdf_text(pdf, 3)
     expect("\u00dcbungsblatt" in tasks and name in tasks and name in answers, "%s: name or title missing" % pdf)
     sign = r"([+\u2212:\u00b7])"
     # The answers' page: twenty tasks, each one right.
@@ -158,6 +193,79 @@ def check_sheet(pdf, name, first_tasks):
         a, op, b, r = text.split()[0], text.split()[1], text.split()[2], text.split()[4]
         expect(re.search(r"(^|\s)%d\.\s+%s\s*%s\s*%s\s*=\s*%s\b" % (n, a, re.escape(op), b, r), answers, re.M),
                "%s: task %d is not %s" % (pdf, n, text))
+
+
+PHONE_OVERVIEW = """(() => {
+  const t = document.querySelector('table.overview');
+  let smallest = 1e9;
+  for (const e of t.querySelectorAll('*')) {
+    for (const where of [e, [e, '::before']]) {
+      const style = Array.isArray(where) ? getComputedStyle(where[0], where[1]) : getComputedStyle(where);
+      const shows = Array.isArray(where) ? style.content !== 'none' && style.content !== 'normal'
+                                         : [...e.childNodes].some(n => n.nodeType === 3 && n.data.trim());
+      if (shows && style.display !== 'none') smallest = Math.min(smallest, parseFloat(style.fontSize));
+    }
+  }
+  return [document.documentElement.scrollWidth, t.getBoundingClientRect().right, smallest];
+})()"""
+
+# The contrast of the "not yet practised" mark against its cell, by the
+# WCAG's relative luminance.
+NOT_PRACTISED = """(() => {
+  const cell = document.querySelector('table.facts td.n');
+  const rgb = s => s.match(/\\d+(\\.\\d+)?/g).slice(0, 3).map(Number);
+  const lum = c => {
+    const [r, g, b] = c.map(v => { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const s = getComputedStyle(cell);
+  const [a, b] = [lum(rgb(s.color)), lum(rgb(s.backgroundColor))].sort((x, y) => y - x);
+  return (a + 0.05) / (b + 0.05);
+})()"""
+
+
+def pages_with(pdf, pattern):
+    """The numbers of the pages whose text matches."""
+    return [n for n in range(1, pdf_pages(pdf) + 1) if re.search(pattern, pdf_text(pdf, n), re.M)]
+
+
+def check_reports(pdfs):
+    # The whole class: an overview page, then each child's summary on a
+    # page of its own, and its detail pages after it; the short report
+    # stops at the summaries.
+    whole = pdf_text(pdfs["bericht"])
+    pages = pdf_pages(pdfs["bericht"])
+    expect(pdf_pages(pdfs["kurz"]) == 1 + 3, "the short report has %d pages" % pdf_pages(pdfs["kurz"]))
+    for n, name in enumerate(("Lea", "Mia", "Tom"), 2):
+        expect(name in pdf_text(pdfs["bericht"], 1), "%s is not in the overview" % name)
+        expect(pdf_text(pdfs["kurz"], n).split()[0] == name, "page %d of the short report is not %s's" % (n, name))
+        summary = pages_with(pdfs["bericht"], r"^\s*%s\s*$" % name)
+        details = pages_with(pdfs["bericht"], r"^\s*%s: (Woche f\u00fcr Woche|jede Aufgabe)" % name)
+        expect(len(summary) == 1 and len(details) >= 2 and details[0] == summary[0] + 1,
+               "%s: the summary on pages %s, the details on %s" % (name, summary, details))
+    expect(pages > 1 + 3 * 3, "the full report has only %d pages" % pages)
+    short = pdf_text(pdfs["kurz"])
+    expect("jede Aufgabe" not in short and "Woche f\u00fcr Woche" not in short, "the short report has details")
+    expect("Zum \u00dcben" in short and "Zeit in den Antwortfeldern" in short, "the summary misses its parts")
+    expect("7 \u00b7 8 \u2192 54" in whole and "6 \u00b7 9 \u2192 56" in whole, "the slips are not in the report")
+    expect("7 \u00b7 8 \u2192 54" in short, "Lea's slip is not on her summary page")
+    expect("1 besch\u00e4digte Zeile" in whole, "the damaged line is not counted")
+    expect("Stand: " in pdf_text(pdfs["bericht"], 1), "the report's day is not on its first page")
+    # One child: Lea and the opponent's name in her duels, nothing of Mia's.
+    one = pdf_text(pdfs["lea"])
+    expect(pdf_pages(pdfs["lea"]) >= 1 + 3, "the one-child report has %d pages" % pdf_pages(pdfs["lea"]))
+    expect("Lea" in one and "Tom" in one and "Mia" not in one, "the one-child report shows another child")
+    expect("6 \u00b7 9 \u2192 56" not in one, "Tom's mistakes are in Lea's report")
+
+    # A year of weeks: drawn as months with the last weeks beside them,
+    # each label with its year; the weeks' table over two pages, its
+    # header on each; still one page of summary.
+    year = pdf_text(pdfs["jahr"])
+    expect("je Monat" in year and "Sep" in year and "2025" in year and "2026" in year,
+           "the year's chart has no months with years")
+    header = r"Woche ab\s+Spiele\s+Tage\s+Zeit in den Antwortfeldern\s+\+ Plus"
+    expect(len(pages_with(pdfs["jahr"], header)) >= 2, "the year's weeks table does not repeat its header")
+    expect(pdf_pages(pdfs["jahr-kurz"]) == 2, "the year's short report has %d pages" % pdf_pages(pdfs["jahr-kurz"]))
 
 
 def main():
@@ -176,6 +284,10 @@ def main():
     os.makedirs(data)
     with open(os.path.join(data, "verlauf.csv"), "w", encoding="utf-8", newline="") as f:
         f.write(class_history())
+    year_data = os.path.join(out, "jahr")
+    os.makedirs(year_data)
+    with open(os.path.join(year_data, "verlauf.csv"), "w", encoding="utf-8", newline="") as f:
+        f.write(year_history())
 
     # The commands: the default file names in the data folder, a file named
     # relative to the caller's folder, and names the history does not know.
@@ -187,6 +299,11 @@ def main():
     sheet, _ = run([exe, "--data-folder", data, "--sheet", "Lea"])
     expect(sheet == os.path.join(data, "uebungsblatt-Lea.html"), "the sheet went to %s" % sheet)
     tom, _ = run([exe, "--data-folder", data, "--sheet", "Tom", "tom.html"])
+    short, _ = run([exe, "--data-folder", data, "--report", "--short", "kurz.html"])
+    year, _ = run([exe, "--data-folder", year_data, "--report", "jahr.html"])
+    year_short, _ = run([exe, "--data-folder", year_data, "--report", "--short", "jahr-kurz.html"])
+    _, err = run([exe, "--data-folder", data, "--sheet", "Lea", "--short"], want=2)
+    expect("--short gilt nur mit --report" in err, "--short is taken without --report: %s" % err)
     for cmd in (["--report", "--name", "lea"], ["--sheet", "Anna"]):
         _, err = run([exe, "--data-folder", data] + cmd, want=2)
         expect("kommt im Verlauf" in err, "no clear message for an unknown name: %s" % err)
@@ -209,7 +326,8 @@ def main():
         tab = chromium.tab
         tab.send("Network.enable")
         pdfs = {}
-        for stem, html in (("bericht", report), ("lea", lea), ("blatt-lea", sheet), ("blatt-tom", tom)):
+        for stem, html in (("bericht", report), ("kurz", short), ("lea", lea), ("jahr", year),
+                           ("jahr-kurz", year_short), ("blatt-lea", sheet), ("blatt-tom", tom)):
             pdfs[stem] = os.path.join(out, stem + ".pdf")
             tab.events.clear()
             print_pdf(tab, html, pdfs[stem])
@@ -227,37 +345,37 @@ def main():
                 f.write(shown)
             print_pdf(tab, readme, os.path.join(out, "readme-bericht.pdf"))
             pictures(os.path.join(out, "readme-bericht.pdf"), os.path.join(out, "readme-bericht"))
+        tab.navigate("file://" + report)
+        tab.wait(lambda: tab.evaluate("document.readyState") == "complete", "the page to load")
+        contrast = tab.evaluate(NOT_PRACTISED)
+        expect(contrast >= 4.5, "the not-yet-practised mark has a contrast of %.2f:1" % contrast)
         # On a phone: the page fits the narrow screen, only the wide tables
-        # scroll sideways inside their own boxes.
+        # scroll sideways inside their own boxes; the overview's rows stand
+        # one under the other.
         tab.send("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=1, mobile=True)
         for stem, html in (("telefon-bericht", report), ("telefon-blatt", sheet)):
             tab.navigate("file://" + html)
             tab.wait(lambda: tab.evaluate("document.readyState") == "complete", "the page to load")
             width = tab.evaluate("document.documentElement.scrollWidth")
             expect(width <= 390, "%s is %d pixels wide on a phone" % (stem, width))
+            if stem == "telefon-bericht":
+                _, right, smallest = tab.evaluate(PHONE_OVERVIEW)
+                expect(right <= 390, "the overview reaches %d pixels on a phone" % right)
+                expect(smallest >= 11, "the overview has text of %.1f px on a phone" % smallest)
+            else:
+                shown = tab.evaluate("document.querySelector('details').open")
+                expect(shown is False, "the sheet shows its answers on the screen")
             tab.screenshot(os.path.join(out, stem + ".png"))
     finally:
         chromium.close()
 
-    # The whole class: an overview page, then each child on pages of its
-    # own (three each: the weeks and the number range; the four tables;
-    # the mistakes, the duels and the times).
-    whole = pdf_text(pdfs["bericht"])
-    expect(pdf_pages(pdfs["bericht"]) == 1 + 3 * 3, "the report has %d pages" % pdf_pages(pdfs["bericht"]))
-    for name in ("Lea", "Tom", "Mia"):
-        expect(name in pdf_text(pdfs["bericht"], 1), "%s is not in the overview" % name)
-    expect("7 \u00b7 8 \u2192 54" in whole and "6 \u00b7 9 \u2192 56" in whole, "the slips are not in the report")
-    expect("1 besch\u00e4digte Zeile" in whole, "the damaged line is not counted")
-    # One child: Lea and the opponent's name in her duels, nothing of Mia's.
-    one = pdf_text(pdfs["lea"])
-    expect(pdf_pages(pdfs["lea"]) == 1 + 3, "the one-child report has %d pages" % pdf_pages(pdfs["lea"]))
-    expect("Lea" in one and "Tom" in one and "Mia" not in one, "the one-child report shows another child")
-    expect("6 \u00b7 9 \u2192 56" not in one, "Tom's mistakes are in Lea's report")
+    check_reports(pdfs)
 
     check_sheet(pdfs["blatt-lea"], "Lea", ["7 \u00b7 8 = 56"])
     check_sheet(pdfs["blatt-tom"], "Tom", ["6 \u00b7 9 = 54"])
     if pictures_to:
         shutil.copy(os.path.join(out, "readme-bericht-01.png"), os.path.join(pictures_to, "report.png"))
+        shutil.copy(os.path.join(out, "readme-bericht-02.png"), os.path.join(pictures_to, "report-child.png"))
         shutil.copy(os.path.join(out, "blatt-lea-1.png"), os.path.join(pictures_to, "sheet.png"))
     print("report and sheet: ok (%s)" % out)
 

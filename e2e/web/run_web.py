@@ -1847,7 +1847,10 @@ def run_history(r):
              % stops)
     tab.screenshot(os.path.join(r.shots, "panel.png"))
     shown, opened, target = check_opened(r, b, tab, button_at(tab, "Bericht über alle Kinder"), "/bericht/",
-                                         ["Anna", "Ben", "Bericht", "Als Datei speichern"], "report", keep_open=True)
+                                         ["Anna", "Ben", "Bericht", "Als Datei speichern",
+                                          "Der Verlauf steht im Speicher dieses Browsers für diese Seite."],
+                                         "report", keep_open=True)
+    c.expect("IndexedDB" not in shown["text"], "the report names no storage of the browser")
     c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])
     check_kept(r, b, tab, opened, target)
     # The sheet's first task is Anna's first one missed (nothing was typed).
@@ -1982,6 +1985,9 @@ def run_history(r):
     time.sleep(1)
     same_bytes(c, bytes(tab.evaluate(STORED_HISTORY, await_promise=True)), kept, "a game switched off writes nothing")
     tab.click_at(*centre_of(tab, "parents-open"))
+    tab.wait(lambda: button_at(tab, "Bericht über alle Kinder"), "the panel's report button")
+    check_opened(r, b, tab, button_at(tab, "Bericht über alle Kinder"), "/bericht/",
+                 ["Die Aufzeichnung ist ausgeschaltet"], "report switched off")
     tab.click_at(*centre_of(tab, "history-on"))
     tab.wait(lambda: "eingeschaltet" in tab.evaluate(said), "the switch's message")
     c.expect(not tab.evaluate("Module.vpFiles.exists('verlauf.aus')"), "switched on again, the marker is gone")

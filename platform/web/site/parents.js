@@ -162,7 +162,7 @@ window.vpParents = function(module) {
   function report(name) {
     return openPage(function(bytes) {
       return ask({what: 'report', bytes: bytes, name: name || '',
-                  historyAt: 'diesem Browser (im Speicher dieser Seite, IndexedDB ploxter-growing)',
+                  recordingOff: !!(module.vpFiles && module.vpFiles.exists(HISTORY_OFF)),
                   forgetHint: 'Löschen: auf der Seite des Spiels unter „Für Eltern“ mit „Kind löschen…“; wer die ' +
                               'Daten dieser Website im Browser löscht, löscht den ganzen Verlauf.'});
     }, 'Der Bericht', name ? 'Bericht ' + name + '.html' : 'Bericht.html');

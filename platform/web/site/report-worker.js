@@ -20,7 +20,7 @@ function module() {
   return made;
 }
 
-function call(m, fn, byteArrays, texts) {
+function call(m, fn, byteArrays, texts, numbers) {
   var held = [];
   var args = [];
   byteArrays.forEach(function(bytes) {
@@ -36,7 +36,7 @@ function call(m, fn, byteArrays, texts) {
     held.push(at);
     args.push(at);
   });
-  var result = m[fn].apply(null, args);
+  var result = m[fn].apply(null, args.concat(numbers || []));
   held.forEach(function(at) { m._free(at); });
   return result;
 }
@@ -70,7 +70,8 @@ function answer(m, q) {
     var text = new TextDecoder().decode(resultBytes(m));
     return {ok: true, names: text ? text.slice(0, -1).split('\n') : []};
   case 'report':
-    var ok = call(m, '_vp_report', [bytes], [q.name || '', q.historyAt, q.forgetHint]);
+    var ok = call(m, '_vp_report', [bytes], [q.name || '', q.forgetHint],
+                  [q.short ? 1 : 0, q.recordingOff ? 1 : 0]);
     return {ok: !!ok, bytes: resultBytes(m)};
   case 'sheet':
     ok = call(m, '_vp_sheet', [bytes], [q.name]);
