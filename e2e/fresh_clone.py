@@ -202,6 +202,7 @@ SWITCHES = [
     (["--keyboard"], window_title),
     (["--speak"], window_title),
     (["--report"], report_path),
+    (["--report", "--short"], report_path),
     (["--web"], page_title),
 ]
 

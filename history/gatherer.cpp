@@ -135,6 +135,10 @@ void Gatherer::meetSide(const Row& r) {
     if (r.player == lastSidePlayer_ && r.game == lastSideGame_) return;
     lastSideGame_ = r.game;
     lastSidePlayer_ = r.player;
+    if (!counted_.empty() && counted_ != r.game) {
+        duels_.erase(counted_);
+        counted_.clear();
+    }
     Sides& sides = duels_[r.game];
     Side& side = sides[r.player - 1];
     if (side.seen) return;  // the same side once more, its lines torn apart
@@ -145,8 +149,9 @@ void Gatherer::meetSide(const Row& r) {
         countDuel(side);
         countDuel(other);
     }
-    duels_.erase(r.game);
-    lastSidePlayer_ = 0;
+    // Kept while the game's lines go on, in whatever order they come: a
+    // side met once more is not a second duel.
+    counted_ = r.game;
 }
 
 void Gatherer::countDuel(const Side& side) {

@@ -46,7 +46,8 @@ private:
     void countDuel(const Side& side);
     std::string only_;
     std::unordered_map<std::string, Child> children_;
-    std::unordered_map<std::string, Sides> duels_;  // by game id, those with one side come
+    std::unordered_map<std::string, Sides> duels_;  // by game id: those with one side come, and the last counted
+    std::string counted_;
     std::string lastSideGame_;
     int lastSidePlayer_ = 0;
     Child* last_ = nullptr;

@@ -77,7 +77,7 @@ table.facts th,table.facts td{font-size:8pt}table.facts td .p,table.facts td .t{
 // A share as a percent; one resting on few tasks greyed, with its count.
 std::string shareText(const Share& s) {
     if (!s.total) return "\u2013";
-    const std::string percent = number(s.percent()) + "\u00A0%";
+    std::string percent = number(s.percent()) + "\u00A0%";
     if (s.total >= kFewTasks) return percent;
     return "<span class=\"few\" title=\"nur " + number(s.total) + (s.total == 1 ? " Aufgabe" : " Aufgaben") + "\">" +
            percent + " (" + number(s.total) + ")</span>";

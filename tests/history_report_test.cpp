@@ -249,6 +249,22 @@ TEST(HistoryReport, DamagedLinesCountNowhereAndBothSidesOfADuelAgree) {
     EXPECT_NE(lea.find("data-label=\"zuletzt gespielt\">vor 296 Tagen, 04.03.2026<"), std::string::npos);
     EXPECT_NE(reportOf(kDamaged, asked("Tom")).find("5 besch\u00E4digte Zeilen mit dem Namen Tom im Verlauf"),
               std::string::npos);
+
+    // A duel's lines sorted by task, the two sides taking turns: still one
+    // duel, one game each.
+    std::string sorted;
+    std::vector<std::string> lines;
+    std::istringstream in(kDamaged);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("S-20260304", 0) == 0 && l.find("04.03.2026") == std::string::npos) lines.push_back(l + "\n");
+    ASSERT_EQ(lines.size(), 7u);
+    for (size_t i = 0; i < 3; ++i) sorted += lines[i] + lines[i + 3];
+    sorted += lines[6];
+    auto g = gather(sorted);
+    EXPECT_EQ(g->child("Lea").games, 1);
+    EXPECT_EQ(g->child("Tom").games, 1);
+    EXPECT_EQ(g->child("Lea").duels.at("Tom").won, 1);
+    EXPECT_EQ(g->child("Tom").duels.at("Lea").lost, 1);
 }
 
 // Lines of one child's games, four tasks a game, one task a line: each
@@ -475,29 +491,38 @@ TEST(HistoryReport, ThePageSaysWhatItRestsOn) {
     for (int i = 0; i < 8; ++i)
         history += "S-20260303-100000-0000000" + std::to_string(i) +
                    ";2026-03-03T10:00:00+01:00;1;1;Ida;;20;N;+;2;1;3;" + std::to_string(10 + i) + ";0;1,0;verloren\r\n";
-    const std::string full = reportOf(history);
-    EXPECT_NE(full.find("<section class=\"detail\">"), std::string::npos);
-    // The summary's five and the details' twelve of the 13 facts.
-    EXPECT_NE(full.find("<p class=\"quiet\">und 8 weitere</p>"), std::string::npos);
-    EXPECT_NE(full.find("<p class=\"quiet\">und 1 weitere</p>"), std::string::npos);
-    // 2 + 1 (the same slip as 1 + 2): nine misses, six kinds of answer
-    // kept (the 0 and 10 to 14).
-    EXPECT_NE(full.find("1\u00A0+\u00A02 \u2192 14; und 3 weitere</td>"), std::string::npos);
-    EXPECT_NE(full.find("Keine besch\u00E4digten Zeilen."), std::string::npos);
-    EXPECT_NE(full.find("in <code>verlauf.csv</code>"), std::string::npos);
-    EXPECT_EQ(full.find("ausgeschaltet"), std::string::npos);
-
     ReportRequest inBrowser = asked();
     inBrowser.historyAt.clear();
     inBrowser.recordingOff = true;
     inBrowser.shortReport = true;
-    const std::string page = reportOf(history, inBrowser);
-    EXPECT_NE(page.find("Der Verlauf steht im Speicher dieses Browsers f\u00FCr diese Seite."), std::string::npos);
-    EXPECT_EQ(page.find("<code>"), std::string::npos);
-    EXPECT_NE(page.find("Die Aufzeichnung ist ausgeschaltet"), std::string::npos);
-    EXPECT_NE(page.find("<section class=\"child\">"), std::string::npos);
-    EXPECT_EQ(page.find("<section class=\"detail\">"), std::string::npos);
-    EXPECT_NE(page.find("<p class=\"quiet\">und 8 weitere</p>"), std::string::npos);
+    const std::string full = reportOf(history), page = reportOf(history, inBrowser);
+    struct Case {
+        const std::string& page;
+        const char* text;
+        bool there;
+    };
+    const Case cases[] = {
+        {full, "<section class=\"detail\">", true},
+        // The summary's five and the details' twelve of the 13 facts.
+        {full, "<p class=\"quiet\">und 8 weitere</p>", true},
+        {full, "<p class=\"quiet\">und 1 weitere</p>", true},
+        // 2 + 1 (the same slip as 1 + 2): nine misses, six kinds of answer
+        // kept (the 0 and 10 to 14).
+        {full, "1\u00A0+\u00A02 \u2192 14; und 3 weitere</td>", true},
+        {full, "Keine besch\u00E4digten Zeilen.", true},
+        {full, "in <code>verlauf.csv</code>", true},
+        {full, "ausgeschaltet", false},
+        // In the browser, switched off, short.
+        {page, "Der Verlauf steht im Speicher dieses Browsers f\u00FCr diese Seite.", true},
+        {page, "<code>", false},
+        {page, "Die Aufzeichnung ist ausgeschaltet", true},
+        {page, "<section class=\"child\">", true},
+        {page, "<section class=\"detail\">", false},
+        {page, "<p class=\"quiet\">und 8 weitere</p>", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.page.find(c.text) != std::string::npos, c.there)
+            << (&c.page == &full ? "full: " : "short: ") << c.text;
 
     // Three tasks: the share greyed, with its count.
     EXPECT_EQ(overviewCell(reportOf(linesOf("Ida", {{'+', 2, 3}})), "Ida", "richtig"),

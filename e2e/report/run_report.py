@@ -57,17 +57,18 @@ def game_id(date, number):
 
 
 def class_history():
-    """Four weeks of a class: Lea and Tom play against each other, Mia on
-    her own (the second number asked).  Lea always says 54 for 7 * 8 and
-    Tom 56 for 6 * 9, so both are on their sheets."""
+    """Four weeks of a class up to yesterday: Lea and Tom play against each
+    other, Mia on her own (the second number asked).  Lea always says 54
+    for 7 * 8 and Tom 56 for 6 * 9, so both are on their sheets."""
     rng = random.Random(19)
     lines = ["\ufeff" + HEADER]
     game = 0
+    first = datetime.date.today() - datetime.timedelta(days=27)
     for day in range(0, 28, 2):
         grown = 10 if day >= 14 else 0  # the number range grows in the third week
         for hour, players in ((15, [("Lea", 20 + grown), ("Tom", 20)]), (17, [("Mia", 40 + grown)])):
             game += 1
-            date = "2026-03-%02dT%02d:%02d:00+01:00" % (2 + day, hour, day)
+            date = "%sT%02d:%02d:00+01:00" % ((first + datetime.timedelta(days=day)).isoformat(), hour, day)
             ops = rng.choice(list(SLOTS))
             mode = "L2" if len(players) == 1 else "N"
             sheets = []
@@ -339,7 +340,7 @@ def main():
             # The README's picture shows the privacy note as a parent's
             # machine says it, not this run's folder.
             with open(report, encoding="utf-8") as f:
-                shown = f.read().replace(data, "/home/familie/.local/share/virezi-ploxter")
+                shown = f.read().replace(data, "~/.local/share/virezi-ploxter")
             readme = os.path.join(out, "readme-bericht.html")
             with open(readme, "w", encoding="utf-8") as f:
                 f.write(shown)
