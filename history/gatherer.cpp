@@ -174,6 +174,11 @@ void Gatherer::add(const Row& r) {
     meetFact(c.figures, r, when);
 }
 
+const ChildFigures* Gatherer::soFar(const std::string& name) const {
+    const auto found = children_.find(name);
+    return found == children_.end() ? nullptr : &found->second.figures;
+}
+
 std::vector<const ChildFigures*> Gatherer::finish() {
     std::vector<const ChildFigures*> out;
     for (auto& [name, c] : children_) {

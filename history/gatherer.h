@@ -22,6 +22,10 @@ public:
     // Closes the games still open; then the children, ordered by name.
     std::vector<const ChildFigures*> finish();
     bool knows(const std::string& name) const { return children_.count(name) != 0; }
+    // A child's figures as far as the lines added go, without closing its
+    // game: its facts are whole, its games' counts wait for finish().
+    // Null for a name no line has.
+    const ChildFigures* soFar(const std::string& name) const;
 
 private:
     struct Child {

@@ -87,7 +87,13 @@ bool toRow(const RecordSplitter& f, Row& r) {
     const std::string_view right = field(Column::Right);
     if (right != "0" && right != "1") return false;
     r.right = right == "1";
-    return toTenths(field(Column::Seconds), r.tenths) && parseOutcome(field(Column::Outcome), r.outcome);
+    if (!toTenths(field(Column::Seconds), r.tenths) || !parseOutcome(field(Column::Outcome), r.outcome)) return false;
+    // A normal game's line ends before Round, or leaves it empty where a
+    // spreadsheet wrote it back with every column of the header.
+    const std::string_view round = f.size() > at(Column::Round) ? field(Column::Round) : std::string_view();
+    if (!round.empty() && round != kPracticeRound) return false;
+    r.practice = !round.empty();
+    return true;
 }
 
 bool isLetter(char c) {
@@ -155,6 +161,7 @@ std::string headerLine() {
 
 std::string encodeRow(const Row& r) {
     std::array<std::string, kColumnCount> f;
+    const size_t columns = r.practice ? kColumnCount : kFirstColumns;
     f[at(Column::Game)] = encodeField(r.game, true);
     f[at(Column::Date)] = encodeField(r.date, true);
     f[at(Column::Player)] = number(r.player);
@@ -171,8 +178,9 @@ std::string encodeRow(const Row& r) {
     f[at(Column::Right)] = r.right ? "1" : "0";
     f[at(Column::Seconds)] = number(r.tenths / 10) + "," + number(r.tenths % 10);
     f[at(Column::Outcome)] = outcomeText(r.outcome);
+    f[at(Column::Round)] = kPracticeRound;
     std::string line;
-    for (size_t i = 0; i < kColumnCount; ++i) line += (i ? ";" : "") + f[i];
+    for (size_t i = 0; i < columns; ++i) line += (i ? ";" : "") + f[i];
     return line + "\r\n";
 }
 
@@ -219,14 +227,15 @@ size_t LineReader::State::record(std::string_view bytes, size_t from, size_t pos
         line(LineKind::Blank, nullptr, bytes.substr(from, end - from));
         return end;
     }
-    if (whole && fields[0] == kColumns[0] && fields.size() >= kColumnCount) {
+    if (whole && fields[0] == kColumns[0] && fields.size() >= kFirstColumns) {
         columns = fields.size();
         line(LineKind::Header, nullptr, bytes.substr(from, end - from));
         return end;
     }
-    // A later version's header may name more columns; its lines and
-    // those of this version both count.
-    if (whole && (fields.size() == columns || fields.size() == kColumnCount)) {
+    // Under any header a normal game's line and a practice round's count,
+    // and so do the lines of a later version's header with more columns.
+    const size_t count = fields.size();
+    if (whole && (count == columns || count == kFirstColumns || count == kColumnCount)) {
         // Only about a record of one line: one that runs over line ends
         // may be a damaged first line with good lines after it.
         if (wanted && end == physicalEnd && !wanted(unmarked(fields[at(Column::Name)]))) return end;

@@ -24,8 +24,9 @@ inline constexpr const char* kHistoryOffMarker = "verlauf.aus";
 // start or command of the history takes in.
 inline constexpr const char* kLateLinesPrefix = "verlauf-nachtrag-";
 
-// The columns every line has, first and in this order; a later version may
-// add more at the end.
+// The columns, in this order.  Every line has the first sixteen; a
+// practice round's lines have Round as well, and a later version may add
+// more at the end.
 enum class Column {
     Game,
     Date,
@@ -43,14 +44,23 @@ enum class Column {
     Right,
     Seconds,
     Outcome,
+    Round,
 };
 // The header's names, by Column.
 inline constexpr std::string_view kColumns[] = {
-    "Spiel",         "Datum", "Spieler", "Aufgabe",  "Name",    "Gegner",  "Maximalzahl", "Modus",
-    "Rechenzeichen", "Zahl1", "Zahl2",   "Ergebnis", "Eingabe", "Richtig", "Sekunden",    "Ausgang",
+    "Spiel", "Datum", "Spieler",  "Aufgabe", "Name",    "Gegner",   "Maximalzahl", "Modus", "Rechenzeichen",
+    "Zahl1", "Zahl2", "Ergebnis", "Eingabe", "Richtig", "Sekunden", "Ausgang",     "Runde",
 };
 inline constexpr size_t kColumnCount = std::size(kColumns);
 constexpr size_t at(Column c) { return static_cast<size_t>(c); }
+// The columns of every line: a normal game's lines stop after Outcome, as
+// they always did, and a file made before practice rounds has no more in
+// its header.
+inline constexpr size_t kFirstColumns = at(Column::Outcome) + 1;
+// What Round says on a practice round's lines (a normal game's have none).
+inline constexpr std::string_view kPracticeRound =
+    "\xC3\x9C"
+    "bung";
 
 // The task mode, the number the child was asked for.
 enum class Mode { Result, First, Second };
@@ -85,6 +95,7 @@ struct Row {
     bool right = false;
     int tenths = 0;  // seconds the box was open, in tenths
     Outcome outcome = Outcome::Lost;
+    bool practice = false;  // a practice round's line: Round says so
     // The reader's reading of `date` (the writer does not look at them):
     // seconds since 1970 UTC, and the local date as days since 1970-01-01.
     long long instant = 0;

@@ -54,6 +54,7 @@ std::vector<Row> rowsOfGame(const GameState& g, const std::string& id, const std
             r.right = answeredRight(g, t);
             r.tenths = tenthsOf(g.openSeconds[p][i]);
             r.outcome = outcomeOf(g, p);
+            r.practice = g.practiceRound;
             rows.push_back(std::move(r));
         }
     }
@@ -67,17 +68,18 @@ bool switchedOff() {
     return platform::readFile(kHistoryOffMarker, bytes, why) != platform::ReadResult::NotFound;
 }
 
-void recordGame(GameState& g) {
+std::vector<Row> recordGame(GameState& g) {
     sayTrouble(g, false);
-    if (switchedOff()) return;
+    if (switchedOff()) return {};
     const platform::WallClock now = platform::wallClock();
-    const std::vector<Row> rows = rowsOfGame(g, gameId(now, platform::systemRandomBits()), isoDate(now));
-    if (rows.empty()) return;
+    std::vector<Row> rows = rowsOfGame(g, gameId(now, platform::systemRandomBits()), isoDate(now));
+    if (rows.empty()) return rows;
     std::string lines;
     for (const Row& r : rows) lines += encodeRow(r);
     platform::appendToFileSoon(kHistoryFile, lines, headerLine(), kLateLinesPrefix);
     // Where the machine appends at once, what went wrong is known now.
     sayTrouble(g, false);
+    return rows;
 }
 
 void takeInLateLines() {

@@ -31,8 +31,9 @@ bool switchedOff();
 // Right after computeScores: the game's lines, handed over as one append
 // (the header first into a new or empty file), unless switched off.  The
 // date is now, the moment " Alles OK " ended the game; the id takes its
-// random bits from the operating system.
-void recordGame(GameState& g);
+// random bits from the operating system.  The lines handed over; none
+// while switched off.
+std::vector<Row> recordGame(GameState& g);
 // Says, once a run, that the history could not be written.  With `wait`,
 // after every append handed over is done (the end of the program).
 void sayTrouble(GameState& g, bool wait);

@@ -7,6 +7,7 @@
 #include "history/gatherer.h"
 #include "history/history.h"
 #include "history/page.h"
+#include "history/practice.h"
 #include "screens/game/task_generator.h"
 
 namespace vp::history {
@@ -63,7 +64,10 @@ bool planSheet(const Pieces& history, const std::string& name, std::uint32_t see
     if (!gatherer.knows(name)) return false;
     const ChildFigures& c = *gatherer.finish().front();
     std::unordered_set<std::uint64_t> onSheet;
-    for (const Fact* f : c.factsToPractise(kSheetTasks)) {
+    const auto max = static_cast<std::int16_t>(std::clamp(c.latest.maximum, -32768, 32767));
+    std::vector<const Fact*> due = dueFacts(c, max);
+    if (due.size() > kSheetTasks) due.resize(kSheetTasks);
+    for (const Fact* f : due) {
         tasks.push_back({f->lastMissed, false});
         onSheet.insert(factKey(f->op, f->a, f->b));
     }
@@ -71,7 +75,6 @@ bool planSheet(const Pieces& history, const std::string& name, std::uint32_t see
     for (char op : c.latest.operations)
         if (op) operations.push_back(op);
     if (operations.empty()) operations.push_back('+');
-    const auto max = static_cast<std::int16_t>(std::clamp(c.latest.maximum, -32768, 32767));
     const Text mode(modeText(c.latest.mode));
     std::uint32_t state = seed & 0xFFFFFFu;
     for (size_t slot = 0; static_cast<int>(tasks.size()) < kSheetTasks; ++slot) {

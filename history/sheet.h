@@ -23,10 +23,11 @@ struct SheetTask {
     bool fresh = false;  // drawn anew, not a mistake of the child
 };
 
-// The tasks of the child's sheet: the facts the child missed, most misses
-// first, then the newest miss first, ties by the order of the lines; a fact
-// right in each of its last three meetings is left out; each as it was
-// last missed.  Filled up to twenty by tasks drawn by the game's own rules
+// The tasks of the child's sheet: the facts a practice round would deal
+// (dueFacts: missed, most misses first, then the newest miss first, ties by
+// the order of the lines; a learnt fact and one the game would not deal for
+// the maximum of the child's latest game left out), each as it was last
+// missed.  Filled up to twenty by tasks drawn by the game's own rules
 // with the operations, mode and maximum of the child's latest game.  False
 // when the history does not know the child.
 bool planSheet(const Pieces& history, const std::string& name, std::uint32_t seed, std::vector<SheetTask>& tasks);

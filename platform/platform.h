@@ -328,6 +328,15 @@ std::uint64_t systemRandomBits();
 // A message for the person at the machine, never on the picture: stderr
 // on the desktop; a page may show it beside the picture.
 void sayAside(const Utf8& message);
+// A word or two that the surroundings show with the picture, never on it,
+// for as long as they are set: the desktop window's title ends with " – "
+// and them, a page shows them beside the picture.  Empty: none.
+void setSubtitle(const Utf8& subtitle);
+// Whether the person at the machine asked, outside the game, for practice
+// rounds: a page's parents' panel keeps that switch in the page's storage.
+// Asked before every game; false on a machine without such a switch (the
+// desktop asks on its command line).
+bool practiceRoundsAsked();
 // Why a call on a file failed, in German, for an errno value.
 Text errorReason(int error);
 // Code-page-437 text as UTF-8, for what goes to a terminal (stderr), and

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     if (!platform::sdl::start()) return EXIT_FAILURE;
     platform::setAccessModes(modes);
     static vp::GameState game;  // the one program-wide record
+    game.practiceRounds = options.practice;
     const int code = vp::runProgram(game);
     platform::sdl::stop();
     return code;

@@ -60,6 +60,8 @@ bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) 
             o.keyboard = true;
         } else if (std::strcmp(a, "--speak") == 0) {
             o.speak = true;
+        } else if (std::strcmp(a, "--practice") == 0) {
+            o.practice = true;
         } else if (std::strcmp(a, "--history") == 0) {
             std::string v;
             if (!value(v)) return false;
@@ -90,9 +92,9 @@ bool parseOptions(int argc, char** argv, ProgramOptions& o, std::string& error) 
     }
     const bool historyCommand =
         o.command != Command::Play && o.command != Command::Help && o.command != Command::Version;
-    if ((o.keyboard || o.speak) && historyCommand) {
-        error = std::string(o.keyboard ? "--keyboard" : "--speak") +
-                " gilt nur für das Spiel, nicht für die Befehle zum Verlauf";
+    const char* gameOnly = o.keyboard ? "--keyboard" : o.speak ? "--speak" : o.practice ? "--practice" : nullptr;
+    if (gameOnly && historyCommand) {
+        error = std::string(gameOnly) + " gilt nur für das Spiel, nicht für die Befehle zum Verlauf";
         return false;
     }
     if (nameFlag && o.command != Command::Report) {
@@ -119,7 +121,9 @@ std::string helpText() {
            "                         Feld zu Feld, die Leertaste klickt\n"
            "  --speak                Vorlesen: das Spiel sagt, was es zeigt und fragt\n"
            "                         (über speech-dispatcher, deutsch)\n"
-           "  --report [--name NAME] [--short] [DATEI.html] [--yes]\n"
+           "  --practice             Übungsrunden: jedes Spiel fragt die Aufgaben, die ein\n"
+           "                         Kind falsch hatte und noch nicht gelernt hat\n"
+           "           "  --report [--name NAME] [--short] [DATEI.html] [--yes]\n"
            "                         Bericht über den Verlauf schreiben; --short: nur\n"
            "                         eine Seite je Kind\n"
            "  --sheet NAME [DATEI.html] [--yes]\n"

@@ -30,6 +30,7 @@ struct ProgramOptions {
     bool keyboard = false;           // --keyboard: played without a mouse
     bool speak = false;              // --speak: the game's words spoken
     bool shortReport = false;        // --short: the report's summary pages only
+    bool practice = false;           // --practice: every game a practice round
 };
 
 // Reads argv.  False on anything it does not know, with a German message

@@ -41,6 +41,18 @@ void checkDisplay() {
     flushKeyboard();
 }
 
+// The desktop asks for practice rounds for the whole run, a page's panel
+// from one game to the next.
+bool practiceRoundsWanted(const GameState& g) { return g.practiceRounds || practiceRoundsAsked(); }
+
+// While a practice round is on the field, the surroundings say so; the
+// picture stays the game's.
+void runField(GameState& g) {
+    if (g.practiceRound) setSubtitle("\u00DCbungsrunde");
+    runCalculationField(g);
+    if (g.practiceRound) setSubtitle({});
+}
+
 void clearSheetNumbers(GameState& g) {
     for (auto& sheet : g.sheets)
         for (Task& t : sheet) {
@@ -86,10 +98,17 @@ void reportOnStderr(const Text& message) {
 
 bool displayUnsuitable(int port, int height) { return port == 948 || (port == 980 && height != 16 && height != 14); }
 
-void evaluateGame(GameState& g) {
+void evaluateGame(GameState& g, history::PracticeBook* practice) {
     computeScores(g);
-    history::recordGame(g);
+    const std::vector<history::Row> rows = history::recordGame(g);
+    if (practice) practice->add(rows);
     announceGame(g);
+}
+
+void dealTasks(GameState& g, history::PracticeBook& practice) {
+    generateTaskSheets(g);
+    g.practiceRound = false;
+    if (practiceRoundsWanted(g)) history::dealPracticeRound(g, practice);
 }
 
 void announceGame(GameState& g) {
@@ -150,6 +169,9 @@ int runProgram(GameState& g) {
     setGraphicsMode();
     if (auto e = loadSettings(g)) return stopWithFileError(*e);
     if (auto e = loadPlayerSetup(g)) return stopWithFileError(*e);
+    // Read once, before the first game; each game's lines join it after.
+    history::PracticeBook practice;
+    if (practiceRoundsWanted(g)) practice.ready();
     mouseReset();
     mouseShow();
     showTitleScreen();
@@ -160,8 +182,8 @@ int runProgram(GameState& g) {
     if (g.nextAction != next_action::kLeave) playMusic("MBt254l32o5gfedc");
 
     while (g.nextAction != next_action::kLeave) {
-        generateTaskSheets(g);
-        runCalculationField(g);
+        dealTasks(g, practice);
+        runField(g);
         if (g.nextAction == next_action::kLeave) break;
         if (g.nextAction == next_action::kPlayerDialogs) runPlayerSetup(g);
         if (g.nextAction == next_action::kSetup) {
@@ -169,7 +191,7 @@ int runProgram(GameState& g) {
             showButtonAtRest(" SETUP ", 155, 300);  // the field's button, pressed since the confirmation
         }
         if (g.nextAction == next_action::kLeave) break;
-        if (g.nextAction == next_action::kEvaluate) evaluateGame(g);
+        if (g.nextAction == next_action::kEvaluate) evaluateGame(g, &practice);
         flushKeyboard();
         clearSheetNumbers(g);
         g.nextAction = next_action::kEvaluate;

@@ -1,6 +1,7 @@
 // Start-up, the main loop that runs one game after another, and the end.
 #pragma once
 
+#include "history/practice.h"
 #include "state/game_state.h"
 
 namespace vp {
@@ -10,10 +11,14 @@ namespace vp {
 int runProgram(GameState& g);
 
 // The main loop's evaluation of a finished game: the scores, the game's
-// lines handed to the history (unless it is switched off), then the result
-// screens with their melodies or pauses, correction, the games counters,
-// statistics.
-void evaluateGame(GameState& g);
+// lines handed to the history (unless it is switched off) and added to the
+// practice rounds' facts, then the result screens with their melodies or
+// pauses, correction, the games counters, statistics.
+void evaluateGame(GameState& g, history::PracticeBook* practice = nullptr);
+
+// The main loop's dealing of a game's tasks: the pickers' sheets, and, when
+// practice rounds are asked for, each child's missed facts in their slots.
+void dealTasks(GameState& g, history::PracticeBook& practice);
 // The evaluation after the scores: everything the players see and hear.
 void announceGame(GameState& g);
 

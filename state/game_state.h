@@ -120,6 +120,14 @@ struct GameState {
 
     // The history could not be written, and it has been said (once a run).
     bool historyTroubleSaid = false;
+
+    // Every game of the run is to be a practice round (the desktop's
+    // --practice): dealt from each child's own missed facts where it has
+    // any; the page's switch asks the machine instead.
+    bool practiceRounds = false;
+    // The sheets of the game on the field hold a child's missed facts: a
+    // practice round.  Set when the tasks are dealt.
+    bool practiceRound = false;
 };
 
 // The players of a fresh installation, as its "PLOXTER.MAX" has them.

@@ -108,7 +108,12 @@ TEST(HistoryReader, DamagedInputsCostOnlyThemselves) {
         {"a doubled quote in a name", kA + crlf + with({{Column::Name, "\"O\"\"tto\""}}) + crlf, 2, 0},
         {"the last field quoted", kA + crlf + with({{Column::Outcome, "\"verloren\""}}) + crlf + kB, 3, 0},
         {"blank lines", crlf + kA + crlf + crlf + "\n" + kB + crlf + crlf, 2, 0},
-        {"a later version's header with more columns", kHead + ";Neu" + crlf + kA + ";x" + crlf + kB + crlf, 2, 0},
+        {"a later version's header with more columns",
+         kHead + ";Runde;Neu" + crlf + kA + ";;x" + crlf + kB +
+             ";\xC3\x9C"
+             "bung;x" +
+             crlf + kB + crlf,
+         3, 0},
         {"a line of more than 64 KB without a quote, between good ones",
          kA + crlf + with({{Column::Name, std::string(70000, 'x')}}) + crlf + kB + crlf, 2, 1},
         {"a line of more than 64 KB without a line end", kA + crlf + std::string(200000, 'x'), 1, 1},
@@ -233,8 +238,8 @@ TEST(HistoryReader, QuotedNamesComeOutOfTheirQuotes) {
 
 TEST(HistoryReader, TheSheetsFilterIsAskedAboutEveryRecordsName) {
     // A header and a damaged line are not records of a child.
-    const std::string bytes = kHead + ";Neu\r\n" + kA + ";x\r\n" + with({{Column::Name, "\"Ann;a\""}}, kB) +
-                              ";x\r\nkaputt\r\n" + with({{Column::Name, "'=Ida"}}, kB) + ";x\r\n";
+    const std::string bytes = kHead + ";Runde;Neu\r\n" + kA + ";;x\r\n" + with({{Column::Name, "\"Ann;a\""}}, kB) +
+                              ";;x\r\nkaputt\r\n" + with({{Column::Name, "'=Ida"}}, kB) + ";;x\r\n";
     std::vector<std::string> asked, names;
     std::string kinds;
     history::LineReader reader(

@@ -34,7 +34,7 @@ namespace hl = platform::headless;
 
 const std::string kHeader =
     "\xEF\xBB\xBFSpiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;"
-    "Eingabe;Richtig;Sekunden;Ausgang\r\n";
+    "Eingabe;Richtig;Sekunden;Ausgang;Runde\r\n";
 
 struct Players {
     int count = 1;

@@ -591,7 +591,7 @@ TEST(HistorySheet, SeesEveryLineOfTheChild) {
         {"a name like a formula, with and without its apostrophe", "-Ida",
          g1 + at + "'-Ida" + seven + g2 + at + "-Ida" + six + "\r\n"},
         {"a later header with one more column", "Ida",
-         g1 + at + "Ida" + seven + header + ";Mehr\r\n" + g2 + at + "Ida" + six + ";x\r\n"},
+         g1 + at + "Ida" + seven + header + ";Runde;Mehr\r\n" + g2 + at + "Ida" + six + ";;x\r\n"},
         {"a quoted name between the child's lines", "Ida",
          g1 + at + "Ida" + seven + g3 + at + "\"T;om\"" + seven + g2 + at + "Ida" + six + "\r\n"},
         {"a quoted field over a line end between the child's lines", "Ida",

@@ -39,6 +39,9 @@
 //             (no speech service, no German voice) say so once beside the
 //             picture and stay silent.  A page fills its live region with
 //             them while keyboard mode is on
+//   subtitle  show the words it is handed with the picture, never on it
+//             (showSubtitle): at the end of the window's title after
+//             " – ", or beside a page's picture; empty takes them away
 //   clock     a monotonic clock in microseconds and the wall clock's
 //             seconds since midnight at the start (nowMicros,
 //             startSecondsSinceMidnight); waits (pumpEvents, sleepUntil,
@@ -156,6 +159,11 @@ public:
     // The places shown now and the one the pointer is on (-1: none yet,
     // or Tab has left the picture), after every change.
     virtual void placesChanged(int /*count*/, int /*index*/) {}
+    // The words shown with the picture (platform::setSubtitle), in the
+    // window's title or beside the picture; never drawn into it.
+    virtual void showSubtitle(const Utf8& /*subtitle*/) {}
+    // The page's switch for practice rounds (platform::practiceRoundsAsked).
+    virtual bool practiceRoundsAsked() { return false; }
 };
 
 // Installs the backend the core talks to and resets the whole machine:

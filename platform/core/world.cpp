@@ -1,5 +1,6 @@
 // The machine's view of the world outside the game: the wall clock, the
-// operating system's random source, messages beside the picture.
+// operating system's random source, messages and words beside the picture,
+// the page's switch.
 #include <stddef.h>  // before sys/random.h, which needs size_t in the page
 #include <sys/random.h>
 
@@ -56,5 +57,10 @@ void sayAside(const std::string& message) {
     if (currentBackend()) currentBackend()->sayAside(message);
     else toStderr(message);
 }
+
+void setSubtitle(const Utf8& subtitle) {
+    if (currentBackend()) currentBackend()->showSubtitle(subtitle);
+}
+bool practiceRoundsAsked() { return currentBackend() && currentBackend()->practiceRoundsAsked(); }
 
 }  // namespace platform

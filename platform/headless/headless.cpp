@@ -48,6 +48,8 @@ public:
     }
 
     void sayAside(const Utf8& message) override { asides_.push_back(message); }
+    void showSubtitle(const Utf8& subtitle) override { subtitles_.push_back(subtitle); }
+    bool practiceRoundsAsked() override { return practiceRounds_; }
     Storage& storage() override { return posixStorage(); }
 
     // Events already due are handed over at once.  Events that fall due
@@ -124,6 +126,8 @@ public:
     std::vector<Said> said_;
     PlacesShown places_;
     bool tabLeaves_ = false;
+    std::vector<std::string> subtitles_;
+    bool practiceRounds_ = config_.practiceRounds;
 
 private:
     std::uint64_t nextDue() const {
@@ -259,6 +263,9 @@ const std::vector<Said>& said() { return m().said_; }
 void clearSaid() { m().said_.clear(); }
 PlacesShown placesShown() { return m().places_; }
 void setTabLeavesPicture(bool leaves) { m().tabLeaves_ = leaves; }
+const std::vector<std::string>& subtitles() { return m().subtitles_; }
+std::string subtitle() { return m().subtitles_.empty() ? std::string() : m().subtitles_.back(); }
+void askPracticeRounds(bool on) { m().practiceRounds_ = on; }
 
 void onWait(std::function<void()> observer) { m().observer_ = std::move(observer); }
 

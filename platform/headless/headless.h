@@ -31,6 +31,8 @@ struct Config {
     // The operating system's random bits: this value first, then the next
     // values of a generator of the machine's own (never the game's).
     std::uint64_t systemRandomBits = 0x3fa9c2d1u;
+    // The page's switch for practice rounds, as a parents' panel sets it.
+    bool practiceRounds = false;
 };
 
 // Thrown out of the game when it waits for input that the script never
@@ -98,6 +100,12 @@ PlacesShown placesShown();
 // Whether Tab leaves the picture at the ends of its places, as on a page
 // (default: it goes round, as on the desktop).
 void setTabLeavesPicture(bool leaves);
+// Every subtitle set (platform::setSubtitle), in order, and the one shown
+// now (empty: none).
+const std::vector<std::string>& subtitles();
+std::string subtitle();
+// The switch for practice rounds flipped, as a parents' panel would.
+void askPracticeRounds(bool on);
 // Called whenever the game waits (a pause, a melody, an idle poll, a
 // frame): lets a test look at a screen that is gone when the run ends.
 void onWait(std::function<void()> observer);

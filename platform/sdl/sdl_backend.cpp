@@ -20,6 +20,7 @@ namespace platform::sdl {
 namespace {
 
 constexpr std::uint64_t kFrameMicros = 16667;
+constexpr const char* kTitle = "VIREZI-PLOXTER";
 // An open SDL sound device runs its thread and writes silence even while
 // paused; after this long without a sound it is closed, and the next sound
 // opens it again.
@@ -42,7 +43,7 @@ public:
             h = desktop.h;
         }
         window_ = SDL_CreateWindow(
-            "VIREZI-PLOXTER", 0, 0, w, h,
+            kTitle, 0, 0, w, h,
             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             std::fprintf(stderr, "VIREZI-PLOXTER: kein Fenster: %s\n", SDL_GetError());
@@ -88,6 +89,10 @@ public:
     // The history's appends are made durable while the game goes on.
     Storage& storage() override { return posixStorage(); }
     bool workerThreads() override { return true; }
+    void showSubtitle(const Utf8& subtitle) override {
+        const std::string title = subtitle.empty() ? std::string(kTitle) : kTitle + std::string(" \u2013 ") + subtitle;
+        SDL_SetWindowTitle(window_, title.c_str());
+    }
 
     void pumpEvents(int waitMillis) override {
         SDL_Event e;

@@ -123,6 +123,14 @@ var LibraryPloxter = {
     VP.page('sayAside')(UTF8ToString(text));
   },
 
+  vp_subtitle: function(text) {
+    VP.page('subtitle')(UTF8ToString(text));
+  },
+
+  vp_practice_rounds: function() {
+    return VP.page('practiceRounds')() ? 1 : 0;
+  },
+
   vp_key_taken: function(bytes, length) {
     VP.log(VP.keys, Array.from(HEAPU8.subarray(bytes, bytes + length)));
   },

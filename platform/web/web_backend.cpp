@@ -36,6 +36,8 @@ void vp_say_aside(const char* text);                    // a line in the page's 
 int vp_access_modes();                                  // the page's switches: 1 keyboard mode, 2 speech
 void vp_say(const char* text, int instead, int modes);  // modes as vp_access_modes
 void vp_places(int count, int index);
+void vp_subtitle(const char* text);  // words beside the picture, empty: none
+int vp_practice_rounds();            // 1: the parents' panel asks for practice rounds
 void vp_finished(int exitCode);
 }
 
@@ -122,6 +124,8 @@ public:
     BrowserStorage& browserStorage() { return storage_; }
 
     void sayAside(const Utf8& message) override { vp_say_aside(message.c_str()); }
+    void showSubtitle(const Utf8& subtitle) override { vp_subtitle(subtitle.c_str()); }
+    bool practiceRoundsAsked() override { return vp_practice_rounds() != 0; }
 
     void say(const std::string& text, bool instead) override {
         const AccessModes m = accessModes();

@@ -36,6 +36,9 @@ const OperationSet* findOperationSet(const Text& text) {
 // value inside it.
 int usableMaximum(std::int16_t max) { return std::clamp<int>(max, 0, 10000); }
 
+// The largest divisor the division picker draws for a usable maximum.
+int divisorLimit(int m) { return m < 100 ? m : m < 1000 ? m / 4 : m / 10; }
+
 // Where a picker's numbers come from: the game's generator, reseeded from
 // the clock as the game has always done, or a generator of the same kind
 // that a caller owns (a practice sheet's fresh tasks), which must not move
@@ -83,7 +86,7 @@ void pickSubtractionWith(Random& random, std::int16_t& a, std::int16_t& b, std::
 template <class Random>
 void pickDivisionWith(Random& random, std::int16_t& a, std::int16_t& b, std::int16_t max) {
     const int m = usableMaximum(max);
-    const int limit = m < 100 ? m : m < 1000 ? m / 4 : m / 10;
+    const int limit = divisorLimit(m);
     random.reseed();
     int dividend = 0, divisor = 0;
     for (;;) {
@@ -148,12 +151,28 @@ void dealTask(Random& random, char op, std::int16_t max, const Text& mode, Task&
     case ':': pickDivisionWith(random, t.firstOperand, t.secondOperand, max); break;
     default: pickMultiplicationWith(random, t.firstOperand, t.secondOperand, max); break;
     }
+    completeTask(op, mode, t);
+}
+
+}  // namespace
+
+void completeTask(char op, const Text& mode, Task& t) {
     t.result = to16(resultOf(op, t.firstOperand, t.secondOperand));
     t.resultText = numberText(t.result);
     t.displayText = displayTextOf(op, t, mode);
 }
 
-}  // namespace
+bool withinDealtRange(char op, int first, int second, std::int16_t max) {
+    const int m = usableMaximum(max);
+    if (first < 0 || second < 0) return false;
+    if (op == ':') {
+        // The picker's rounding lets the dividend pass the maximum by less
+        // than half the divisor.
+        return second >= 1 && second <= divisorLimit(m) && 2 * (first - m) < second && resultOf(op, first, second) <= m;
+    }
+    const long result = resultOf(op, first, second);
+    return first <= m && second <= m && result >= 0 && result <= m;
+}
 
 void pickAddition(std::int16_t& a, std::int16_t& b, std::int16_t max) {
     MachineRandom random;

@@ -27,6 +27,18 @@ char taskOperator(const GameState& g, int player, int task);
 // Its display text is the field's for `mode`.
 Task drawTask(char op, std::int16_t max, const Text& mode, std::uint32_t& randomState);
 
+// A task's result, result text and the text the field shows for `mode`,
+// from its operands, by the rules of a dealt task; any other mode leaves
+// the shown text as it was.
+void completeTask(char op, const Text& mode, Task& t);
+
+// Whether a task of `op` with these numbers lies in the range the game
+// deals for the maximum `max`: both operands and the result from 0 to the
+// maximum, and for ":" a divisor of 1 up to the division picker's limit
+// and a dividend that passes the maximum by less than half the divisor,
+// as the picker's rounding lets it.
+bool withinDealtRange(char op, int first, int second, std::int16_t max);
+
 // The number the player must supply in the current task mode: the result
 // ("N"), the first ("L1") or the second operand ("L2"); false for any other
 // mode, in which no answer is right.

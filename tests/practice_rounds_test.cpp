@@ -1,0 +1,562 @@
+// Practice rounds on the headless machine: games dealt from a small
+// hand-made history whose due facts each test states, worked out by hand
+// from its lines, and held against the same game without practice.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <pwd.h>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "history/history.h"
+#include "history/practice.h"
+#include "history/sheet.h"
+#include "program/program.h"
+#include "screens/game/task_generator.h"
+#include "state/files.h"
+#include "tests/support.h"
+#include "ui/widgets.h"
+
+namespace vp::test {
+namespace {
+
+using namespace platform;
+namespace hl = platform::headless;
+namespace fs = std::filesystem;
+
+// ------------------------------------------------------------ histories
+
+const std::string kOldHeader =
+    "\xEF\xBB\xBFSpiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;"
+    "Eingabe;Richtig;Sekunden;Ausgang\r\n";
+const std::string kPractice =
+    "\xC3\x9C"
+    "bung";
+
+// One task of game `game` (its id and its minute on 2026-03-02) as the game
+// writes it: the child alone, the answer right or the box left empty.
+struct Met {
+    int game;
+    std::string name;
+    char op;
+    int a, b, result;
+    bool right;
+    std::string mode = "N";
+};
+
+std::string line(const Met& m, int task = 1) {
+    char b[200];
+    std::snprintf(b, sizeof b,
+                  "S-20260302-10%02d00-%08x;2026-03-02T10:%02d:00+01:00;1;%d;%s;;100;%s;%c;%d;%d;%d;%s;%d;1,0;%s\r\n",
+                  m.game, m.game, m.game, task, m.name.c_str(), m.mode.c_str(), m.op, m.a, m.b, m.result,
+                  m.right ? std::to_string(m.result).c_str() : "", m.right ? 1 : 0, "verloren");
+    return b;
+}
+
+std::string historyOf(std::initializer_list<Met> met) {
+    std::string h = kOldHeader;
+    for (const Met& m : met) h += line(m);
+    return h;
+}
+
+// Anna's history, most misses first: 3 + 4 twice; 6 * 9 three times but
+// then right three times, so learnt; 7 * 8 twice, last as 8 * 7; once each,
+// the newest first: 56 : 7 (game 9), 13 - 5 (game 8), 5 + 6 (game 7),
+// 2 + 9 (game 6), 17 - 9 (game 5).  Right once and never missed: 4 + 4.
+const std::string kAnna = historyOf({
+    {1, "Anna", '+', 3, 4, 7, false},
+    {1, "Anna", '*', 7, 8, 56, false},
+    {2, "Anna", '+', 3, 4, 7, false},
+    {2, "Anna", '*', 6, 9, 54, false},
+    {3, "Anna", '*', 6, 9, 54, false},
+    {4, "Anna", '*', 9, 6, 54, false},
+    {4, "Anna", '*', 8, 7, 56, false},
+    {5, "Anna", '-', 17, 9, 8, false},
+    {6, "Anna", '+', 2, 9, 11, false},
+    {7, "Anna", '+', 5, 6, 11, false},
+    {8, "Anna", '-', 13, 5, 8, false},
+    {9, "Anna", ':', 56, 7, 8, false},
+    {10, "Anna", '*', 6, 9, 54, true},
+    {11, "Anna", '*', 9, 6, 54, true},
+    {12, "Anna", '*', 6, 9, 54, true},
+    {12, "Anna", '+', 4, 4, 8, true},
+});
+
+// ---------------------------------------------------------------- games
+
+struct Game {
+    int players = 1;
+    Text ops1 = "+-:*", ops2 = "+-";
+    std::int16_t max1 = 100, max2 = 100;
+    Text name1 = "Anna", name2 = "Otto";
+    Text mode = "N";
+    Text melodies = "aus", correction = "an";
+    std::string history;  // verlauf.csv, if not empty
+    bool practice = true;
+};
+
+// One distinct picture: its hash whole, and outside the tasks' texts.
+struct Frame {
+    size_t whole = 0, outsideTasks = 0;
+    bool operator==(const Frame&) const = default;
+};
+
+struct Played {
+    GameState g;
+    // Both sheets of each game as its field showed them, and the
+    // subtitle then.
+    struct Field {
+        std::vector<Task> tasks;
+        std::string subtitle;
+    };
+    std::vector<Field> fields;
+    const std::vector<Task>& dealt() const { return fields.at(0).tasks; }
+    std::vector<Frame> frames;
+    std::vector<SoundSegment> sounds;
+    std::vector<std::string> subtitles, asides;
+    std::uint32_t random = 0;
+    std::string files, history;
+    int code = -1;
+};
+
+// Where the field writes task T of player P: its lettering at (50 or 390,
+// 96 + 50 (T - 1)), 20 pixels a character, its shadows a pixel around.
+size_t hashOutsideTasks(const std::uint8_t* pixels) {
+    std::string copy(reinterpret_cast<const char*>(pixels), kScreenWidth * kScreenHeight);
+    for (int p = 0; p < 2; ++p)
+        for (int t = 0; t < 4; ++t)
+            for (int y = 94 + 50 * t; y <= 111 + 50 * t; ++y)
+                for (int x = p ? 388 : 48; x <= (p ? 639 : 389); ++x) copy[y * kScreenWidth + x] = 0;
+    return std::hash<std::string>{}(copy);
+}
+
+void scriptPastTheDialogs(int players) {
+    hl::key(" ");
+    for (int i = 0; i < 1 + 2 * players; ++i) hl::key("\r");
+}
+
+// " Alles OK " with every box empty, the correction and the statistics,
+// then " BEENDEN " and " JA ".
+void scriptGameAndLeave(int games = 1) {
+    for (int i = 0; i < games; ++i) {
+        hl::click(530, 303, 1, 1000);
+        hl::key(" ", 60000);
+        hl::key(" ", 1000);
+    }
+    hl::click(98, 303, 1, 1000);
+    hl::click(100, 138, 1, 40);
+}
+
+Played play(const Game& s, const std::function<void()>& script, const std::function<void(ScratchDir&)>& prepare = {}) {
+    hl::start();
+    mouseButtonLatch = 0;
+    (void)appendFailures(true);
+    ScratchDir dir;
+    GameState files = defaultState();
+    files.playerCount = static_cast<std::int16_t>(s.players);
+    files.playerNames = {s.name1, s.name2};
+    files.maxNumbers = {s.max1, s.max2};
+    files.settings.operationsPlayer1 = s.ops1;
+    files.settings.operationsPlayer2 = s.ops2;
+    files.settings.taskMode = s.mode;
+    files.settings.melodiesOn = s.melodies;
+    files.settings.correctionOn = s.correction;
+    dir.write(kSettingsFile, encodeSettings(files.settings));
+    dir.write(kPlayersFile, encodePlayerSetup(files));
+    dir.write(kFontFile, std::string("\xFD\0\xA0\0\0\0\x32", 7) + std::string(12800, '\0'));
+    if (!s.history.empty()) dir.write(history::kHistoryFile, s.history);
+    if (prepare) prepare(dir);
+    scriptPastTheDialogs(s.players);
+    script();
+    Played r;
+    r.g.practiceRounds = s.practice;
+    size_t presented = 0;
+    hl::onWait([&] {
+        // A new deal: other results or texts than the last field's (the
+        // operands go to 0 after each game, the rest stays).
+        if (r.g.nextAction == next_action::kEvaluate && r.g.sheets[0][0].firstOperand != 0) {
+            std::vector<Task> now;
+            for (const auto& sheet : r.g.sheets) now.insert(now.end(), sheet.begin(), sheet.end());
+            auto same = [&](const std::vector<Task>& before) {
+                for (size_t i = 0; i < now.size(); ++i)
+                    if (now[i].result != before[i].result || now[i].displayText != before[i].displayText) return false;
+                return true;
+            };
+            if (r.fields.empty() || !same(r.fields.back().tasks)) r.fields.push_back({now, hl::subtitle()});
+        }
+        if (hl::presents().size() == presented) return;
+        presented = hl::presents().size();
+        const std::uint8_t* p = framebuffer();
+        const Frame f{std::hash<std::string_view>{}(
+                          std::string_view(reinterpret_cast<const char*>(p), kScreenWidth * kScreenHeight)),
+                      hashOutsideTasks(p)};
+        if (r.frames.empty() || !(r.frames.back() == f)) r.frames.push_back(f);
+    });
+    try {
+        r.code = runProgram(r.g);
+    } catch (const hl::ScriptExhausted&) {
+        r.code = -2;  // the script ended in the field, as a test that looks at the tasks wants
+    }
+    hl::onWait({});
+    r.sounds = hl::sounds();
+    r.subtitles = hl::subtitles();
+    r.asides = hl::asides();
+    r.random = randomState();
+    for (const char* f : {kSettingsFile, kPlayersFile, kFontFile}) r.files += dir.read(f);
+    if (fs::is_regular_file(dir.path() / history::kHistoryFile)) r.history = dir.read(history::kHistoryFile);
+    return r;
+}
+
+// The tasks the first field shows, the game left in it.
+Played deal(const Game& s) {
+    return play(s, [] {});
+}
+
+// A slot as the field has it: the operands and the text shown.
+struct Slot {
+    int first, second;
+    Text shown;
+};
+
+// The field's tasks of `player` with practice (`on`) and without (`off`).
+void expectSlots(const std::vector<Task>& on, const std::vector<Task>& off, int player,
+                 const std::vector<std::optional<Slot>>& slots) {
+    ASSERT_EQ(on.size(), 8u);
+    ASSERT_EQ(off.size(), 8u);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        SCOPED_TRACE("player " + std::to_string(player + 1) + " task " + std::to_string(i + 1));
+        const Task& t = on[4 * player + i];
+        const Task& picked = off[4 * player + i];
+        if (!slots[i]) {  // the picker's numbers, as without practice
+            EXPECT_EQ(t.firstOperand, picked.firstOperand);
+            EXPECT_EQ(t.secondOperand, picked.secondOperand);
+            EXPECT_EQ(t.displayText, picked.displayText);
+            continue;
+        }
+        EXPECT_EQ(t.firstOperand, slots[i]->first);
+        EXPECT_EQ(t.secondOperand, slots[i]->second);
+        EXPECT_EQ(t.displayText, slots[i]->shown);
+    }
+}
+
+Game without(Game s) {
+    s.practice = false;
+    return s;
+}
+
+// ---------------------------------------------------------------- tests
+
+TEST(PracticeRounds, EachSlotTakesTheMostDueFactOfItsOperator) {
+    Game s;
+    s.history = kAnna;
+    const Played on = deal(s), off = deal(without(s));
+    // + : 3 + 4 (two misses); - : 13 - 5 (newer than 17 - 9); : 56 : 7;
+    // * : 6 * 9 is learnt, so 7 * 8 as last missed, 8 * 7.
+    expectSlots(on.dealt(), off.dealt(), 0,
+                {Slot{3, 4, "3+4"}, Slot{13, 5, "13-5"}, Slot{56, 7, "56:7"}, Slot{8, 7, "8*7"}});
+    EXPECT_EQ(on.dealt()[3].result, 56);
+    EXPECT_EQ(on.dealt()[3].resultText, "56");
+    // Player 2's sheet, dealt while one plays, is the picker's.
+    expectSlots(on.dealt(), off.dealt(), 1, {std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(on.random, off.random);
+    EXPECT_EQ(on.fields.at(0).subtitle,
+              "\xC3\x9C"
+              "bungsrunde");
+    EXPECT_EQ(off.fields.at(0).subtitle, "");
+}
+
+// Every operation set of the table: its slots' operators take Anna's due
+// facts of each operator in order, and a slot past them keeps the picker's.
+TEST(PracticeRounds, EveryOperationSetTakesItsOperatorsFacts) {
+    const Slot plus[] = {{3, 4, "3+4"}, {5, 6, "5+6"}, {2, 9, "2+9"}};
+    const Slot minus[] = {{13, 5, "13-5"}, {17, 9, "17-9"}};
+    const Slot divide[] = {{56, 7, "56:7"}};
+    const Slot times[] = {{8, 7, "8*7"}};
+    const std::optional<Slot> none;
+    struct Case {
+        Text set;
+        std::vector<std::optional<Slot>> slots;
+    };
+    const Case cases[] = {
+        {"+-:*", {plus[0], minus[0], divide[0], times[0]}},
+        {"+", {plus[0], plus[1], plus[2], none}},
+        {"-", {minus[0], minus[1], none, none}},
+        {":", {divide[0], none, none, none}},
+        {"*", {times[0], none, none, none}},
+        {"+-", {plus[0], plus[1], minus[0], minus[1]}},
+        {"+:", {plus[0], plus[1], divide[0], none}},
+        {"+*", {plus[0], plus[1], times[0], none}},
+        {"-:", {minus[0], minus[1], divide[0], none}},
+        {"-*", {minus[0], minus[1], times[0], none}},
+        {":*", {divide[0], none, times[0], none}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        Game s;
+        s.ops1 = c.set;
+        s.history = kAnna;
+        expectSlots(deal(s).dealt(), deal(without(s)).dealt(), 0, c.slots);
+    }
+}
+
+// The fact is asked in the mode of the setting, whatever mode it was
+// missed in: 7 * 8 missed as "7 * ? = 56" is "7*8" in mode N.
+TEST(PracticeRounds, TheSettingsModeAsksTheFact) {
+    const std::string missedInL2 = historyOf({{1, "Anna", '*', 7, 8, 56, false, "L2"}});
+    struct Case {
+        Text mode, shown;
+    };
+    const Case cases[] = {{"N", "7*8"}, {"L1", "\x05*8=56"}, {"L2", "7*\x06=56"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Game s;
+        s.ops1 = "*";
+        s.mode = c.mode;
+        s.history = missedInL2;
+        expectSlots(deal(s).dealt(), deal(without(s)).dealt(), 0, {Slot{7, 8, c.shown}});
+    }
+}
+
+TEST(PracticeRounds, TwoPlayersEachGetTheirOwnFacts) {
+    Game s;
+    s.players = 2;
+    // Otto plays "+-": his + facts 9 + 9 then 4 + 7; his - fact 12 - 3.
+    s.history = kAnna + line({20, "Otto", '+', 4, 7, 11, false}) + line({21, "Otto", '-', 12, 3, 9, false}) +
+                line({21, "Otto", '+', 9, 9, 18, false}, 2) + line({22, "Otto", '+', 9, 9, 18, false});
+    const Played on = deal(s), off = deal(without(s));
+    expectSlots(on.dealt(), off.dealt(), 0,
+                {Slot{3, 4, "3+4"}, Slot{13, 5, "13-5"}, Slot{56, 7, "56:7"}, Slot{8, 7, "8*7"}});
+    expectSlots(on.dealt(), off.dealt(), 1, {Slot{9, 9, "9+9"}, Slot{4, 7, "4+7"}, Slot{12, 3, "12-3"}, std::nullopt});
+}
+
+// The child is found by the name exactly, capitals included; a name the
+// history does not know plays the picker's game.
+TEST(PracticeRounds, ANameWithoutHistoryPlaysTheNormalGame) {
+    for (const Text& name : {Text("anna"), Text("Ann"), Text("Otto")}) {
+        SCOPED_TRACE(name);
+        Game s;
+        s.name1 = name;
+        s.history = kAnna;
+        const Played on = deal(s), off = deal(without(s));
+        expectSlots(on.dealt(), off.dealt(), 0, {std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        EXPECT_EQ(on.fields.at(0).subtitle, "");
+        EXPECT_TRUE(on.subtitles.empty());
+    }
+}
+
+// With the maximum now 20: 13 - 5 and 17 - 9 stay, 56 : 7 and 8 * 7 are
+// out (56 passes 20 by more than half of 7), and 6 + 15 (21) is out while
+// 3 + 4 stays.
+TEST(PracticeRounds, AFactOutsideTheMaximumNowIsLeftOut) {
+    Game s;
+    s.max1 = 20;
+    s.ops1 = "+-:*";
+    s.history = historyOf({{1, "Anna", '+', 6, 15, 21, false},
+                           {2, "Anna", '+', 6, 15, 21, false},
+                           {3, "Anna", '+', 3, 4, 7, false},
+                           {4, "Anna", ':', 56, 7, 8, false},
+                           {5, "Anna", ':', 22, 11, 2, false},
+                           {6, "Anna", '*', 8, 7, 56, false},
+                           {7, "Anna", '-', 13, 5, 8, false}});
+    const Played on = deal(s), off = deal(without(s));
+    expectSlots(on.dealt(), off.dealt(), 0,
+                {Slot{3, 4, "3+4"}, Slot{13, 5, "13-5"}, Slot{22, 11, "22:11"}, std::nullopt});
+}
+
+// The range the pickers deal, worked out from their rules: operands and
+// result 0 to the maximum; a divisor at most m (m < 100), m / 4 (m < 1000)
+// or m / 10, and a dividend above m by less than half the divisor.
+TEST(PracticeRounds, TheDealtRange) {
+    struct Case {
+        char op;
+        int a, b;
+        std::int16_t max;
+        bool in;
+    };
+    const Case cases[] = {
+        {'+', 10, 10, 20, true},         {'+', 10, 11, 20, false},       {'+', 20, 0, 20, true},
+        {'-', 20, 1, 20, true},          {'-', 21, 1, 20, false},        {'-', 5, 7, 20, false},
+        {'*', 4, 5, 20, true},           {'*', 3, 7, 20, false},         {'*', 1, 21, 20, false},
+        {':', 22, 11, 20, true},         {':', 24, 8, 20, false},        {':', 24, 12, 20, true},
+        {':', 20, 20, 20, true},         {':', 5, 0, 20, false},         {':', 100, 50, 200, true},
+        {':', 120, 60, 200, false},      {':', 120, 40, 200, true},      {':', 2000, 1000, 10000, true},
+        {':', 2002, 1001, 10000, false}, {'+', 9000, 1000, 30000, true}, {'+', -1, 3, 20, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withinDealtRange(c.op, c.a, c.b, c.max), c.in) << c.a << c.op << c.b << " max " << c.max;
+}
+
+// 7 * 8 missed once as 7 * 8 and once as 8 * 7 is one fact with two
+// misses, before 5 * 5 (missed once, later); shown as last missed.
+TEST(PracticeRounds, AFactMissedInBothOrdersIsOneFactShownAsLastMissed) {
+    Game s;
+    s.ops1 = "*";
+    s.history = historyOf(
+        {{1, "Anna", '*', 7, 8, 56, false}, {2, "Anna", '*', 8, 7, 56, false}, {3, "Anna", '*', 5, 5, 25, false}});
+    expectSlots(deal(s).dealt(), deal(without(s)).dealt(), 0, {Slot{8, 7, "8*7"}, Slot{5, 5, "5*5"}, std::nullopt});
+    s.history = historyOf(
+        {{1, "Anna", '*', 8, 7, 56, false}, {2, "Anna", '*', 7, 8, 56, false}, {3, "Anna", '*', 5, 5, 25, false}});
+    expectSlots(deal(s).dealt(), deal(without(s)).dealt(), 0, {Slot{7, 8, "7*8"}, Slot{5, 5, "5*5"}, std::nullopt});
+}
+
+// 6 * 9, missed most, is learnt: the round and the sheet skip it and take
+// the due facts after it, in the same order.
+TEST(PracticeRounds, ALearntFactIsSkippedByTheRoundAndTheSheetAlike) {
+    Game s;
+    s.ops1 = "*";
+    s.history = historyOf({{1, "Anna", '*', 7, 8, 56, false},
+                           {1, "Anna", '*', 6, 9, 54, false},
+                           {2, "Anna", '*', 6, 9, 54, false},
+                           {3, "Anna", '*', 6, 9, 54, false},
+                           {3, "Anna", '*', 4, 6, 24, false},
+                           {4, "Anna", '*', 6, 9, 54, true},
+                           {5, "Anna", '*', 9, 6, 54, true},
+                           {6, "Anna", '*', 6, 9, 54, true}});
+    expectSlots(deal(s).dealt(), deal(without(s)).dealt(), 0, {Slot{4, 6, "4*6"}, Slot{7, 8, "7*8"}, std::nullopt});
+    std::vector<history::SheetTask> sheet;
+    ASSERT_TRUE(history::planSheet(s.history, "Anna", 1, sheet));
+    EXPECT_EQ(sheet[0].task, (history::TaskAsked{'*', 4, 6, 24, history::Mode::Result}));
+    EXPECT_EQ(sheet[1].task, (history::TaskAsked{'*', 7, 8, 56, history::Mode::Result}));
+    EXPECT_TRUE(sheet[2].fresh);
+    // Two rights after the misses are not yet learnt.
+    s.history = s.history.substr(0, s.history.rfind("S-"));
+    expectSlots(deal(s).dealt(), deal(without(s)).dealt(), 0,
+                {Slot{6, 9, "6*9"}, Slot{4, 6, "4*6"}, Slot{7, 8, "7*8"}});
+}
+
+// The sheet takes the due facts by the range of the child's latest game.
+TEST(PracticeRounds, TheSheetKeepsToTheRangeOfTheLatestMaximum) {
+    std::string h = historyOf({{1, "Anna", '*', 8, 7, 56, false}, {2, "Anna", '+', 3, 4, 7, false}});
+    auto withMaximum = [](std::string bytes, const std::string& max) {
+        for (size_t at = bytes.find(";;100;"); at != std::string::npos; at = bytes.find(";;100;", at))
+            bytes.replace(at, 6, ";;" + max + ";");
+        return bytes;
+    };
+    std::vector<history::SheetTask> sheet;
+    ASSERT_TRUE(history::planSheet(withMaximum(h, "20"), "Anna", 1, sheet));
+    EXPECT_EQ(sheet[0].task, (history::TaskAsked{'+', 3, 4, 7, history::Mode::Result}));
+    EXPECT_TRUE(sheet[1].fresh);
+    ASSERT_TRUE(history::planSheet(h, "Anna", 1, sheet));
+    EXPECT_EQ(sheet[0].task, (history::TaskAsked{'+', 3, 4, 7, history::Mode::Result}));
+    EXPECT_EQ(sheet[1].task, (history::TaskAsked{'*', 8, 7, 56, history::Mode::Result}));
+}
+
+// A whole game, every box left empty, with practice and without: the same
+// notes, the same loser picture and melody, the same generator, the same
+// pictures but for the tasks' texts, and the same player 2's sheet.
+TEST(PracticeRounds, OnAndOffDifferOnlyInThePracticeSlots) {
+    Game s;
+    s.ops1 = "+:";  // 3 + 4, 5 + 6, 56 : 7 and a slot for the picker
+    s.melodies = "an";
+    s.correction = "aus";  // it would list the tasks, which differ
+    s.history = kAnna;
+    const Played on = play(s, [] { scriptGameAndLeave(); }), off = play(without(s), [] { scriptGameAndLeave(); });
+    ASSERT_EQ(on.code, 0);
+    expectSlots(on.dealt(), off.dealt(), 0, {Slot{3, 4, "3+4"}, Slot{5, 6, "5+6"}, Slot{56, 7, "56:7"}, std::nullopt});
+    expectSlots(on.dealt(), off.dealt(), 1, {std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(on.random, off.random);
+    EXPECT_EQ(on.g.lastLoseMelody, off.g.lastLoseMelody);
+    EXPECT_EQ(on.g.lastLosePicture, off.g.lastLosePicture);
+    ASSERT_EQ(on.sounds.size(), off.sounds.size());
+    EXPECT_GT(on.sounds.size(), 10u);  // the start signal and a melody
+    for (size_t i = 0; i < on.sounds.size(); ++i) {
+        EXPECT_EQ(on.sounds[i].frequency, off.sounds[i].frequency) << i;
+        EXPECT_EQ(on.sounds[i].startMicros, off.sounds[i].startMicros) << i;
+        EXPECT_EQ(on.sounds[i].durationMicros, off.sounds[i].durationMicros) << i;
+    }
+    ASSERT_EQ(on.frames.size(), off.frames.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < on.frames.size(); ++i) {
+        EXPECT_EQ(on.frames[i].outsideTasks, off.frames[i].outsideTasks) << "frame " << i;
+        differing += on.frames[i].whole != off.frames[i].whole;
+    }
+    EXPECT_GT(differing, 0u);  // the field's tasks
+    EXPECT_EQ(on.files, off.files);
+    // This field and the next one's, left by " BEENDEN ".
+    const std::string round =
+        "\xC3\x9C"
+        "bungsrunde";
+    EXPECT_EQ(on.subtitles, (std::vector<std::string>{round, "", round, ""}));
+    EXPECT_TRUE(off.subtitles.empty());
+}
+
+// Off, a history makes no difference: two games of two players played in
+// a folder with Anna's history and in one without any give the same
+// tasks, pictures, notes and files.
+TEST(PracticeRounds, OffAHistoryChangesNothing) {
+    Game s;
+    s.players = 2;
+    s.practice = false;
+    s.melodies = "an";
+    const auto script = [] { scriptGameAndLeave(2); };
+    const Played none = play(s, script);
+    s.history = kAnna;
+    const Played with = play(s, script);
+    ASSERT_EQ(with.code, 0);
+    // Two games, and the field left by " BEENDEN ".
+    ASSERT_EQ(with.fields.size(), 3u);
+    ASSERT_EQ(none.fields.size(), 3u);
+    for (size_t f = 0; f < 3; ++f)
+        for (size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(with.fields[f].tasks[i].firstOperand, none.fields[f].tasks[i].firstOperand);
+            EXPECT_EQ(with.fields[f].tasks[i].displayText, none.fields[f].tasks[i].displayText);
+        }
+    EXPECT_EQ(with.frames, none.frames);
+    ASSERT_EQ(with.sounds.size(), none.sounds.size());
+    for (size_t i = 0; i < with.sounds.size(); ++i) {
+        EXPECT_EQ(with.sounds[i].frequency, none.sounds[i].frequency) << i;
+        EXPECT_EQ(with.sounds[i].startMicros, none.sounds[i].startMicros) << i;
+    }
+    EXPECT_EQ(with.files, none.files);
+    EXPECT_EQ(with.random, none.random);
+    EXPECT_TRUE(with.asides.empty());
+    // Its lines are the 16 fields of a normal game.
+    EXPECT_EQ(with.history.find(kPractice), std::string::npos);
+    long rows = 0;
+    EXPECT_EQ(history::readHistory(with.history, [&](const history::Row& r) { rows += !r.practice; }).damaged, 0);
+    EXPECT_EQ(rows, 16 + 16);
+}
+
+// A practice round's lines carry Round after Outcome, appended to a file
+// whose header has 16 columns, which then reads whole; a normal game's
+// lines in a new file come under a header that names Runde.
+TEST(PracticeRounds, APracticeRoundsLinesCarryTheirRound) {
+    Game s;
+    s.players = 2;  // Otto has no facts: the game is still a practice round, on both children's lines
+    s.history = kAnna;
+    const Played on = play(s, [] { scriptGameAndLeave(); });
+    ASSERT_EQ(on.code, 0);
+    ASSERT_EQ(on.history.rfind(kAnna, 0), 0u);  // the old header and lines as they were
+    const std::string added = on.history.substr(kAnna.size());
+    // 0 to 0 is a draw; every line of the round says what it was.
+    const std::string ending = ";unentschieden;" + kPractice + "\r\n";
+    size_t lines = 0;
+    for (size_t at = 0, end; (end = added.find("\r\n", at)) != std::string::npos; at = end + 2, ++lines)
+        EXPECT_EQ(added.substr(end + 2 - ending.size(), ending.size()), ending) << added.substr(at, end - at);
+    EXPECT_EQ(lines, 8u);
+    std::vector<history::Row> rows;
+    const auto counts = history::readHistory(on.history, [&](const history::Row& r) { rows.push_back(r); });
+    EXPECT_EQ(counts.damaged, 0);
+    ASSERT_EQ(rows.size(), 16u + 8u);
+    for (size_t i = 16; i < rows.size(); ++i) EXPECT_TRUE(rows[i].practice) << i;
+    EXPECT_EQ(rows[16].first, 3);
+    EXPECT_EQ(rows[16].second, 4);
+    EXPECT_EQ(rows[16].outcome, Outcome::Draw);
+
+    s.practice = false;
+    s.history.clear();
+    const Played fresh = play(s, [] { scriptGameAndLeave(); });
+    EXPECT_EQ(fresh.history.rfind("\xEF\xBB\xBFSpiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;"
+                                  "Zahl1;Zahl2;Ergebnis;Eingabe;Richtig;Sekunden;Ausgang;Runde\r\n",
+                                  0),
+              0u);
+    EXPECT_EQ(fresh.history.find(kPractice), std::string::npos);
+    EXPECT_EQ(history::readHistory(fresh.history, [](const history::Row&) {}).rows, 8);
+}
+}  // namespace
+}  // namespace vp::test
