@@ -98,6 +98,7 @@ struct Game {
     Text melodies = "aus", correction = "an";
     std::string history;  // verlauf.csv, if not empty
     bool practice = true;
+    std::function<void()> atFirstField;  // once, while the first field waits
 };
 
 // One distinct picture: its hash whole, and outside the tasks' texts.
@@ -187,7 +188,10 @@ Played play(const Game& s, const std::function<void()>& script, const std::funct
                     if (now[i].result != before[i].result || now[i].displayText != before[i].displayText) return false;
                 return true;
             };
-            if (r.fields.empty() || !same(r.fields.back().tasks)) r.fields.push_back({now, hl::subtitle()});
+            if (r.fields.empty() || !same(r.fields.back().tasks)) {
+                r.fields.push_back({now, hl::subtitle()});
+                if (r.fields.size() == 1 && s.atFirstField) s.atFirstField();
+            }
         }
         if (hl::presents().size() == presented) return;
         presented = hl::presents().size();
@@ -557,6 +561,174 @@ TEST(PracticeRounds, APracticeRoundsLinesCarryTheirRound) {
               0u);
     EXPECT_EQ(fresh.history.find(kPractice), std::string::npos);
     EXPECT_EQ(history::readHistory(fresh.history, [](const history::Row&) {}).rows, 8);
+}
+
+// A new child's first practice round has nothing to practise; its missed
+// tasks are added as they are written, and the next round asks them (those
+// in the range the game deals), without the history being read again: a
+// history put in place meanwhile is not seen until the next start.
+TEST(PracticeRounds, EachGamesLinesJoinTheFactsAsTheyAreWritten) {
+    Game s;
+    s.name1 = "Lena";
+    const auto script = [] { scriptGameAndLeave(); };
+    const Played on = play(s, script), off = play(without(s), script);
+    ASSERT_EQ(on.code, 0);
+    ASSERT_EQ(on.fields.size(), 2u);
+    expectSlots(on.fields[0].tasks, off.fields[0].tasks, 0, {std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(on.fields[0].subtitle, "");
+    // The pickers dealt 15 + 50, 89 - 77, 16 : 1 and 10 * 12, all missed;
+    // 120 is more than the maximum, so the slot of "*" is the picker's.
+    EXPECT_EQ(off.fields[0].tasks[0].displayText + off.fields[0].tasks[3].displayText, "15+5010*12");
+    expectSlots(on.fields[1].tasks, off.fields[1].tasks, 0,
+                {Slot{15, 50, "15+50"}, Slot{89, 77, "89-77"}, Slot{16, 1, "16:1"}, std::nullopt});
+    EXPECT_EQ(on.fields[1].subtitle,
+              "\xC3\x9C"
+              "bungsrunde");
+
+    Game replaced = s;
+    replaced.name1 = "Anna";
+    replaced.history = kAnna;
+    replaced.atFirstField = [] {
+        std::FILE* f = std::fopen(history::kHistoryFile, "wb");
+        const std::string other = historyOf(
+            {{1, "Anna", '+', 9, 9, 18, false}, {2, "Anna", '+', 9, 9, 18, false}, {3, "Anna", '+', 9, 9, 18, false}});
+        std::fwrite(other.data(), 1, other.size(), f);
+        std::fclose(f);
+    };
+    const Played again = play(replaced, script), plain = play(without(replaced), script);
+    ASSERT_EQ(again.fields.size(), 2u);
+    // Missed once more: 3 + 4 three times, 13 - 5, 56 : 7 and 8 * 7 twice.
+    for (const auto& field : again.fields)
+        expectSlots(field.tasks, plain.fields[0].tasks, 0,
+                    {Slot{3, 4, "3+4"}, Slot{13, 5, "13-5"}, Slot{56, 7, "56:7"}, Slot{8, 7, "8*7"}});
+}
+
+// What keeps the facts away never stops a game: the slots keep the
+// pickers' numbers, and the reason is said once, beside the picture.
+TEST(PracticeRounds, AHistoryThatCannotBeReadLeavesThePickersNumbers) {
+    struct Case {
+        const char* what;
+        std::function<void(ScratchDir&)> prepare;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a folder in its place",
+         [](ScratchDir& d) {
+             fs::remove(d.path() / history::kHistoryFile);
+             fs::create_directory(d.path() / history::kHistoryFile);
+         },
+         "Der Verlauf kann nicht gelesen werden (ist ein Ordner, keine Datei): die \xC3\x9C"
+         "bungsrunden haben keine Fehler zum \xC3\x9C"
+         "ben, die Aufgaben sind die gewohnten."},
+        {"switched off", [](ScratchDir& d) { d.write(history::kHistoryOffMarker, ""); },
+         "Der Verlauf ist ausgeschaltet (verlauf.aus): die \xC3\x9C"
+         "bungsrunden haben keine Fehler zum \xC3\x9C"
+         "ben, die Aufgaben sind die gewohnten."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game s;
+        s.history = kAnna;
+        const auto script = [] { scriptGameAndLeave(); };
+        const Played on = play(s, script, c.prepare), off = play(without(s), script, c.prepare);
+        ASSERT_EQ(on.code, 0);
+        ASSERT_EQ(on.fields.size(), 2u);
+        for (size_t f = 0; f < 2; ++f)
+            expectSlots(on.fields[f].tasks, off.fields[f].tasks, 0,
+                        {std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        EXPECT_EQ(std::count(on.asides.begin(), on.asides.end(), c.said), 1);
+        EXPECT_EQ(std::count(off.asides.begin(), off.asides.end(), c.said), 0);
+        EXPECT_TRUE(on.subtitles.empty());
+    }
+}
+
+// Damaged lines cost only themselves: the good lines' facts are dealt, and
+// the count is said once.
+TEST(PracticeRounds, DamagedLinesAreLeftOutAndSaidOnce) {
+    Game s;
+    s.history = kAnna + "kaputt\r\n" + line({13, "Anna", '+', 3, 4, 7, false}).substr(0, 40);
+    const auto script = [] { scriptGameAndLeave(); };
+    const Played on = play(s, script), off = play(without(s), script);
+    expectSlots(on.dealt(), off.dealt(), 0,
+                {Slot{3, 4, "3+4"}, Slot{13, 5, "13-5"}, Slot{56, 7, "56:7"}, Slot{8, 7, "8*7"}});
+    EXPECT_EQ(std::count(on.asides.begin(), on.asides.end(),
+                         "Der Verlauf hat 2 besch\xC3\xA4"
+                         "digte Zeilen; die \xC3\x9C"
+                         "bungsrunden lassen sie aus."),
+              1);
+}
+
+// A history the player may not read: in a child running as an unprivileged
+// user, so that the test keeps its rights.
+TEST(PracticeRounds, AHistoryWithoutPermissionLeavesThePickersNumbers) {
+    uid_t user = ::geteuid();
+    if (user == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody) GTEST_SKIP() << "no unprivileged user to play as";
+        user = nobody->pw_uid;
+    }
+    const std::string said =
+        "Der Verlauf kann nicht gelesen werden (keine Berechtigung): die \xC3\x9C"
+        "bungsrunden haben keine Fehler zum \xC3\x9C"
+        "ben, die Aufgaben sind die gewohnten.";
+    Game s;
+    s.history = kAnna;
+    const auto script = [] { scriptGameAndLeave(); };
+    const Played off = play(without(s), script);
+    // The child's folder inside this one, which this process removes.
+    const ScratchDir outer;
+    ::chmod(outer.path().c_str(), 0755);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TMPDIR", outer.path().c_str(), 1);
+        const auto prepare = [&](ScratchDir& d) {
+            ::chmod(d.path().c_str(), 0777);
+            for (const auto& e : fs::directory_iterator(d.path())) ::chmod(e.path().c_str(), 0644);
+            ::chmod((d.path() / history::kHistoryFile).c_str(), 0);
+            if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(3);
+        };
+        const Played on = play(s, script, prepare);
+        bool same = on.fields.size() == 2;
+        for (size_t i = 0; same && i < 8; ++i) same = on.dealt()[i].displayText == off.dealt()[i].displayText;
+        ::_exit(!same ? 1 : std::count(on.asides.begin(), on.asides.end(), said) != 1 ? 2 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: other tasks than the pickers', 2: the reason not said once";
+}
+
+// The page's switch is asked before every game: off after the first field,
+// the next game is the pickers'; on after it, the next is a practice round.
+TEST(PracticeRounds, ThePagesSwitchCountsFromTheNextGame) {
+    const auto script = [] { scriptGameAndLeave(); };
+    Game s;
+    s.history = kAnna;
+    s.practice = false;
+    const Played plain = play(s, script);
+    const std::vector<std::optional<Slot>> anna = {Slot{3, 4, "3+4"}, Slot{13, 5, "13-5"}, Slot{56, 7, "56:7"},
+                                                   Slot{8, 7, "8*7"}};
+    const std::vector<std::optional<Slot>> picked(4);
+
+    s.atFirstField = [] { hl::askPracticeRounds(false); };
+    const Played switchedOff = play(s, script, [](ScratchDir&) { hl::askPracticeRounds(true); });
+    ASSERT_EQ(switchedOff.fields.size(), 2u);
+    expectSlots(switchedOff.fields[0].tasks, plain.fields[0].tasks, 0, anna);
+    expectSlots(switchedOff.fields[1].tasks, plain.fields[1].tasks, 0, picked);
+    EXPECT_EQ(switchedOff.fields[1].subtitle, "");
+
+    s.atFirstField = [] { hl::askPracticeRounds(true); };
+    const Played switchedOn = play(s, script);
+    ASSERT_EQ(switchedOn.fields.size(), 2u);
+    expectSlots(switchedOn.fields[0].tasks, plain.fields[0].tasks, 0, picked);
+    // The first game's misses are in the file by then, the newest: 3 + 4
+    // the third time, its 89 - 77 and 16 : 1 before Anna's older misses,
+    // and 8 * 7, missed twice before.
+    expectSlots(switchedOn.fields[0].tasks, plain.fields[0].tasks, 0,
+                {std::nullopt, Slot{89, 77, "89-77"}, Slot{16, 1, "16:1"}, std::nullopt});
+    expectSlots(switchedOn.fields[1].tasks, plain.fields[1].tasks, 0,
+                {Slot{3, 4, "3+4"}, Slot{89, 77, "89-77"}, Slot{16, 1, "16:1"}, Slot{8, 7, "8*7"}});
 }
 }  // namespace
 }  // namespace vp::test
