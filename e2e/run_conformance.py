@@ -130,6 +130,18 @@ def give(r, case):
         g.keys(*([NUM_LOCK, code, NUM_LOCK] if words[1] == "on" else [code]))
     elif kind == "click":
         g.click(int(words[0]), int(words[1]), 3 if words[2] == "right" else 1)
+    elif kind == "subtitle":
+        for title in ("VIREZI-PLOXTER \u2013 " + words[0], "VIREZI-PLOXTER"):
+            try:
+                g.wait(lambda: window_name(r) == title, "the title %r" % title, timeout=10)
+            except Failure:
+                pass
+            r.checks.equal(window_name(r), title, "the window's title")
+            g.keys("space")
+
+
+def window_name(r):
+    return r.x.run(["xdotool", "getwindowname", r.game.window], check=False).strip()
 
 
 def run(r):

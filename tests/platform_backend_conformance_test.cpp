@@ -30,6 +30,10 @@ std::vector<cf::Case> tableOfCases() {
 void script(const cf::Case& c) {
     if (c.kind == "picture") {
         hl::key(" ");
+    } else if (c.kind == "subtitle") {
+        // After the sound case's second, which a key would cut short.
+        hl::key(" ", 1500);
+        hl::key(" ");
     } else if (c.kind == "key") {
         hl::pressKey(c.words.at(0));
     } else if (c.kind == "numpad") {
@@ -92,6 +96,10 @@ TEST(BackendConformance, TheHeadlessMachineDoesWhatEveryBackendMust) {
     std::vector<std::string> said;
     for (const hl::Said& s : hl::said()) said.push_back(s.text);
     EXPECT_EQ(said, std::vector<std::string>{"Grüß dich, Anna, 7 mal 8 gleich wie viel?"}) << "the say case's text";
+    std::vector<std::string> subtitles;
+    for (const cf::Case& c : cases)
+        if (c.kind == "subtitle") subtitles.insert(subtitles.end(), {c.words.at(0), ""});
+    EXPECT_EQ(hl::subtitles(), subtitles);
     EXPECT_TRUE(hl::scriptEmpty()) << "every input the cases wait for was taken";
 }
 

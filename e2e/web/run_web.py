@@ -2394,6 +2394,14 @@ def run_conformance(r):
             page.click(int(words[0]), int(words[1]), right=words[2] == "right")
         elif kind == "sound":
             sound_cases.append(case)
+        elif kind == "subtitle":
+            for shown in (words[0], ""):
+                try:
+                    tab.wait(lambda: tab.evaluate("vpRun.subtitle") == shown, "the words %r" % shown, timeout=10)
+                except Failure:
+                    pass
+                c.equal(tab.evaluate("vpRun.subtitle"), shown, "the words beside the picture")
+                tab.key(" ")
         tab.wait(lambda: any(out.split(":")[0] in ("ok " + line, "FAIL " + line) for out in lines()),
                  "the end of the case '%s'" % line)
     tab.wait(lambda: any(out.startswith("done ") for out in lines()), "the program's last line")

@@ -4,7 +4,7 @@
 // window.vpRun = {lines, exitCode}.
 'use strict';
 
-window.vpRun = {lines: [], exitCode: null, error: null};
+window.vpRun = {lines: [], exitCode: null, error: null, subtitle: ''};
 var vpQuery = location.search.slice(1).split('&').map(decodeURIComponent);
 var Module = {
   arguments: vpQuery.slice(1),
@@ -12,6 +12,8 @@ var Module = {
   printErr: function(line) { console.warn(line); },
   onExit: function(code) { window.vpRun.exitCode = code; },
   onAbort: function(what) { window.vpRun.error = String(what); },
+  // What a game's page would show beside its picture.
+  vpPage: {subtitle: function(words) { window.vpRun.subtitle = words; }},
 };
 // The runtime ends by throwing its exit status: an error only before that.
 window.addEventListener('error', function(e) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -90,8 +91,19 @@ public:
     Storage& storage() override { return posixStorage(); }
     bool workerThreads() override { return true; }
     void showSubtitle(const Utf8& subtitle) override {
-        const std::string title = subtitle.empty() ? std::string(kTitle) : kTitle + std::string(" \u2013 ") + subtitle;
+        if (subtitle.empty()) {
+            SDL_SetWindowTitle(window_, kTitle);
+            return;
+        }
+        // X converts a title by the C library's character type, which is
+        // ASCII alone until a program sets it; a UTF-8 one is set for this
+        // call only, so that the window keeps its plain name as tools know
+        // it, and typing stays as it was.
+        const std::string title = kTitle + std::string(" \u2013 ") + subtitle;
+        const std::string before = std::setlocale(LC_CTYPE, nullptr);
+        std::setlocale(LC_CTYPE, "C.UTF-8");
         SDL_SetWindowTitle(window_, title.c_str());
+        std::setlocale(LC_CTYPE, before.c_str());
     }
 
     void pumpEvents(int waitMillis) override {

@@ -118,6 +118,16 @@ void sayCase(const Case& c) {
     platform::setAccessModes({});
 }
 
+// The driver looks at the words while they are shown and after they are
+// gone, each time giving Space.
+std::string subtitleCase(const Case& c) {
+    platform::setSubtitle(c.words.at(0));
+    const bool shown = nextKey() == " ";
+    platform::setSubtitle({});
+    if (!shown) return "no Space while the words were shown";
+    return nextKey() == " " ? "" : "no Space after the words were taken away";
+}
+
 }  // namespace
 
 std::vector<Case> parseCases(const std::string& text) {
@@ -167,6 +177,8 @@ int run(const std::vector<Case>& cases, const std::function<void(const std::stri
             why = clockCase(c);
         } else if (c.kind == "say") {
             sayCase(c);
+        } else if (c.kind == "subtitle") {
+            why = subtitleCase(c);
         } else {
             why = "no such case";
         }

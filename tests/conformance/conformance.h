@@ -12,7 +12,7 @@
 namespace vp::conformance {
 
 struct Case {
-    std::string kind;                // picture, key, numpad, click, sound, file, clock
+    std::string kind;                // picture, key, numpad, click, sound, file, clock, subtitle
     std::vector<std::string> words;  // the arguments as written
     std::string line;                // the case as written, without its comment
 };
