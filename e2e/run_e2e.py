@@ -11,6 +11,9 @@ missing-file  start-up without "PLOXTER.SET": the error screen, a non-zero
 launcher      the installed launcher prepares the per-user folder and starts
               the game in a window (installed by cmake --install into a
               temporary prefix, or the installation given by --prefix)
+practice      --practice: a child's missed tasks on the field, the window's
+              title ending with " \u2013 \u00dcbungsrunde" while they are there, the
+              round's lines in the history
 quiet         the sound device closed after a silence (its thread gone) and a
               note after it on time and whole (the device log); the pointer
               moved during a pause drawn at its new place before it ends
@@ -411,6 +414,79 @@ def run_missing_file(r):
     c.expect(code == 1, "closing the window on the error screen exits with 1 (%d)" % code)
 
 
+# --------------------------------------------------------------- practice
+
+PRACTICE_HISTORY = (
+    "\ufeffSpiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;"
+    "Eingabe;Richtig;Sekunden;Ausgang\r\n"
+    "S-20260302-100000-0000000a;2026-03-02T10:00:00+01:00;1;1;Anna;;20;N;+;3;4;7;;0;1,0;verloren\r\n"
+    "S-20260302-100000-0000000a;2026-03-02T10:00:00+01:00;1;2;Anna;;20;N;-;13;5;8;9;0;1,0;verloren\r\n"
+    "S-20260302-100000-0000000a;2026-03-02T10:00:00+01:00;1;3;Anna;;20;N;:;18;3;6;;0;1,0;verloren\r\n"
+    "S-20260302-100000-0000000a;2026-03-02T10:00:00+01:00;1;4;Anna;;20;N;*;4;5;20;21;0;1,0;verloren\r\n"
+).encode()
+PRACTICE_TITLE = "VIREZI-PLOXTER \u2013 \u00dcbungsrunde"
+
+
+def run_practice(r):
+    """--practice: Anna's missed tasks on the field, the window's title
+    saying so while it is there, and the round's lines in the history."""
+    c = r.checks
+    r.copy_defaults()
+    with open(os.path.join(r.folder, "PLOXTER.MAX"), "wb") as f:
+        f.write(b" 20 \r\n 20 \r\n 1 \r\nAnna\r\nBen\r\n")
+    with open(os.path.join(r.folder, "verlauf.csv"), "wb") as f:
+        f.write(PRACTICE_HISTORY)
+    g = r.start(args=[r.binary, "--practice"])
+
+    def title():
+        return r.x.run(["xdotool", "getwindowname", g.window], check=False).strip()
+
+    def field_ready():
+        return g.pixel(*plate("field.button.all-ok")) == 4 and g.pixel(*lamp(1, 1)) == 8
+
+    g.wait(lambda: g.pixel(47, 125) == 3 and g.pixel(42, 12) == 3, "the title frame")
+    c.equal(title(), "VIREZI-PLOXTER", "the window's title before the field")
+    g.keys("space")
+    g.wait(lambda: g.pixel(113, 165) == 7 and g.pixel(*plate("count.one")) == 14, "the player count, 1 chosen")
+    g.keys("Return")
+    g.wait(lambda: g.screen.count(*inside("name.1", 1), 14) > 20, "the name entry showing Anna")
+    g.keys("Return")
+    g.wait(lambda: g.screen.count(*inside("max.1", 1), 14) > 10, "the maximum-number entry showing 20")
+    g.keys("Return")
+    g.wait(field_ready, "the calculation field")
+    try:
+        g.wait(lambda: title() == PRACTICE_TITLE, "the practice round's title", timeout=5)
+    except Failure:
+        pass
+    c.equal(title(), PRACTICE_TITLE, "the window's title on the practice round's field")
+    g.shot("01-practice-field")
+
+    g.click(*hit("field.button.all-ok"))
+    g.wait(lambda: not field_ready(), "the result screen")
+    try:
+        g.wait(lambda: title() == "VIREZI-PLOXTER", "the plain title after the field", timeout=5)
+    except Failure:
+        pass
+    c.equal(title(), "VIREZI-PLOXTER", "the window's title on the result screens")
+    g.shot("02-result")
+    # The correction and the statistics wait for a key each; the next
+    # round is a practice round again (the tasks missed once more).
+    deadline = time.monotonic() + 60
+    while not field_ready() and time.monotonic() < deadline:
+        g.keys("space")
+        time.sleep(1)
+    g.wait(field_ready, "the next field")
+    g.wait(lambda: title() == PRACTICE_TITLE, "the practice round's title again", timeout=5)
+    g.close_window()
+    c.equal(g.exit_code(), 0, "exit code after the window was closed")
+    lines = r.file("verlauf.csv")[len(PRACTICE_HISTORY):].decode("utf-8").splitlines()
+    c.equal([line.split(";")[8:12] + line.split(";")[16:] for line in lines],
+            [["+", "3", "4", "7", "\u00dcbung"], ["-", "13", "5", "8", "\u00dcbung"],
+             [":", "18", "3", "6", "\u00dcbung"],
+             ["*", "4", "5", "20", "\u00dcbung"]],
+            "the practice round's lines: Anna's tasks, each with its round")
+
+
 # --------------------------------------------------------------- launcher
 
 def run_launcher(r):
@@ -740,7 +816,7 @@ def run_speech(r):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     p = argparse.ArgumentParser()
-    p.add_argument("run", choices=["game", "missing-file", "launcher", "startup", "quiet", "speech"])
+    p.add_argument("run", choices=["game", "missing-file", "launcher", "startup", "quiet", "speech", "practice"])
     p.add_argument("--build", required=True)
     p.add_argument("--source", default=os.path.dirname(here))
     p.add_argument("--prefix", help="launcher: an installation to check instead of a fresh one")
@@ -749,7 +825,7 @@ def main():
     r = Run(args.run, args)
     r.prefix = args.prefix
     body = {"game": run_game, "missing-file": run_missing_file, "launcher": run_launcher,
-            "startup": run_startup, "quiet": run_quiet, "speech": run_speech}[args.run]
+            "startup": run_startup, "quiet": run_quiet, "speech": run_speech, "practice": run_practice}[args.run]
     return vpe2e.run_body(args.run, r, body)
 
 
