@@ -201,6 +201,7 @@ SWITCHES = [
     ([], window_title),
     (["--keyboard"], window_title),
     (["--speak"], window_title),
+    (["--practice"], window_title),
     (["--report"], report_path),
     (["--report", "--short"], report_path),
     (["--web"], page_title),

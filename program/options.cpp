@@ -123,7 +123,7 @@ std::string helpText() {
            "                         (über speech-dispatcher, deutsch)\n"
            "  --practice             Übungsrunden: jedes Spiel fragt die Aufgaben, die ein\n"
            "                         Kind falsch hatte und noch nicht gelernt hat\n"
-           "           "  --report [--name NAME] [--short] [DATEI.html] [--yes]\n"
+           "  --report [--name NAME] [--short] [DATEI.html] [--yes]\n"
            "                         Bericht über den Verlauf schreiben; --short: nur\n"
            "                         eine Seite je Kind\n"
            "  --sheet NAME [DATEI.html] [--yes]\n"

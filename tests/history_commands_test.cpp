@@ -222,3 +222,28 @@ TEST(HistoryImport, WhatIsNoHistoryIsSaidAndReadInAFixedPartOfMemory) {
 
 }  // namespace
 }  // namespace vp::test
+
+namespace vp::test {
+namespace {
+
+// Practice rounds are the game's: with a command of the history the option
+// is refused in German, and nothing of the history changes.
+TEST_F(HistoryCommandLine, PracticeRoundsAreForTheGameAlone) {
+    for (const char* command : {"--report", "--sheet Mia", "--import other.csv", "--forget Mia --yes", "--history off"}) {
+        SCOPED_TRACE(command);
+        dir.write("other.csv", history::headerLine() + kGame);
+        const Ran r = run(std::string("--practice ") + command);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err,
+                  "virezi-ploxter: --practice gilt nur f\xC3\xBCr das Spiel, nicht f\xC3\xBCr die Befehle zum "
+                  "Verlauf\nHilfe: virezi-ploxter --help\n");
+        EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+        EXPECT_FALSE(fs::exists(dir.path() / "data" / "verlauf.aus"));
+    }
+    const Ran help = run("--practice --help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--practice"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vp::test
