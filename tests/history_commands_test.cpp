@@ -229,7 +229,8 @@ namespace {
 // Practice rounds are the game's: with a command of the history the option
 // is refused in German, and nothing of the history changes.
 TEST_F(HistoryCommandLine, PracticeRoundsAreForTheGameAlone) {
-    for (const char* command : {"--report", "--sheet Mia", "--import other.csv", "--forget Mia --yes", "--history off"}) {
+    for (const char* command :
+         {"--report", "--sheet Mia", "--import other.csv", "--forget Mia --yes", "--history off"}) {
         SCOPED_TRACE(command);
         dir.write("other.csv", history::headerLine() + kGame);
         const Ran r = run(std::string("--practice ") + command);

@@ -551,11 +551,21 @@ TEST(HistoryReport, NamesAreEscaped) {
     EXPECT_EQ(html.find("<b>&"), std::string::npos);
 }
 
+// kHistory with every maximum 100: its facts all in the range the game
+// deals, which the sheet keeps to (Lea's latest 30 would leave 7 * 8 out).
+std::string withMaximum100(std::string history) {
+    for (const char* max : {";20;", ";30;"})
+        for (size_t at = history.find(max); at != std::string::npos; at = history.find(max, at + 5))
+            history.replace(at, 4, ";100;");
+    return history;
+}
+
 TEST(HistorySheet, MissedFactsInOrderMasteredLeftOut) {
+    const std::string history = withMaximum100(kHistory);
     std::vector<SheetTask> tasks;
     // Lea: 7 * 8 twice missed (last as 8 * 7, first number asked), then
     // 2 * 5 (10.03.) before 54 : 9 (04.03.): the newer miss first.
-    ASSERT_TRUE(planSheet(kHistory, "Lea", 1, tasks));
+    ASSERT_TRUE(planSheet(history, "Lea", 1, tasks));
     ASSERT_EQ(tasks.size(), 20u);
     EXPECT_EQ(tasks[0].task, (TaskAsked{'*', 8, 7, 56, Mode::First}));
     EXPECT_EQ(tasks[1].task, (TaskAsked{'*', 2, 5, 10, Mode::Second}));
@@ -564,11 +574,11 @@ TEST(HistorySheet, MissedFactsInOrderMasteredLeftOut) {
     EXPECT_TRUE(tasks[3].fresh);
     // Tom missed 8 - 3, 12 : 4 and 6 * 9 in one game: the order of the lines;
     // 6 * 9 was then right three times and is left out.
-    ASSERT_TRUE(planSheet(kHistory, "Tom", 1, tasks));
+    ASSERT_TRUE(planSheet(history, "Tom", 1, tasks));
     EXPECT_EQ(tasks[0].task, (TaskAsked{'-', 8, 3, 5, Mode::Result}));
     EXPECT_EQ(tasks[1].task, (TaskAsked{':', 12, 4, 3, Mode::Result}));
     EXPECT_TRUE(tasks[2].fresh);
-    EXPECT_FALSE(planSheet(kHistory, "Anna", 1, tasks));
+    EXPECT_FALSE(planSheet(history, "Anna", 1, tasks));
 }
 
 // The sheet reads only the lines that can be the child's; it must miss none
@@ -578,8 +588,8 @@ TEST(HistorySheet, SeesEveryLineOfTheChild) {
     const std::string at = ";2026-03-02T10:00:00+01:00;1;1;";
     const std::string g1 = "S-20260302-100000-0000000a", g2 = "S-20260302-100000-0000000b";
     const std::string g3 = "S-20260302-100000-0000000c";
-    const std::string seven = ";;20;N;*;7;8;56;54;0;1,0;verloren\r\n", six = ";;20;N;*;6;9;54;56;0;1,0;verloren";
-    const std::string other = ";;20;N;*;5;5;25;24;0;1,0;verloren\r\n";
+    const std::string seven = ";;100;N;*;7;8;56;54;0;1,0;verloren\r\n", six = ";;100;N;*;6;9;54;56;0;1,0;verloren";
+    const std::string other = ";;100;N;*;5;5;25;24;0;1,0;verloren\r\n";
     const std::string header =
         "Spiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;Ergebnis;Eingabe;"
         "Richtig;Sekunden;Ausgang";
@@ -597,7 +607,7 @@ TEST(HistorySheet, SeesEveryLineOfTheChild) {
         {"a quoted field over a line end between the child's lines", "Ida",
          g1 + at + "Ida" + seven + "\"C\n1\"" + at + "Tom" + seven + g2 + at + "Ida" + six + "\r\n"},
         {"a quote that closes lines later, over one of the child's lines", "Ida",
-         g3 + at + "\"Tom" + seven + g1 + at + "Ida" + seven + "x\";Otto;20;N;*;7;8;56;54;0;1,0;verloren\r\n" + g2 +
+         g3 + at + "\"Tom" + seven + g1 + at + "Ida" + seven + "x\";Otto;100;N;*;7;8;56;54;0;1,0;verloren\r\n" + g2 +
              at + "Ida" + six + "\r\n"},
         {"a damaged line with a stray quote between them", "Ida",
          g1 + at + "Ida" + seven + "C\"x" + at + "Tom" + seven + g2 + at + "Ida" + six + "\r\n"},
@@ -681,7 +691,7 @@ TEST(HistorySheet, FreshTasksObeyTheTaskRules) {
 
 TEST(HistorySheet, PrintsAsWorksheetsWrite) {
     std::string html;
-    ASSERT_TRUE(makeSheet(kHistory, {"Lea", "25.12.2026", 1}, html));
+    ASSERT_TRUE(makeSheet(withMaximum100(kHistory), {"Lea", "25.12.2026", 1}, html));
     // The answers behind a disclosure, after a page left empty in print.
     const size_t blank = html.find("<p class=\"blank\">");
     const size_t answers = html.find("<details><summary>L\u00F6sungen zeigen</summary><section class=\"answers\">");

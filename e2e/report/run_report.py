@@ -59,14 +59,16 @@ def game_id(date, number):
 def class_history():
     """Four weeks of a class up to yesterday: Lea and Tom play against each
     other, Mia on her own (the second number asked).  Lea always says 54
-    for 7 * 8 and Tom 56 for 6 * 9, so both are on their sheets."""
+    for 7 * 8 and Tom 56 for 6 * 9, so both are on their sheets: their
+    maxima are high enough for these products, as the sheet keeps to the
+    range the game deals for the child's maximum."""
     rng = random.Random(19)
     lines = ["\ufeff" + HEADER]
     game = 0
     first = datetime.date.today() - datetime.timedelta(days=27)
     for day in range(0, 28, 2):
         grown = 10 if day >= 14 else 0  # the number range grows in the third week
-        for hour, players in ((15, [("Lea", 20 + grown), ("Tom", 20)]), (17, [("Mia", 40 + grown)])):
+        for hour, players in ((15, [("Lea", 60 + grown), ("Tom", 60)]), (17, [("Mia", 40 + grown)])):
             game += 1
             date = "%sT%02d:%02d:00+01:00" % ((first + datetime.timedelta(days=day)).isoformat(), hour, day)
             ops = rng.choice(list(SLOTS))

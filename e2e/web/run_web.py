@@ -1597,7 +1597,7 @@ def run_keyboard(r):
 STORED_HISTORY = ("Module.vpPage.history().then(function(h) { return h.read(); })"
                   ".then(function(b) { return Array.from(b); })")
 HISTORY_HEADER = ("\ufeffSpiel;Datum;Spieler;Aufgabe;Name;Gegner;Maximalzahl;Modus;Rechenzeichen;Zahl1;Zahl2;"
-                  "Ergebnis;Eingabe;Richtig;Sekunden;Ausgang\r\n").encode()
+                  "Ergebnis;Eingabe;Richtig;Sekunden;Ausgang;Runde\r\n").encode()
 # A column's place in a line, by its name in the header.
 COLUMN = {name: i for i, name in enumerate(HISTORY_HEADER[3:-2].decode().split(";"))}
 # Another device's games: a duel of Zoë and Max, and one of Max alone.
