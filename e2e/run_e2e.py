@@ -23,8 +23,9 @@ startup       a data folder that cannot be made (a file in its place, an
 speech        --keyboard --speak with a stand-in speech service on a private
               socket: Tab and Shift+Tab move the drawn pointer, Space
               presses, the texts reach the service in order, in German,
-              each new one cancelling the stale; with no service: one German
-              line, and the game plays
+              each new one cancelling the stale; a service that never
+              answers holds up neither the game nor the window's closing;
+              with no service: one German line, and the game plays
 
 Screenshots (PNG) go into BUILD_DIR/e2e/<run>/.  Exits non-zero on failure.
 """
@@ -791,6 +792,24 @@ def run_speech(r):
         # Each of them makes what was being said stale.
         c.equal(e[2:], sum((["cancel", "speak " + t] for t in want), []), "each new text cancels the one before")
         c.equal(r.file("PLOXTER.MAX"), open(os.path.join(r.data, "PLOXTER.MAX"), "rb").read(), "no file changed")
+    finally:
+        vpe2e.end_process(service)
+    r.game.kill()
+
+    # A service that takes the connection and never answers holds up
+    # neither the game nor the closing of its window.
+    mute = os.path.join(r.work, "mute.sock")
+    service = subprocess.Popen([sys.executable, os.path.join(here, "speechd_standin.py"), mute,
+                                os.path.join(r.work, "mute.log"), "--mute"])
+    try:
+        vpe2e.poll_until(lambda: os.path.exists(mute), "the mute speech service", 10, 0.05)
+        g = r.start([r.binary, "--speak"], {"SPEECHD_ADDRESS": "unix_socket:" + mute})
+        g.keys("space")
+        g.wait(lambda: g.pixel(*plate("count.two")) == 14, "the player-count dialog, with a mute service")
+        closed = time.monotonic()
+        g.close_window()
+        c.equal(g.exit_code(timeout=5), 0, "the window closes with a mute service")
+        c.expect(time.monotonic() - closed < 2, "... at once (%.2f s)" % (time.monotonic() - closed))
     finally:
         vpe2e.end_process(service)
     r.game.kill()

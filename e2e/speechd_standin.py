@@ -13,9 +13,10 @@ A client that asks for events (a browser's speech synthesis does) hears
 each text begin as it is handed over and end a moment later, or hears it
 cancelled.
 
-    speechd_standin.py SOCKET LOG [--no-german]
+    speechd_standin.py SOCKET LOG [--no-german | --mute]
 
-With --no-german it offers an English voice only.  It serves until it is
+With --no-german it offers an English voice only; with --mute it takes the
+connection and answers nothing, as a service that hangs.  It serves until it is
 killed; the client finds it by SPEECHD_ADDRESS=unix_socket:SOCKET.
 """
 
@@ -78,6 +79,10 @@ class Client:
         self.log.flush()
 
     def serve(self):
+        if "--mute" in sys.argv[3:]:
+            for line in self.lines():
+                self.note("unanswered " + line)
+            return
         lines = self.lines()
         for line in lines:
             words = line.split()

@@ -2,6 +2,7 @@
 
 #include <libspeechd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -34,9 +35,11 @@ void sayWhySilent(const char* why) {
 struct Speech::Worker {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable ended;
     std::deque<std::string> texts;
     bool cancel = false;  // what the service speaks is stale
     bool stop = false;
+    bool done = false;  // the thread has closed the connection
     std::thread thread;
 
     // On the thread: the connection is made here, so that starting the
@@ -57,6 +60,9 @@ struct Speech::Worker {
             for (const std::string& t : now) spd_say(c, SPD_TEXT, t.c_str());
         }
         if (c) spd_close(c);
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_one();
     }
 
     // The service (started if it is not running), set to German; null,
@@ -78,21 +84,27 @@ struct Speech::Worker {
     }
 };
 
-Speech::Speech() : worker_(std::make_unique<Worker>()) {}
+Speech::Speech() : worker_(std::make_shared<Worker>()) {}
 
 Speech::~Speech() {
-    if (!worker_->thread.joinable()) return;
-    {
-        const std::lock_guard lock(worker_->mutex);
-        worker_->stop = true;
-    }
-    worker_->wake.notify_one();
-    worker_->thread.join();
+    Worker& w = *worker_;
+    if (!w.thread.joinable()) return;
+    std::unique_lock lock(w.mutex);
+    w.stop = true;
+    w.wake.notify_one();
+    // A service that does not answer (the thread waits for it in a call of
+    // its client library) must not hold up the end of the game: the thread
+    // is given a moment, then left to end with the process, keeping its
+    // share of the worker.
+    const bool finished = w.ended.wait_for(lock, std::chrono::milliseconds(500), [&] { return w.done; });
+    lock.unlock();
+    if (finished) w.thread.join();
+    else w.thread.detach();
 }
 
 void Speech::say(const std::string& text, bool instead) {
     Worker& w = *worker_;
-    if (!w.thread.joinable()) w.thread = std::thread([&w] { w.run(); });
+    if (!w.thread.joinable()) w.thread = std::thread([worker = worker_] { worker->run(); });
     {
         const std::lock_guard lock(w.mutex);
         if (instead) {

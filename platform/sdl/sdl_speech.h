@@ -14,7 +14,7 @@ namespace platform::sdl {
 class Speech {
 public:
     Speech();
-    ~Speech();  // waits for the thread
+    ~Speech();  // waits a moment for the thread
     Speech(const Speech&) = delete;
     Speech& operator=(const Speech&) = delete;
 
@@ -24,7 +24,7 @@ public:
 
 private:
     struct Worker;
-    std::unique_ptr<Worker> worker_;
+    std::shared_ptr<Worker> worker_;  // the thread's too
 };
 
 }  // namespace platform::sdl
