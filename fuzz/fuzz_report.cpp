@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
+#include "history/calendar.h"
 #include "history/history.h"
 #include "history/report.h"
 #include "history/sheet.h"
@@ -31,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         if (first.empty()) first = r.name;  // an empty name asks for every child
     });
     std::string html;
-    VP_FUZZ_CHECK(history::makeReport(bytes, {"", "verlauf.csv", "01.01.2027", ""}, html));
+    VP_FUZZ_CHECK(history::makeReport(bytes, {"", "verlauf.csv", history::daysFromCivil(2027, 1, 1), ""}, html));
     VP_FUZZ_CHECK(html.find("<script") == std::string::npos);
     VP_FUZZ_CHECK((count(html, "<section class=\"child\">") == 0) == (rows == 0));
     if (first.empty()) {
         if (rows == 0) VP_FUZZ_CHECK(!history::makeSheet(bytes, {"Lea", "01.01.2027", 1}, html));
         return 0;
     }
-    VP_FUZZ_CHECK(history::makeReport(bytes, {first, "verlauf.csv", "01.01.2027", ""}, html));
+    VP_FUZZ_CHECK(history::makeReport(bytes, {first, "verlauf.csv", history::daysFromCivil(2027, 1, 1), ""}, html));
     VP_FUZZ_CHECK(count(html, "<section class=\"child\">") == 1);
     VP_FUZZ_CHECK(history::makeSheet(bytes, {first, "01.01.2027", 7}, html));
     VP_FUZZ_CHECK(count(html, "<li>") == 2 * history::kSheetTasks);

@@ -73,7 +73,8 @@ bool spansYears(const std::vector<AxisPoint>& axis) { return !axis.empty() && ax
 std::string axisLabels(const Frame& f, const std::vector<AxisPoint>& axis) {
     std::string out;
     const bool years = spansYears(axis);
-    const int every = std::max(1, static_cast<int>(std::ceil(34 / f.step())));
+    constexpr double kLabelWidth = 36;  // "KW 53" and a little room
+    const int every = std::max(1, static_cast<int>(std::ceil(kLabelWidth / f.step())));
     const int n = static_cast<int>(axis.size());
     std::vector<std::pair<int, int>> segments = {{0, n}};
     if (f.split) segments = {{0, f.split}, {f.split, n}};
@@ -82,7 +83,7 @@ std::string axisLabels(const Frame& f, const std::vector<AxisPoint>& axis) {
         for (int i = start; i < end; ++i) {
             // Every so many, and the last unless it would run into the one before.
             const int k = i - start;
-            if (k % every != 0 && !(i + 1 == end && k % every > every / 2)) continue;
+            if (k % every != 0 && !(i + 1 == end && (k % every) * f.step() >= kLabelWidth)) continue;
             out += svgText(f.x(i), f.bottom + 16, escapeHtml(axis[i].label), anchor);
             if (years) out += svgText(f.x(i), f.bottom + 28, number(axis[i].year), anchor + " fill=\"#444\"");
         }
