@@ -1155,6 +1155,7 @@ def step_panel_files(e):
                 "entfernt.")
     e.s.wait(lambda: e.s.evaluate("document.getElementById('forget-what').textContent") == question,
              "the question before deleting Jonas")
+    e.s.screenshot(os.path.join(e.r.shots, "panel-forget.png"))
     e.s.evaluate("(document.getElementById('forget-no').click(), document.getElementById('parents-close').click(),"
                  " true)")
     return "two files added at once, %d children sorted by name, and the delete question: %s" % (len(names), question)
