@@ -50,6 +50,7 @@ Pictures and page screenshots go into BUILD/e2e/web-<run>/.  Run with
 """
 
 import argparse
+import base64
 import hashlib
 import json
 import os
@@ -1768,6 +1769,11 @@ def check_kept(r, b, tab, opened, target):
              "Als Datei speichern saves the report as Bericht.html (%d bytes)" % len(page))
     c.equal(tab.evaluate(SERVED % json.dumps(report + "?datei"), await_promise=True)[1],
             "attachment; filename*=UTF-8''Bericht.html", "served as a download")
+    pdf = os.path.join(r.shots, "report.pdf")
+    with open(pdf, "wb") as f:
+        f.write(base64.b64decode(opened.send("Page.printToPDF", printBackground=True)["data"]))
+    printed = subprocess.run(["pdftotext", pdf, "-"], stdout=subprocess.PIPE, check=True).stdout.decode()
+    c.expect("Anna" in printed and "Als Datei speichern" not in printed, "the link to save it is left out in print")
 
     # The sheet's tab closed, both pages older than a page on its way into
     # its tab: the next page kept takes the sheet with it, not the report.
