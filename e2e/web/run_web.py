@@ -1842,12 +1842,12 @@ def run_history(r):
     # and the speech and the history's controls, each with its German name
     # and a focus ring.
     stops = []
-    for _ in range(11):
+    for _ in range(12):
         tab.key("Tab")
         stops.append(tab.evaluate(PANEL_FOCUSED))
     want = [ACCESS_SWITCHES[0], ACCESS_SWITCHES[1], "Verlauf aufzeichnen", "Bericht über alle Kinder",
-            "Bericht für Anna", "Übungsblatt für Anna", "Bericht für Ben", "Übungsblatt für Ben",
-            "Verlauf herunterladen", "Verlauf hinzufügen…", "Kind löschen…"]
+            "Kurzbericht über alle Kinder", "Bericht für Anna", "Übungsblatt für Anna", "Bericht für Ben",
+            "Übungsblatt für Ben", "Verlauf herunterladen", "Verlauf hinzufügen…", "Kind löschen…"]
     ringed = all(style not in ("none", "") and width >= 2 for _, style, width in stops)
     c.expect([name for name, _, _ in stops] == want and ringed,
              "Tab reaches the panel's switches and the history's controls by name, each with a focus ring (%r)"
@@ -1860,6 +1860,11 @@ def run_history(r):
     c.expect("IndexedDB" not in shown["text"], "the report names no storage of the browser")
     c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])
     check_kept(r, b, tab, opened, target)
+    # The short report: each child's summary page, no details.
+    brief = check_opened(r, b, tab, button_at(tab, "Kurzbericht über alle Kinder"), "/bericht/",
+                         ["Anna", "Ben", "Zeit in den Antwortfeldern"], "short report")
+    c.expect("Woche für Woche" in shown["text"] and "Woche für Woche" not in brief["text"],
+             "the short report leaves out the detail pages the report has")
     # The sheet's first task is Anna's first one missed (nothing was typed).
     first = rows[0].decode().split(";")
     sign = {"+": "+", "-": "\u2212", ":": ":", "*": "\u00b7"}[first[COLUMN["Rechenzeichen"]]]

@@ -159,13 +159,16 @@ window.vpParents = function(module) {
     });
   }
 
-  function report(name) {
+  // `short`: the first page and each child's summary page, the detail
+  // pages left out (a class's summaries, printed at once).
+  function report(name, short) {
+    var what = short ? 'Kurzbericht' : 'Bericht';
     return openPage(function(bytes) {
-      return ask({what: 'report', bytes: bytes, name: name || '',
+      return ask({what: 'report', bytes: bytes, name: name || '', short: !!short,
                   recordingOff: !!(module.vpFiles && module.vpFiles.exists(HISTORY_OFF)),
                   forgetHint: 'Löschen: auf der Seite des Spiels unter „Für Eltern“ mit „Kind löschen…“; wer die ' +
                               'Daten dieser Website im Browser löscht, löscht den ganzen Verlauf.'});
-    }, 'Der Bericht', name ? 'Bericht ' + name + '.html' : 'Bericht.html');
+    }, 'Der ' + what, what + (name ? ' ' + name : '') + '.html');
   }
 
   function sheet(name) {
@@ -251,6 +254,7 @@ window.vpParents = function(module) {
   }
 
   $('report-all').addEventListener('click', function() { report(''); });
+  $('report-short').addEventListener('click', function() { report('', true); });
 
   $('history-download').addEventListener('click', function() {
     readHistory().then(function(bytes) {
