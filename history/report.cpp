@@ -112,7 +112,7 @@ std::string lastPlayed(const ChildFigures& c, int today) {
 }
 
 std::string gamesText(long games) { return number(games) + (games == 1 ? " Spiel" : " Spiele"); }
-std::string daysText(long days) { return number(days) + (days == 1 ? " Tag" : " Tage"); }
+std::string onDaysText(long days) { return "an " + number(days) + (days == 1 ? " Tag" : " Tagen"); }
 
 std::string weekLabel(int monday) { return "KW\u00A0" + number(isoWeek(monday)); }
 
@@ -266,12 +266,16 @@ std::string cell(const Fact* fact, char op, int first, int second, bool printTas
 
 struct FactTable {
     std::string title, corner, note;
+    char op;
     int lo, hi;
     bool printTask;
-    // The fact at a row and a column, as the child saw it; false where the
-    // table has no cell.
-    std::function<bool(int row, int column, char& op, int& first, int& second)> at;
+    // The task's numbers at a row and a column, as the child saw them.
+    std::pair<int, int> (*numbers)(int row, int column);
+    // Where the table has a cell; all of it if null.
+    bool (*has)(int row, int column) = nullptr;
 };
+
+std::pair<int, int> rowAndColumn(int i, int j) { return {i, j}; }
 
 std::string factTable(const ChildFigures& c, const FactTable& t) {
     std::string out = "<div class=\"block\"><h3>" + t.title + "</h3><div class=\"wide\"><table class=\"facts" +
@@ -281,13 +285,12 @@ std::string factTable(const ChildFigures& c, const FactTable& t) {
     for (int i = t.lo; i <= t.hi; ++i) {
         out += "<tr><th>" + number(i) + "</th>";
         for (int j = t.lo; j <= t.hi; ++j) {
-            char op = '+';
-            int a = 0, b = 0;
-            if (!t.at(i, j, op, a, b)) {
+            if (t.has && !t.has(i, j)) {
                 out += "<td class=\"x\"></td>";
                 continue;
             }
-            out += cell(c.fact(op, a, b), op, a, b, t.printTask);
+            const auto [a, b] = t.numbers(i, j);
+            out += cell(c.fact(t.op, a, b), t.op, a, b, t.printTask);
         }
         out += "</tr>";
     }
@@ -296,44 +299,29 @@ std::string factTable(const ChildFigures& c, const FactTable& t) {
 
 std::string factsSection(const ChildFigures& c) {
     const std::string twice = "Jede Aufgabe steht zweimal in der Tabelle: ";
-    auto plain = [](char op, bool (*has)(int, int)) {
-        return [op, has](int i, int j, char& o, int& a, int& b) {
-            o = op;
-            a = i;
-            b = j;
-            return !has || has(i, j);
-        };
-    };
     std::string out = "<div class=\"grid\">";
     out += factTable(c, {"Kleines Einmaleins: \u00B7", "\u00B7",
-                         twice + "7\u00A0\u00B7\u00A08 und 8\u00A0\u00B7\u00A07 sind eine Aufgabe.", 1, 10, false,
-                         plain('*', nullptr)});
-    out += factTable(c, {"Geteilt: Zeile der Teiler, Spalte das Ergebnis", ":", "", 1, 10, true,
-                         [](int i, int j, char& o, int& a, int& b) {
-                             o = ':';
-                             a = i * j;
-                             b = i;
-                             return true;
+                         twice + "7\u00A0\u00B7\u00A08 und 8\u00A0\u00B7\u00A07 sind eine Aufgabe.", '*', 1, 10, false,
+                         rowAndColumn});
+    out += factTable(c, {"Geteilt: Zeile der Teiler, Spalte das Ergebnis", ":", "", ':', 1, 10, true, [](int i, int j) {
+                             return std::pair{i * j, i};
                          }});
     out +=
         factTable(c, {"Plus: die beiden Zahlen", "+", twice + "3\u00A0+\u00A04 und 4\u00A0+\u00A03 sind eine Aufgabe.",
-                      0, 10, false, plain('+', nullptr)});
-    out += factTable(c, {"Minus: Zeile die abgezogene Zahl, Spalte das Ergebnis", "\u2212", "", 0, 10, true,
-                         [](int i, int j, char& o, int& a, int& b) {
-                             o = '-';
-                             a = i + j;
-                             b = i;
-                             return true;
-                         }});
+                      '+', 0, 10, false, rowAndColumn});
+    out += factTable(
+        c, {"Minus: Zeile die abgezogene Zahl, Spalte das Ergebnis", "\u2212", "", '-', 0, 10, true, [](int i, int j) {
+                return std::pair{i + j, i};
+            }});
     out += "</div>";
     // The first grade's range: every sum and difference up to 20, the
     // crossing of ten among them.
     if (c.latest.maximum <= 20) {
         out += factTable(c, {"Plus bis 20: Zeile die erste Zahl, Spalte die zweite", "+",
-                             twice + "8\u00A0+\u00A05 und 5\u00A0+\u00A08 sind eine Aufgabe.", 1, 19, false,
-                             plain('+', [](int i, int j) { return i + j <= 20; })});
-        out += factTable(c, {"Minus bis 20: Zeile die erste Zahl, Spalte die abgezogene", "\u2212", "", 1, 20, false,
-                             plain('-', [](int i, int j) { return j <= i; })});
+                             twice + "8\u00A0+\u00A05 und 5\u00A0+\u00A08 sind eine Aufgabe.", '+', 1, 19, false,
+                             rowAndColumn, [](int i, int j) { return i + j <= 20; }});
+        out += factTable(c, {"Minus bis 20: Zeile die erste Zahl, Spalte die abgezogene", "\u2212", "", '-', 1, 20,
+                             false, rowAndColumn, [](int i, int j) { return j <= i; }});
     }
     return out +
            "<p class=\"quiet legend\"><span>\u2713 90\u2013100\u00A0% richtig (gr\u00FCn)</span> <span>~ "
@@ -350,7 +338,7 @@ std::string headline(const ChildFigures& c, int today) {
         return std::string("<tr><th>") + what + "</th><td>" + text + "</td></tr>";
     };
     return "<table class=\"figures\"><tbody>" +
-           row("Gespielt", gamesText(c.games) + " an " + daysText(c.daysPlayed())) +
+           row("Gespielt", gamesText(c.games) + " " + onDaysText(c.daysPlayed())) +
            row("Zeit in den Antwortfeldern", durationText(c.answeringTenths)) +
            row("Zuletzt gespielt", lastPlayed(c, today) + ", " + c.latest.date.substr(11, 5) + " Uhr") +
            row("Aufgaben", number(c.all.total) + ", davon " + shareText(c.all) +

@@ -401,7 +401,7 @@ TEST(HistoryReport, PracticeTimeDaysAndTheLastGameInWords) {
     EXPECT_EQ(overviewCell(html, "Ida", "Zeit in den Antwortfeldern"), "3\u00A0min");  // 175 s
     EXPECT_NE(html.find("KW\u00A010, 02.03.2026</td><td>3</td><td>2</td><td>2\u00A0min</td>"), std::string::npos);
     EXPECT_NE(html.find("KW\u00A011, 09.03.2026</td><td>1</td><td>1</td><td>45\u00A0s</td>"), std::string::npos);
-    EXPECT_NE(html.find("4 Spiele an 3 Tage"), std::string::npos);
+    EXPECT_NE(html.find("4 Spiele an 3 Tagen"), std::string::npos);
 
     struct Case {
         int today;
