@@ -337,8 +337,7 @@ std::string headline(const ChildFigures& c, int today) {
     auto row = [](const char* what, const std::string& text) {
         return std::string("<tr><th>") + what + "</th><td>" + text + "</td></tr>";
     };
-    return "<table class=\"figures\"><tbody>" +
-           row("Gespielt", gamesText(c.games) + " " + onDaysText(c.daysPlayed())) +
+    return "<table class=\"figures\"><tbody>" + row("Gespielt", gamesText(c.games) + " " + onDaysText(c.daysPlayed())) +
            row("Zeit in den Antwortfeldern", durationText(c.answeringTenths)) +
            row("Zuletzt gespielt", lastPlayed(c, today) + ", " + c.latest.date.substr(11, 5) + " Uhr") +
            row("Aufgaben", number(c.all.total) + ", davon " + shareText(c.all) +
