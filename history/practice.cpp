@@ -17,37 +17,9 @@ std::vector<const Fact*> dueFacts(const ChildFigures& child, std::int16_t maximu
     return due;
 }
 
-void PracticeBook::say(const std::string& why) {
-    if (why == said_) return;
-    said_ = why;
-    platform::sayAside(why);
-}
-
-bool PracticeBook::ready() {
-    if (switchedOff()) {
-        say("Der Verlauf ist ausgeschaltet (verlauf.aus): die \u00DCbungsrunden haben keine Fehler zum \u00DCben, die "
-            "Aufgaben sind die gewohnten.");
-        return false;
-    }
-    if (state_ == State::Unread) {
-        Text why;
-        platform::ReadResult result = platform::ReadResult::Ok;
-        const ReadCounts counts =
-            readHistory([&](const auto& piece) { result = platform::readGrowingFile(kHistoryFile, piece, why); },
-                        [&](const Row& r) { gatherer_.add(r); });
-        // A missing history is a new one: nothing missed yet.
-        const bool failed = result == platform::ReadResult::Failed || !why.empty();
-        state_ = failed ? State::Unreadable : State::Read;
-        if (failed) {
-            say("Der Verlauf kann nicht gelesen werden (" + platform::utf8Text(why) +
-                "): die \u00DCbungsrunden haben keine Fehler zum \u00DCben, die Aufgaben sind die gewohnten.");
-        } else if (counts.damaged > 0) {
-            say("Der Verlauf hat " + std::to_string(counts.damaged) +
-                (counts.damaged == 1 ? " besch\u00E4digte Zeile" : " besch\u00E4digte Zeilen") +
-                "; die \u00DCbungsrunden lassen sie aus.");
-        }
-    }
-    return state_ == State::Read;
+ReadCounts PracticeBook::read(const Pieces& history) {
+    state_ = State::Read;
+    return readHistory(history, [&](const Row& r) { gatherer_.add(r); });
 }
 
 void PracticeBook::add(const std::vector<Row>& rows) {
@@ -58,26 +30,64 @@ void PracticeBook::add(const std::vector<Row>& rows) {
     }
 }
 
-void dealPracticeRound(GameState& g, PracticeBook& book) {
+std::vector<TaskAsked> PracticeBook::due(const std::string& name, std::int16_t maximum) const {
+    std::vector<TaskAsked> out;
+    if (state_ != State::Read) return out;
+    if (const ChildFigures* child = gatherer_.soFar(name))
+        for (const Fact* f : dueFacts(*child, maximum)) out.push_back(f->lastMissed);
+    return out;
+}
+
+namespace {
+
+const char* const kPlainTasks =
+    "die \u00DCbungsrunden haben keine Fehler zum \u00DCben, die Aufgaben sind die gewohnten.";
+
+}  // namespace
+
+std::string switchedOffNote() { return std::string("Der Verlauf ist ausgeschaltet (verlauf.aus): ") + kPlainTasks; }
+
+std::string unreadableNote(const std::string& why) {
+    return "Der Verlauf kann nicht gelesen werden (" + why + "): " + kPlainTasks;
+}
+
+std::string damagedNote(long damaged) {
+    return "Der Verlauf hat " + std::to_string(damaged) +
+           (damaged == 1 ? " besch\u00E4digte Zeile" : " besch\u00E4digte Zeilen") +
+           "; die \u00DCbungsrunden lassen sie aus.";
+}
+
+bool PracticeFacts::ready() {
+    std::string note;
+    // Switched off, the history is nobody's to read, whatever was read before.
+    const bool on = !switchedOff();
+    const bool ready = on && open(note);
+    if (!on) note = switchedOffNote();
+    if (!note.empty() && note != said_) {
+        said_ = note;
+        platform::sayAside(note);
+    }
+    return ready;
+}
+
+void dealPracticeRound(GameState& g, PracticeFacts& facts) {
     g.practiceRound = false;
     Mode mode = Mode::Result;
     // A mode the game does not know shows no task it deals, and no line of
     // its games is written.
-    if (!parseMode(g.settings.taskMode, mode) || !book.ready()) return;
+    if (!parseMode(g.settings.taskMode, mode) || !facts.ready()) return;
     const int players = g.playerCount == 2 ? 2 : 1;
     for (int p = 0; p < players; ++p) {
-        const ChildFigures* child = book.child(platform::utf8Text(g.playerNames[p]));
-        if (!child) continue;
-        const std::vector<const Fact*> due = dueFacts(*child, g.maxNumbers[p]);
+        const std::vector<TaskAsked> due = facts.due(platform::utf8Text(g.playerNames[p]), g.maxNumbers[p]);
         std::vector<bool> taken(due.size());
         for (int i = 0; i < 4; ++i) {
             const char op = taskOperator(g, p, i);
             for (size_t k = 0; op && k < due.size(); ++k) {
-                if (taken[k] || due[k]->op != op) continue;
+                if (taken[k] || due[k].op != op) continue;
                 taken[k] = true;
                 Task& t = g.sheets[p][i];
-                t.firstOperand = static_cast<std::int16_t>(due[k]->lastMissed.first);
-                t.secondOperand = static_cast<std::int16_t>(due[k]->lastMissed.second);
+                t.firstOperand = static_cast<std::int16_t>(due[k].first);
+                t.secondOperand = static_cast<std::int16_t>(due[k].second);
                 completeTask(op, g.settings.taskMode, t);
                 g.practiceRound = true;
                 break;

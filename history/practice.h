@@ -20,26 +20,59 @@ namespace vp::history {
 // those the game would not deal for the maximum `maximum`.
 std::vector<const Fact*> dueFacts(const ChildFigures& child, std::int16_t maximum);
 
-// The children's missed facts for the practice rounds of a run: the
-// history read once, and each game's own lines added as they are written,
-// so that it is never read again for a game.
+// The children's facts for the practice rounds of a run, from the
+// history's lines: read once, and each game's own lines added as they are
+// written, so that the history is never read again for a game.  It does
+// no reading itself: its reader hands it the bytes.
 class PracticeBook {
 public:
-    // Whether the facts are at hand: the history read now, unless it was
-    // read before, and not switched off.  What keeps them away (a history
-    // that cannot be read, or is switched off) is said once.
-    bool ready();
-    // A game's lines as they were written, once the history has been read.
+    // Read, or found unreadable: either way not to be read again.
+    bool opened() const { return state_ != State::Unread; }
+    bool readable() const { return state_ == State::Read; }
+    // The history's bytes: the facts from now on.
+    ReadCounts read(const Pieces& history);
+    // The history could not be read: no facts this run.
+    void unreadable() { state_ = State::Unreadable; }
+    // A game's lines as they were written; nothing before the history is read.
     void add(const std::vector<Row>& rows);
-    // The facts of the child of that name (UTF-8, matched exactly, as
-    // every command of the history matches names); null if it has none.
-    const ChildFigures* child(const std::string& name) const { return gatherer_.soFar(name); }
+    // The due facts (dueFacts) of the child of that name (UTF-8, matched
+    // exactly, as every command of the history matches names), each as it
+    // was last missed.
+    std::vector<TaskAsked> due(const std::string& name, std::int16_t maximum) const;
 
 private:
-    void say(const std::string& why);
     Gatherer gatherer_;
     enum class State { Unread, Read, Unreadable } state_ = State::Unread;
-    std::string said_;  // the last reason said
+};
+
+// What is said, once, where the facts stay away or lines were left out.
+std::string switchedOffNote();
+std::string unreadableNote(const std::string& why);
+std::string damagedNote(long damaged);
+
+// Where a run's practice rounds take their facts from: a book the program
+// keeps itself, or one kept apart (the page's, in its report module).
+class PracticeFacts {
+public:
+    virtual ~PracticeFacts() = default;
+    // At the program's start: the history read, or its reading begun.
+    virtual void start() { (void)ready(); }
+    // Whether the facts are at hand: not while the history is switched off
+    // or cannot be read.  What keeps them away, and lines left out, are said
+    // once, beside the picture.
+    bool ready();
+    // The child's due facts for the maximum, in a round's order.
+    virtual std::vector<TaskAsked> due(const std::string& name, std::int16_t maximum) = 0;
+    // A game's lines as they were written.
+    virtual void add(const std::vector<Row>& rows) = 0;
+
+protected:
+    // The history read, the first time it is asked; false when it cannot
+    // be.  `note`: what to say of it.
+    virtual bool open(std::string& note) = 0;
+
+private:
+    std::string said_;  // the last note said
 };
 
 // After the tasks are dealt: each playing child's slot takes the child's
@@ -47,6 +80,6 @@ private:
 // each fact once a sheet, in the order it was last missed and asked in the
 // mode of the setting; a slot with none keeps what the picker dealt.
 // Sets practiceRound when a slot took one.
-void dealPracticeRound(GameState& g, PracticeBook& book);
+void dealPracticeRound(GameState& g, PracticeFacts& facts);
 
 }  // namespace vp::history

@@ -5,6 +5,7 @@
 #include "history/record.h"
 #include "platform/platform.h"
 #include "program/data_folder.h"
+#include "program/practice.h"
 #include "screens/dialogs/player_setup.h"
 #include "screens/evaluation/backdrop.h"
 #include "screens/evaluation/correction.h"
@@ -98,14 +99,14 @@ void reportOnStderr(const Text& message) {
 
 bool displayUnsuitable(int port, int height) { return port == 948 || (port == 980 && height != 16 && height != 14); }
 
-void evaluateGame(GameState& g, history::PracticeBook* practice) {
+void evaluateGame(GameState& g, history::PracticeFacts* practice) {
     computeScores(g);
     const std::vector<history::Row> rows = history::recordGame(g);
     if (practice) practice->add(rows);
     announceGame(g);
 }
 
-void dealTasks(GameState& g, history::PracticeBook& practice) {
+void dealTasks(GameState& g, history::PracticeFacts& practice) {
     generateTaskSheets(g);
     g.practiceRound = false;
     if (practiceRoundsWanted(g)) history::dealPracticeRound(g, practice);
@@ -156,6 +157,11 @@ void announceGame(GameState& g) {
 }
 
 int runProgram(GameState& g) {
+    HistoryPractice practice;
+    return runProgram(g, practice);
+}
+
+int runProgram(GameState& g, history::PracticeFacts& practice) {
     // Not a step of the game's own: what a save killed midway left behind
     // goes before anything is read, and lines that waited for the history
     // come in.
@@ -170,8 +176,7 @@ int runProgram(GameState& g) {
     if (auto e = loadSettings(g)) return stopWithFileError(*e);
     if (auto e = loadPlayerSetup(g)) return stopWithFileError(*e);
     // Read once, before the first game; each game's lines join it after.
-    history::PracticeBook practice;
-    if (practiceRoundsWanted(g)) practice.ready();
+    if (practiceRoundsWanted(g)) practice.start();
     mouseReset();
     mouseShow();
     showTitleScreen();

@@ -17,11 +17,16 @@
 #include "platform/web/browser_storage.h"
 #include "program/history_edits.h"
 #include "program/page_inputs.h"
+#include "program/practice.h"
 
 namespace {
 
 std::string g_result;
 long g_counts[3];
+// The page's game's facts for its practice rounds, read once, and what
+// their reading said.
+vp::history::PracticeBook g_practice;
+std::string g_practiceNote;
 
 std::string_view bytesOf(const char* data, int length) { return {data, static_cast<size_t>(length > 0 ? length : 0)}; }
 
@@ -137,6 +142,14 @@ int vp_forget(const char* name) {
     g_counts[1] = c.opponent;
     g_counts[2] = c.damaged;
     return why.empty() ? 1 : 0;
+}
+
+// A question of the page's game about its practice rounds
+// (program/practice.h); the first "open" reads the history from the page's
+// storage, waiting for it.  The answer in the result; always 1.
+int vp_practice(const char* question) {
+    g_result = vp::page_practice::answer(g_practice, g_practiceNote, question);
+    return 1;
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@
 #include "history/history.h"
 #include "history/practice.h"
 #include "history/sheet.h"
+#include "program/practice.h"
 #include "program/program.h"
 #include "screens/game/task_generator.h"
 #include "state/files.h"
@@ -730,5 +731,54 @@ TEST(PracticeRounds, ThePagesSwitchCountsFromTheNextGame) {
     expectSlots(switchedOn.fields[1].tasks, plain.fields[1].tasks, 0,
                 {Slot{3, 4, "3+4"}, Slot{89, 77, "89-77"}, Slot{16, 1, "16:1"}, Slot{8, 7, "8*7"}});
 }
+}  // namespace
+}  // namespace vp::test
+
+namespace vp::test {
+namespace {
+
+// The page's game asks its report module in text; the answers are what the
+// program's own book gives: Anna's due facts, the damaged line's note,
+// a game's lines added, an unknown child none.
+TEST(PracticeRounds, ThePagesQuestionsGetTheBooksAnswers) {
+    hl::start();
+    ScratchDir dir;
+    dir.write(history::kHistoryFile, kAnna + "kaputt\r\n");
+    history::PracticeBook book;
+    std::string note;
+    namespace pp = page_practice;
+    std::string said;
+    EXPECT_TRUE(pp::openAnswer(pp::answer(book, note, pp::openQuestion()), said));
+    const std::string damaged =
+        "Der Verlauf hat 1 besch\xC3\xA4"
+        "digte Zeile; die \xC3\x9C"
+        "bungsrunden lassen sie aus.";
+    EXPECT_EQ(said, damaged);
+    // Asked again, the module reads nothing more and says the same.
+    EXPECT_TRUE(pp::openAnswer(pp::answer(book, note, pp::openQuestion()), said));
+    EXPECT_EQ(said, damaged);
+    auto due = [&](const std::string& name, std::int16_t max) {
+        std::string out;
+        for (const history::TaskAsked& t : pp::dueAnswer(pp::answer(book, note, pp::dueQuestion(name, max))))
+            out += std::to_string(t.first) + t.op + std::to_string(t.second) + " ";
+        return out;
+    };
+    // Two misses each, 7 * 8 the newer; then one each, newest first.
+    EXPECT_EQ(due("Anna", 100), "8*7 3+4 56:7 13-5 5+6 2+9 17-9 ");
+    EXPECT_EQ(due("Anna", 20), "3+4 13-5 5+6 2+9 17-9 ");
+    EXPECT_EQ(due("Otto", 100), "");
+    history::Row r;
+    r.game = "S-20261225-120000-00000001";
+    r.date = "2026-12-25T12:00:00+01:00";
+    r.name = "Anna";
+    r.op = '-';
+    r.first = 19;
+    r.second = 9;
+    r.result = 10;
+    r.practice = true;
+    (void)pp::answer(book, note, pp::addQuestion({r, r}));
+    EXPECT_EQ(due("Anna", 20), "19-9 3+4 13-5 5+6 2+9 17-9 ");
+}
+
 }  // namespace
 }  // namespace vp::test

@@ -698,6 +698,19 @@ def check_bar(r, tab):
     sized(tab, *VIEWPORT)
 
 
+def dealt_range(fields):
+    """Whether a line's task is in the range the game deals for its
+    maximum: numbers and result at most the maximum; for ":" a divisor at
+    most the division's limit and a dividend above the maximum by less
+    than half the divisor."""
+    op, m = fields[COLUMN["Rechenzeichen"]], int(fields[COLUMN["Maximalzahl"]])
+    a, b, r = (int(fields[COLUMN[c]]) for c in ("Zahl1", "Zahl2", "Ergebnis"))
+    if op == ":":
+        limit = m if m < 100 else m // 4 if m < 1000 else m // 10
+        return 1 <= b <= limit and 2 * (a - m) < b and r <= m
+    return 0 <= min(a, b, r) and max(a, b, r) <= m
+
+
 def centre_of(tab, element):
     return tab.evaluate("(function(){var r=document.getElementById('%s').getBoundingClientRect();"
                         "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];})()" % element)
@@ -1198,6 +1211,70 @@ def step_panel_edits(e):
     return "another device's history gathered (3 lines, 1 damaged) and a child deleted, by the C++ in the worker"
 
 
+# Jran's mistakes on another device, each twice, so that they come before
+# the short game's (once each): the practice round's four tasks.
+PRACTICE_FACTS = [("+", 3, 4, 7), ("-", 13, 5, 8), (":", 18, 3, 6), ("*", 4, 5, 20)]
+PRACTICE_ON = "document.getElementById('practice-on').checked"
+SUBTITLE = "[document.getElementById('subtitle').textContent, document.getElementById('subtitle').hidden]"
+
+
+def in_view(tab, element):
+    """The centre of an element of the panel, scrolled into its view."""
+    tab.evaluate("(document.getElementById('%s').scrollIntoView({block: 'center'}), true)" % element)
+    return centre_of(tab, element)
+
+
+def step_practice(e):
+    """The parents' panel's switch for practice rounds: the next game's
+    tasks are Jran's own due facts, the page says so beside the picture,
+    the round's lines carry it, and the switch survives a reload."""
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    other = HISTORY_HEADER.decode() + "".join(
+        "S-20260302-10%02d00-%08x;2026-03-02T10:%02d:00+01:00;1;%d;Jran;;20;N;%s;%d;%d;%d;;0;1,0;verloren\r\n"
+        % (game, game, game, task, op, a, b, r)
+        for game in (1, 2) for task, (op, a, b, r) in enumerate(PRACTICE_FACTS, 1))
+    e.s.evaluate_async("Module.vpPage.history().then(function(h) { return h.merge('uebung.csv', "
+                       "new TextEncoder().encode(%s)); }).then(function() { return true; })" % json.dumps(other))
+    e.s.click_at(*centre_of(e.s, "parents-open"))
+    e.s.wait(lambda: not e.s.evaluate("document.getElementById('parents').hidden"), "the parents' panel")
+    e.s.click_at(*in_view(e.s, "practice-on"))
+    e.s.wait(lambda: e.s.evaluate(PRACTICE_ON), "the switch on")
+    kept = e.s.evaluate("localStorage.getItem('virezi-ploxter-uebungsrunden')")
+    e.s.click_at(*in_view(e.s, "parents-close"))
+    before = bytes(e.s.evaluate_async(STORED_HISTORY))
+    e.click(320, 300)
+    e.wait_for("one-player")
+    e.keys("Enter")
+    e.wait_for("name-1")
+    e.keys("Enter")
+    e.wait_for("max-1")
+    e.keys("Enter")
+    e.wait_for(lambda p: p.pixel(490, 303) == 4 and p.pixel(*lamp(1, 1)) == 8, "the practice round's field")
+    e.s.wait(lambda: e.s.evaluate(SUBTITLE) == ["\u00dcbungsrunde", False], "the words beside the picture")
+    e.s.screenshot(os.path.join(e.r.shots, "%s-practice-round.png" % e.s.name))
+    e.click(530, 303)
+    e.wait_for(backdrop, "the result screen")
+    e.s.wait(lambda: e.s.evaluate(SUBTITLE)[1], "the words gone with the field")
+    e.s.wait(lambda: len(bytes(e.s.evaluate_async(STORED_HISTORY))) > len(before), "the round's lines")
+    added = bytes(e.s.evaluate_async(STORED_HISTORY))[len(before):].decode().split("\r\n")[:-1]
+    asked = [tuple(line.split(";")[8:12]) + tuple(line.split(";")[16:]) for line in added]
+    want = [(op, str(a), str(b), str(r), "\u00dcbung") for op, a, b, r in PRACTICE_FACTS]
+    if kept != "an" or asked != want:
+        raise Failure("the switch kept as %r; the round asked %r, not Jran's mistakes %r" % (kept, asked, want))
+    e.reload()
+    if not e.s.evaluate(PRACTICE_ON):
+        raise Failure("the switch is off after a reload")
+    # Off again, for the steps after this one.
+    e.s.click_at(*centre_of(e.s, "parents-open"))
+    e.s.wait(lambda: not e.s.evaluate("document.getElementById('parents').hidden"), "the parents' panel")
+    e.s.click_at(*in_view(e.s, "practice-on"))
+    e.s.wait(lambda: not e.s.evaluate(PRACTICE_ON), "the switch off")
+    e.s.click_at(*in_view(e.s, "parents-close"))
+    return "switched on in the panel, the next game asked Jran's own four mistakes with \u00dcbungsrunde beside " \
+        "the picture, its lines say so, and the switch survived a reload"
+
+
 def step_update(e):
     e.s.navigate(e.site.origin + "/")
     e.started()
@@ -1267,6 +1344,7 @@ ENGINE_STEPS = [
      {"chromium": "run by web.history, through the DevTools protocol"}),
     ("the panel's list, two files at once, the delete question", step_panel_files,
      {"chromium": "run by web.history, through the DevTools protocol"}),
+    ("practice rounds from the panel's switch", step_practice, {}),
     ("a new build on the host", step_update, {
         "chromium": "run by web.update in a fresh browser; late in this table's longer session Chromium under "
                     "DevTools sometimes never brings in the waiting worker the page asked for (not explained yet)"}),
@@ -1842,12 +1920,12 @@ def run_history(r):
     # and the speech and the history's controls, each with its German name
     # and a focus ring.
     stops = []
-    for _ in range(12):
+    for _ in range(13):
         tab.key("Tab")
         stops.append(tab.evaluate(PANEL_FOCUSED))
-    want = [ACCESS_SWITCHES[0], ACCESS_SWITCHES[1], "Verlauf aufzeichnen", "Bericht über alle Kinder",
-            "Kurzbericht über alle Kinder", "Bericht für Anna", "Übungsblatt für Anna", "Bericht für Ben",
-            "Übungsblatt für Ben", "Verlauf herunterladen", "Verlauf hinzufügen…", "Kind löschen…"]
+    want = [ACCESS_SWITCHES[0], ACCESS_SWITCHES[1], "Verlauf aufzeichnen", "Übungsrunden aus den eigenen Fehlern",
+            "Bericht über alle Kinder", "Kurzbericht über alle Kinder", "Bericht für Anna", "Übungsblatt für Anna",
+            "Bericht für Ben", "Übungsblatt für Ben", "Verlauf herunterladen", "Verlauf hinzufügen…", "Kind löschen…"]
     ringed = all(style not in ("none", "") and width >= 2 for _, style, width in stops)
     c.expect([name for name, _, _ in stops] == want and ringed,
              "Tab reaches the panel's switches and the history's controls by name, each with a focus ring (%r)"
@@ -1865,8 +1943,9 @@ def run_history(r):
                          ["Anna", "Ben", "Zeit in den Antwortfeldern"], "short report")
     c.expect("Woche für Woche" in shown["text"] and "Woche für Woche" not in brief["text"],
              "the short report leaves out the detail pages the report has")
-    # The sheet's first task is Anna's first one missed (nothing was typed).
-    first = rows[0].decode().split(";")
+    # The sheet's first task is Anna's first one missed (nothing was typed)
+    # that the game deals for her maximum.
+    first = [row.decode().split(";") for row in rows if dealt_range(row.decode().split(";"))][0]
     sign = {"+": "+", "-": "\u2212", ":": ":", "*": "\u00b7"}[first[COLUMN["Rechenzeichen"]]]
     missed = "%s %s %s" % (first[COLUMN["Zahl1"]], sign, first[COLUMN["Zahl2"]])
     check_opened(r, b, tab, button_at(tab, "Übungsblatt für Anna"), "/bericht/", ["Anna", "1. %s =" % missed],

@@ -127,6 +127,29 @@ var LibraryPloxter = {
     VP.page('subtitle')(UTF8ToString(text));
   },
 
+  // The page's report module answers in a worker; the answer waits here
+  // for vp_report_take.  A message with no answer to wait for returns at once.
+  vp_report_ask: function(question, wait) {
+    var q = UTF8ToString(question);
+    if (!wait) {
+      VP.page('reportModule')(q);
+      return 0;
+    }
+    return Asyncify.handleSleep(function(wakeUp) {
+      Promise.resolve(VP.page('reportModule')(q)).then(function(answer) { return answer || ''; }, function() {
+        return '';
+      }).then(function(answer) {
+        VP.reportAnswer = new TextEncoder().encode(answer);
+        wakeUp(VP.reportAnswer.length);
+      });
+    });
+  },
+
+  vp_report_take: function(to) {
+    if (VP.reportAnswer) HEAPU8.set(VP.reportAnswer, to);
+    VP.reportAnswer = null;
+  },
+
   vp_practice_rounds: function() {
     return VP.page('practiceRounds')() ? 1 : 0;
   },

@@ -83,7 +83,7 @@ list(JOIN VP_ASYNCIFY_NEVER_WAIT "," VP_ASYNCIFY_NEVER_WAIT)
 list(JOIN VP_GAME_NEVER_WAITS "," VP_GAME_NEVER_WAITS)
 list(JOIN VP_REPORT_NEVER_WAITS "," VP_REPORT_NEVER_WAITS)
 set(VP_ASYNCIFY_BASE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,${VP_STORAGE_IMPORTS}]")
+    "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,vp_report_ask,${VP_STORAGE_IMPORTS}]")
 set(VP_ASYNCIFY ${VP_ASYNCIFY_BASE} "-sASYNCIFY_REMOVE=[${VP_ASYNCIFY_NEVER_WAIT}]")
 set(VP_GAME_ASYNCIFY ${VP_ASYNCIFY_BASE} "-sASYNCIFY_REMOVE=[${VP_GAME_NEVER_WAITS}]")
 add_executable(ploxter program/main_web.cpp)
@@ -113,7 +113,7 @@ target_link_options(report PRIVATE
   -O2 -sENVIRONMENT=worker -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMODULARIZE=1 -sEXPORT_NAME=VpReport
   -sASYNCIFY "-sASYNCIFY_IMPORTS=[${VP_STORAGE_IMPORTS}]" "-sASYNCIFY_REMOVE=[${VP_REPORT_NEVER_WAITS}]"
   "SHELL:--js-library ${VP_WORKER_LIBRARY}"
-  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_vp_result,_vp_result_length,_vp_count,_vp_report,_vp_sheet,_vp_names,_vp_import,_vp_forget_question,_vp_forget,_vp_download]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_vp_result,_vp_result_length,_vp_count,_vp_report,_vp_sheet,_vp_names,_vp_import,_vp_forget_question,_vp_forget,_vp_download,_vp_practice]"
   "-sEXPORTED_RUNTIME_METHODS=[HEAPU8,stringToUTF8,lengthBytesUTF8,ccall]")
 set_property(TARGET report APPEND PROPERTY LINK_DEPENDS ${VP_WORKER_LIBRARY})
 

@@ -36,8 +36,10 @@ void vp_say_aside(const char* text);                    // a line in the page's 
 int vp_access_modes();                                  // the page's switches: 1 keyboard mode, 2 speech
 void vp_say(const char* text, int instead, int modes);  // modes as vp_access_modes
 void vp_places(int count, int index);
-void vp_subtitle(const char* text);  // words beside the picture, empty: none
-int vp_practice_rounds();            // 1: the parents' panel asks for practice rounds
+void vp_subtitle(const char* text);                 // words beside the picture, empty: none
+int vp_report_ask(const char* question, int wait);  // async with `wait`: the answer's length
+void vp_report_take(char* to);                      // the answer, as long as vp_report_ask said
+int vp_practice_rounds();                           // 1: the parents' panel asks for practice rounds
 void vp_finished(int exitCode);
 }
 
@@ -204,5 +206,13 @@ void start() {
 }
 
 void finish(int exitCode) { vp_finished(exitCode); }
+
+std::string askReportModule(const std::string& question) {
+    std::string answer(static_cast<size_t>(std::max(0, vp_report_ask(question.c_str(), 1))), '\0');
+    vp_report_take(answer.data());
+    return answer;
+}
+
+void tellReportModule(const std::string& message) { vp_report_ask(message.c_str(), 0); }
 
 }  // namespace platform::web

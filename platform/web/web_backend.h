@@ -3,6 +3,8 @@
 // program entry chooses it; everything else talks to platform.h.
 #pragma once
 
+#include <string>
+
 namespace platform::web {
 
 // Mounts the game's folder from the browser's storage (seeding the default
@@ -12,5 +14,13 @@ namespace platform::web {
 void start();
 // Tells the page that the program has ended with `exitCode`.
 void finish(int exitCode);
+
+// A question for the page's report module, which the page runs in a worker
+// of its own, loaded with the first question (the history's code there is
+// the desktop's, and none of it comes with the game's download).  Waits
+// for the answer, the game's loop unwound meanwhile.
+std::string askReportModule(const std::string& question);
+// The same with no answer to wait for; questions keep their order.
+void tellReportModule(const std::string& message);
 
 }  // namespace platform::web

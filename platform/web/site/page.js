@@ -69,6 +69,61 @@ var Module = (function() {
     if (e.key === 'Escape') screen.focus({preventScroll: true});
   });
 
+  // -------------------------------------------------- practice rounds
+
+  // Off until a parent switches them on (parents.js keeps the switch);
+  // the game asks before each game.
+  var PRACTICE_KEY = 'virezi-ploxter-uebungsrunden';
+  try {
+    $('practice-on').checked = localStorage.getItem(PRACTICE_KEY) === 'an';
+  } catch (err) {}
+
+  // The game's practice rounds ask the report module for each child's own
+  // mistakes: a worker of its own (report-worker.js), loaded with the first
+  // question, which only a game with practice rounds asks.  Its storage
+  // calls are answered from the page's storage; a question's answer is
+  // text, '' where the module failed.
+  var reporter = null, reporterAsked = 0, reporterWaiting = {};
+  function askReportModule(question) {
+    if (!reporter) {
+      reporter = new Worker('report-worker.js');
+      reporter.onmessage = function(e) {
+        if (e.data.storage) {
+          module.vpFiles.serve(e.data.storage, function(a) {
+            a.id = e.data.storage.id;
+            reporter.postMessage({storageAnswer: a}, a.bytes ? [a.bytes.buffer] : []);
+          });
+          return;
+        }
+        var answered = reporterWaiting[e.data.id];
+        delete reporterWaiting[e.data.id];
+        if (answered) answered(e.data.error ? '0\n' + e.data.error : e.data.said);
+      };
+      reporter.onerror = function(e) {
+        if (e && e.preventDefault) e.preventDefault();
+        var lost = reporterWaiting;
+        reporterWaiting = {};
+        reporter.terminate();
+        reporter = null;
+        Object.keys(lost).forEach(function(id) {
+          lost[id]('0\nDie Auswertung im Browser ist abgebrochen.');
+        });
+      };
+    }
+    var id = ++reporterAsked;
+    return new Promise(function(resolve) {
+      reporterWaiting[id] = resolve;
+      reporter.postMessage({id: id, what: 'practice', text: question});
+    });
+  }
+
+  // What the game shows beside the picture while it lasts: a practice round.
+  function subtitle(words) {
+    var shown = $('subtitle');
+    shown.textContent = words;
+    shown.hidden = !words;
+  }
+
   // ---------------------------------------------------------- notices
 
   // The band above the picture: one line for each notice shown in it.
@@ -261,6 +316,10 @@ var Module = (function() {
       soundLevel: level,
       accessModes: function() { return access; },
       accessKey: ACCESS_KEY,
+      practiceRounds: function() { return $('practice-on').checked; },
+      practiceKey: PRACTICE_KEY,
+      subtitle: subtitle,
+      reportModule: askReportModule,
       started: function() {
         $('loading').hidden = true;
         showHistorySwitch();

@@ -370,6 +370,17 @@ window.vpParents = function(module) {
     }
   });
 
+  // Practice rounds from each child's own mistakes: kept in the page's
+  // storage; the game asks before each game.
+  $('practice-on').addEventListener('change', function() {
+    var on = $('practice-on').checked;
+    try {
+      localStorage.setItem(module.vpPage.practiceKey, on ? 'an' : 'aus');
+    } catch (err) {}
+    tell(on ? 'Übungsrunden sind eingeschaltet: vom nächsten Spiel an fragt jedes Spiel die eigenen Fehler.'
+            : 'Übungsrunden sind ausgeschaltet: vom nächsten Spiel an kommen die gewohnten Aufgaben.');
+  });
+
   // How the game is played: without a mouse, and aloud.  Kept in the
   // page's storage and handed to the game at once; a switch changed before
   // this script came is taken as it is.

@@ -1,7 +1,8 @@
 // The parents' panel's worker: the report, the sheet and the history's
 // edits, made by the report module (report.js, report.wasm), which is
 // loaded with the first question so that the game's own start never
-// waits for it.  A question is {id, what, bytes, ...}; the answer
+// waits for it; and, in a worker of the page's own, the facts of the
+// game's practice rounds.  A question is {id, what, bytes, ...}; the answer
 // {id, ok, bytes, names, counts, said} or {id, error}.  The edits work on
 // the page's storage: the module's storage calls come to the page as
 // {storage} and their answers back as {storageAnswer}.
@@ -88,6 +89,10 @@ function answer(m, q) {
     return {ok: own > 0, said: resultText(m), counts: counts(m)};
   case 'forget':
     return edit(m, 'vp_forget', q.name);
+  case 'practice':
+    // The game's questions about its practice rounds: the first reads the
+    // history from the page's storage.
+    return edit(m, 'vp_practice', q.text);
   }
   throw new Error('unknown question ' + q.what);
 }
