@@ -2,7 +2,8 @@
 """Runs vp_bench and prints each result as a ratio against its yardstick:
 flood fills against the plain fill of the same pixels (goal <= 3), each
 screen against one 60 Hz frame (goal <= 5 %), the synthesiser against the
-second it renders (goal <= 0.5 %).   usage: bench/ratios.py [build folder]"""
+second it renders (goal <= 0.5 %), a practice round's field against a normal one's
+(goal: later by at most one frame).   usage: bench/ratios.py [build folder]"""
 import json
 import os
 import subprocess
@@ -39,3 +40,11 @@ for name, secs in t.items():
 if "BM_SynthesiseOneSecond" in t:
     s = t["BM_SynthesiseOneSecond"]
     print("\none second of square-wave sound (goal <= 0.5 %%): %.1f us, %.4f %%" % (s * 1e6, 100 * s))
+if "BM_FieldPracticeRound" in t and "BM_FieldNormalGame" in t:
+    later = t["BM_FieldPracticeRound"] - t["BM_FieldNormalGame"]
+    print("\nthe field of a practice round from a history of 10,000 games, against the normal game's field, later by")
+    print("at most one frame (goal <= 1): %.3f frames (%.2f ms; the field %.1f us, the normal one's %.1f us)" % (
+        later / frame, later * 1e3, t["BM_FieldPracticeRound"] * 1e6, t["BM_FieldNormalGame"] * 1e6))
+if "BM_PracticeStartupRead" in t:
+    print("the start-up read of that history (8 MB): %.1f ms, %.2f frames (its bytes alone %.2f ms)" % (
+        t["BM_PracticeStartupRead"] * 1e3, t["BM_PracticeStartupRead"] / frame, t.get("BM_HistoryBytesRead", 0) * 1e3))

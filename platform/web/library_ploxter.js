@@ -12,7 +12,7 @@ var LibraryPloxter = {
   $VP: {
     KEY: 1, MOVE: 2, BUTTONS: 3, EXPOSE: 4, MODES: 5,
     WIDTH: 640, HEIGHT: 350,
-    // The last sounds and keys handed on, for tests that look at the page
+    // The last sounds, keys and pictures handed on, for tests that look at the page
     // (read-only, bounded).
     LOG_LIMIT: 4096,
 
@@ -26,6 +26,7 @@ var LibraryPloxter = {
     imageAt: 0,
     keys: [],
     presents: 0,
+    presentTimes: [],
     firstPresentMillis: -1,
     exitCode: null,
 
@@ -113,6 +114,7 @@ var LibraryPloxter = {
       VP.imageAt = rgba;
     }
     VP.context.putImageData(VP.image, 0, 0);
+    VP.log(VP.presentTimes, performance.now());
     if (VP.presents++ === 0) {
       VP.firstPresentMillis = performance.now();
       VP.page('started')();

@@ -42,6 +42,8 @@ var LibraryTestHooks = {
           return {peak: peak, playing: VP_SOUND.musicEnd > VP_SOUND.audio.currentTime};
         },
         keys: function() { return VP.keys.slice(); },
+        // When each picture was shown (performance.now()), the last ones.
+        presentTimes: function() { return VP.presentTimes.slice(); },
         // What was handed to the speech synthesis and to the live region,
         // each [text, instead], and the keyboard mode's places.
         spoken: function() { return VP_SPEECH.spoken.slice(); },
