@@ -76,7 +76,7 @@ std::string answer(history::PracticeBook& book, std::string& note, const std::st
 bool openAnswer(const std::string& answer, std::string& note) {
     const size_t end = answer.find('\n');
     note = end == std::string::npos ? std::string() : answer.substr(end + 1);
-    return answer.rfind("1", 0) == 0;
+    return !answer.empty() && answer[0] == '1';
 }
 
 std::vector<history::TaskAsked> dueAnswer(const std::string& answer) {
