@@ -1258,8 +1258,13 @@ def step_practice(e):
     e.s.wait(lambda: e.s.evaluate(SUBTITLE)[1], "the words gone with the field")
     e.s.wait(lambda: len(bytes(e.s.evaluate_async(STORED_HISTORY))) > len(before), "the round's lines")
     added = bytes(e.s.evaluate_async(STORED_HISTORY))[len(before):].decode().split("\r\n")[:-1]
-    asked = [tuple(line.split(";")[8:12]) + tuple(line.split(";")[16:]) for line in added]
-    want = [(op, str(a), str(b), str(r), "\u00dcbung") for op, a, b, r in PRACTICE_FACTS]
+    # 3 + 4 and 4 * 5 are asked as last missed: by the short game the
+    # other way round, if it dealt them so.
+
+    def fact(op, a, b, r, *rest):
+        return (op,) + (tuple(sorted((a, b))) if op in "+*" else (a, b)) + (r,) + rest
+    asked = [fact(*line.split(";")[8:12], *line.split(";")[16:]) for line in added]
+    want = [fact(op, str(a), str(b), str(r), "\u00dcbung") for op, a, b, r in PRACTICE_FACTS]
     if kept != "an" or asked != want:
         raise Failure("the switch kept as %r; the round asked %r, not Jran's mistakes %r" % (kept, asked, want))
     e.reload()
