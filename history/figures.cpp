@@ -113,4 +113,15 @@ std::vector<const Fact*> ChildFigures::factsToPractise(size_t most) const {
     return out;
 }
 
+std::vector<const Fact*> ChildFigures::learntFacts() const {
+    std::vector<const Fact*> out;
+    for (const auto& [key, f] : facts)
+        if (f.misses && f.learnt()) out.push_back(&f);
+    std::sort(out.begin(), out.end(), [](const Fact* x, const Fact* y) {
+        if (x->learntDay != y->learntDay) return x->learntDay > y->learntDay;
+        return x->lastMiss < y->lastMiss;
+    });
+    return out;
+}
+
 }  // namespace vp::history

@@ -67,6 +67,9 @@ struct Fact {
     std::array<When, 3> recentWhen{};
     int recentCount = 0;
     std::vector<WrongAnswer> wrongAnswers;  // the distinct ones, at most kWrongKept, in the order first given
+    // The local day of the meeting that last made it learnt.
+    int learntDay = kNoDay;
+    static constexpr int kNoDay = INT32_MIN;
     // Learnt: right in each of its last three meetings.  The sheet, the
     // report and the practice round all ask this one rule.
     bool learnt() const { return recentCount == 3 && recentRight[0] && recentRight[1] && recentRight[2]; }
@@ -85,6 +88,7 @@ struct GameFigures {
     Mode mode = Mode::Result;
     std::string opponent;
     Outcome outcome = Outcome::Lost;
+    bool practice = false;  // a practice round
     int right = 0, tasks = 0;
     std::array<char, 4> operations{};  // by task number; 0 where none
 };
@@ -95,8 +99,9 @@ struct Duel {
 
 // One calendar week of a child's games, from Monday.
 struct Week {
-    std::array<Share, 4> operations;  // by operationIndex
+    std::array<Share, 4> operations;  // by operationIndex, of the normal games
     long games = 0;
+    long practiceRounds = 0;   // of the games
     std::uint8_t days = 0;     // a bit for each day played, Monday the lowest
     long answeringTenths = 0;  // the time the answer boxes were open
     When last;                 // the week's last game
@@ -120,19 +125,24 @@ inline constexpr int kEnoughTasks = 10;
 // A share of fewer tasks than this is shown as resting on few.
 inline constexpr int kFewTasks = 5;
 
+// A practice round's tasks are the child's weakest facts: they count in
+// the facts, the tasks and the modes, but not in the shares that speak of
+// the games as the game deals them (each operation's, each week's, the last
+// ten games') nor in the duels.
 struct ChildFigures {
     std::string name;
     long games = 0;
+    long practiceRounds = 0;  // of the games
     Share all;
-    std::array<Share, 4> operations;
-    std::array<Share, 3> modes;  // by Mode
-    std::map<int, Week> weeks;   // by the week's Monday
-    long answeringTenths = 0;    // the time the answer boxes were open, in tenths of a second
+    std::array<Share, 4> operations;  // of the normal games
+    std::array<Share, 3> modes;       // by Mode
+    std::map<int, Week> weeks;        // by the week's Monday
+    long answeringTenths = 0;         // the time the answer boxes were open, in tenths of a second
     struct Played {
         When when;
         int right = 0, tasks = 0;
     };
-    std::vector<Played> lastGames;                  // the ten latest, oldest first
+    std::vector<Played> lastGames;                  // the ten latest normal games, oldest first
     GameFigures latest;                             // the latest game
     std::unordered_map<std::uint64_t, Fact> facts;  // by factKey
     // Only games whose two sides both read: each child of a duel tells the
@@ -157,6 +167,8 @@ struct ChildFigures {
     // The facts still to practise: those of missedFacts() not yet learnt,
     // in its order, at most `most`.
     std::vector<const Fact*> factsToPractise(size_t most) const;
+    // The facts missed once and learnt now, the latest learnt first.
+    std::vector<const Fact*> learntFacts() const;
 };
 
 }  // namespace vp::history

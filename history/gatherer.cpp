@@ -71,6 +71,7 @@ void Gatherer::startGame(Child& c, const Row& r, When when) {
     g.mode = r.mode;
     g.opponent = r.opponent;
     g.outcome = r.outcome;
+    g.practice = r.practice;
     g.right = g.tasks = 0;
     g.operations = {};
     c.inGame = true;
@@ -90,11 +91,16 @@ void Gatherer::closeGame(Child& child) {
         week.last = g.when;
         week.maximum = g.maximum;
     }
-    // The ten latest by time, oldest first.
-    const auto at = std::upper_bound(c.lastGames.begin(), c.lastGames.end(), g.when,
-                                     [](const When& w, const ChildFigures::Played& x) { return w < x.when; });
-    c.lastGames.insert(at, {g.when, g.right, g.tasks});
-    if (c.lastGames.size() > 10) c.lastGames.erase(c.lastGames.begin());
+    if (g.practice) {
+        ++c.practiceRounds;
+        ++week.practiceRounds;
+    } else {
+        // The ten latest by time, oldest first.
+        const auto at = std::upper_bound(c.lastGames.begin(), c.lastGames.end(), g.when,
+                                         [](const When& w, const ChildFigures::Played& x) { return w < x.when; });
+        c.lastGames.insert(at, {g.when, g.right, g.tasks});
+        if (c.lastGames.size() > 10) c.lastGames.erase(c.lastGames.begin());
+    }
     // Swapped, not copied: the next game's lines overwrite what was latest.
     if (c.games == 1 || c.latest.when < g.when) std::swap(c.latest, g);
 }
@@ -106,9 +112,11 @@ void Gatherer::countTask(Child& child, const Row& r) {
     child.current.operations[r.task - 1] = r.op;
     const int op = operationIndex(r.op);
     c.all.add(r.right);
-    c.operations[op].add(r.right);
     c.modes[at(r.mode)].add(r.right);
-    child.week->operations[op].add(r.right);
+    if (!r.practice) {
+        c.operations[op].add(r.right);
+        child.week->operations[op].add(r.right);
+    }
     child.week->answeringTenths += r.tenths;
     c.answeringTenths += r.tenths;
     if (r.tenths > 0) ++c.tenths[op][r.tenths];
@@ -124,7 +132,9 @@ void Gatherer::meetFact(ChildFigures& c, const Row& r, When when) {
         if ((r.op == '+' || r.op == '*') && f.a > f.b) std::swap(f.a, f.b);
     }
     f.share.add(r.right);
+    const bool learnt = f.learnt();
     meetRecently(f, r.right, when);
+    if (!learnt && f.learnt()) f.learntDay = r.day;
     if (!r.right) keepSlip(f, r, when);
 }
 
@@ -164,7 +174,7 @@ void Gatherer::add(const Row& r) {
     const bool own = only_.empty() || r.name == only_;
     // The other side of a duel of the one child asked for still tells
     // whether the duel counts.
-    if (!r.opponent.empty() && (own || r.opponent == only_)) meetSide(r);
+    if (!r.opponent.empty() && !r.practice && (own || r.opponent == only_)) meetSide(r);
     if (!own) return;
     ++line_;
     Child& c = childOf(r.name);

@@ -112,6 +112,20 @@ std::string lastPlayed(const ChildFigures& c, int today) {
 }
 
 std::string gamesText(long games) { return number(games) + (games == 1 ? " Spiel" : " Spiele"); }
+std::string roundsText(long rounds) {
+    return number(rounds) + (rounds == 1 ? " \u00DCbungsrunde" : " \u00DCbungsrunden");
+}
+
+// "12 Spiele", or with practice rounds "9 Spiele und 3 Übungsrunden".
+std::string playedText(long games, long rounds) {
+    return rounds ? gamesText(games - rounds) + " und " + roundsText(rounds) : gamesText(games);
+}
+
+// Where a child practised: what its shares leave out.
+constexpr const char* kWithoutRounds =
+    "<p class=\"quiet\">\u00DCbungsrunden fragen nur, was ein Kind falsch hatte: sie z\u00E4hlen bei den Aufgaben und "
+    "bei jeder einzelnen Aufgabe mit, nicht aber bei den Anteilen je Rechenart und Woche, den letzten 10 Spielen, "
+    "\u201Eam schwersten\u201C und den Duellen.</p>";
 std::string onDaysText(long days) { return "an " + number(days) + (days == 1 ? " Tag" : " Tagen"); }
 
 std::string weekLabel(int monday) { return "KW\u00A0" + number(isoWeek(monday)); }
@@ -124,7 +138,12 @@ std::string taskText(char op, int first, int second) {
 std::string hardestText(const ChildFigures& c) {
     const Hardest h = c.hardest();
     switch (h.kind) {
-    case Hardest::Kind::TooFew: return "noch zu wenig Aufgaben (" + number(c.all.total) + ")";
+    case Hardest::Kind::TooFew: {
+        // The tasks of the normal games, which it speaks of.
+        long tasks = 0;
+        for (const Share& s : c.operations) tasks += s.total;
+        return "noch zu wenig Aufgaben (" + number(tasks) + ")";
+    }
     case Hardest::Kind::AllRight: return "keine \u2014 alles sicher";
     case Hardest::Kind::Only:
         return "nur bei " + operationHeading(h.operations[0]) +
@@ -179,7 +198,9 @@ std::string overviewRow(const ChildFigures& c, int today) {
         return std::string("<td") + (cls ? std::string(" class=\"") + cls + "\"" : "") + " data-label=\"" + label +
                "\">" + text + "</td>";
     };
-    return "<tr>" + cell("Kind", escapeHtml(c.name), "l name") + cell("Spiele", number(c.games)) +
+    const std::string games =
+        number(c.games) + (c.practiceRounds ? ", davon " + roundsText(c.practiceRounds) : std::string());
+    return "<tr>" + cell("Kind", escapeHtml(c.name), "l name") + cell("Spiele", games) +
            cell("Tage gespielt", number(c.daysPlayed())) +
            cell("Zeit in den Antwortfeldern", durationText(c.answeringTenths)) +
            cell("zuletzt gespielt", lastPlayed(c, today), "l") + cell("Aufgaben", number(c.all.total)) +
@@ -194,16 +215,22 @@ std::string overviewTable(const std::vector<const ChildFigures*>& children, int 
               "<th class=\"l\">zuletzt gespielt</th>", "Aufgaben", "richtig", "richtig in den letzten 10 Spielen",
               "<th class=\"l\">am schwersten</th>", "Maximalzahl jetzt"}) +
         "<tbody>";
-    for (const ChildFigures* c : children) out += overviewRow(*c, today);
-    return out + "</tbody></table>";
+    bool practised = false;
+    for (const ChildFigures* c : children) {
+        out += overviewRow(*c, today);
+        practised = practised || c->practiceRounds;
+    }
+    return out + "</tbody></table>" + (practised ? kWithoutRounds : "");
 }
 
 // The weeks, newest last: games, days, time and, with `shares`, the share
 // right of each operation met.
 std::string weeksTable(const ChildFigures& c, size_t newest, bool shares) {
+    // The practice rounds beside the normal games, where the child had any.
+    const bool rounds = c.practiceRounds > 0;
     std::string out =
-        "<div class=\"wide\"><table><thead><tr><th class=\"l\">Woche ab</th><th>Spiele</th><th>Tage</th>"
-        "<th>Zeit in den Antwortfeldern</th>";
+        std::string("<div class=\"wide\"><table><thead><tr><th class=\"l\">Woche ab</th><th>Spiele</th>") +
+        (rounds ? "<th>\u00DCbungsrunden</th>" : "") + "<th>Tage</th><th>Zeit in den Antwortfeldern</th>";
     if (shares)
         for (int op = 0; op < 4; ++op)
             if (c.operations[op].total) out += "<th>" + operationHeading(op) + "</th>";
@@ -212,8 +239,10 @@ std::string weeksTable(const ChildFigures& c, size_t newest, bool shares) {
     size_t i = 0;
     for (const auto& [monday, w] : c.weeks) {
         if (i++ < skip) continue;
-        out += "<tr><td class=\"l\">" + weekLabel(monday) + ", " + dayText(monday) + "</td><td>" + number(w.games) +
-               "</td><td>" + number(w.daysPlayed()) + "</td><td>" + durationText(w.answeringTenths) + "</td>";
+        out += "<tr><td class=\"l\">" + weekLabel(monday) + ", " + dayText(monday) + "</td><td>" +
+               number(w.games - w.practiceRounds) + "</td>" +
+               (rounds ? "<td>" + number(w.practiceRounds) + "</td>" : std::string()) + "<td>" +
+               number(w.daysPlayed()) + "</td><td>" + durationText(w.answeringTenths) + "</td>";
         if (shares)
             for (int op = 0; op < 4; ++op)
                 if (c.operations[op].total)
@@ -337,7 +366,8 @@ std::string headline(const ChildFigures& c, int today) {
     auto row = [](const char* what, const std::string& text) {
         return std::string("<tr><th>") + what + "</th><td>" + text + "</td></tr>";
     };
-    return "<table class=\"figures\"><tbody>" + row("Gespielt", gamesText(c.games) + " " + onDaysText(c.daysPlayed())) +
+    return "<table class=\"figures\"><tbody>" +
+           row("Gespielt", playedText(c.games, c.practiceRounds) + " " + onDaysText(c.daysPlayed())) +
            row("Zeit in den Antwortfeldern", durationText(c.answeringTenths)) +
            row("Zuletzt gespielt", lastPlayed(c, today) + ", " + c.latest.date.substr(11, 5) + " Uhr") +
            row("Aufgaben", number(c.all.total) + ", davon " + shareText(c.all) +
@@ -367,8 +397,9 @@ std::string practiseSection(const ChildFigures& c) {
 std::string summaryPage(const ChildFigures& c, const std::vector<AxisPoint>& axis, int today) {
     return "<section class=\"child\"><h2>" + escapeHtml(c.name) + "</h2>" + headline(c, today) +
            "<div class=\"block\"><h3>Richtig je " + (!axis.empty() && axis.front().month ? "Monat und je " : "") +
-           "Woche</h3>" + sharesChart(c, axis) + chartLegend(c) + "</div>" + practiseSection(c) +
-           "<div class=\"block\"><h3>\u00DCbungszeit der letzten Wochen</h3>" + weeksTable(c, kSummaryWeeks, false) +
+           "Woche</h3>" + sharesChart(c, axis) + chartLegend(c) + (c.practiceRounds ? kWithoutRounds : "") + "</div>" +
+           practiseSection(c) + "<div class=\"block\"><h3>\u00DCbungszeit der letzten Wochen</h3>" +
+           weeksTable(c, kSummaryWeeks, false) +
            "<p class=\"quiet\">Zeit in den Antwortfeldern: wie lange die Antwortfelder des Kindes offen waren, "
            "zusammengez\u00E4hlt.</p></div></section>\n";
 }
@@ -404,6 +435,31 @@ std::string missedSection(const ChildFigures& c) {
            "<p class=\"quiet\">\u2713: danach dreimal hintereinander richtig, gelernt.</p></div>";
 }
 
+// What practice rounds did: the facts that were missed and are learnt now,
+// with the week each was learnt, and how many are still to practise.
+std::string learntSection(const ChildFigures& c) {
+    const std::vector<const Fact*> learnt = c.learntFacts();
+    const size_t open = c.factsToPractise(c.facts.size()).size();
+    std::string out = "<div class=\"block\"><h3>Gelernt: einmal falsch, jetzt sicher</h3>";
+    if (learnt.empty()) {
+        out += "<p>Noch keine Aufgabe, die falsch war, ist jetzt dreimal hintereinander richtig.</p>";
+    } else {
+        out += "<div class=\"wide\"><table>" +
+               head({"<th class=\"l\">Aufgabe</th>", "falsch", "<th class=\"l\">gelernt in der Woche ab</th>"}) +
+               "<tbody>";
+        for (size_t i = 0; i < learnt.size() && i < kListedFacts; ++i) {
+            const Fact& f = *learnt[i];
+            const int monday = weekStart(f.learntDay);
+            out += "<tr><td class=\"l\">" + taskText(f.op, f.a, f.b) + "</td><td>" + number(f.misses) +
+                   "</td><td class=\"l\">" + weekLabel(monday) + ", " + dayText(monday) + "</td></tr>";
+        }
+        out += "</tbody></table></div>" + moreText(learnt.size() > kListedFacts ? learnt.size() - kListedFacts : 0);
+    }
+    return out + "<p>Noch zu \u00FCben: " + number(static_cast<long long>(open)) +
+           (open == 1 ? " Aufgabe" : " Aufgaben") + " (vorn unter \u201EZum \u00DCben\u201C). " +
+           roundsText(c.practiceRounds) + " gespielt.</p></div>";
+}
+
 std::string duelsSection(const ChildFigures& c) {
     std::string out = "<div class=\"block\"><h3>Duelle</h3>";
     if (c.duels.empty()) return out + "<p>Noch kein Spiel zu zweit.</p></div>";
@@ -436,8 +492,8 @@ std::string detailPages(const ChildFigures& c, const std::vector<AxisPoint>& axi
            weeksTable(c, c.weeks.size(), true) +
            "<p class=\"quiet\">In Klammern: die Zahl der Aufgaben der Woche; grau: weniger als " + number(kFewTasks) +
            ".</p>" + modesSection(c) + rangeSection(c, axis) + "</section>\n<section class=\"detail\"><h2>" +
-           escapeHtml(c.name) + ": jede Aufgabe</h2>" + factsSection(c) + missedSection(c) + duelsSection(c) +
-           timesSection(c) + "</section>\n";
+           escapeHtml(c.name) + ": jede Aufgabe</h2>" + factsSection(c) + missedSection(c) +
+           (c.practiceRounds ? learntSection(c) : std::string()) + duelsSection(c) + timesSection(c) + "</section>\n";
 }
 
 // ------------------------------------------------------------ the first page

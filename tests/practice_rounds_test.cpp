@@ -13,8 +13,11 @@
 #include <functional>
 #include <string_view>
 
+#include "history/calendar.h"
+#include "history/gatherer.h"
 #include "history/history.h"
 #include "history/practice.h"
+#include "history/report.h"
 #include "history/sheet.h"
 #include "program/practice.h"
 #include "program/program.h"
@@ -778,6 +781,105 @@ TEST(PracticeRounds, ThePagesQuestionsGetTheBooksAnswers) {
     r.practice = true;
     (void)pp::answer(book, note, pp::addQuestion({r, r}));
     EXPECT_EQ(due("Anna", 20), "19-9 3+4 13-5 5+6 2+9 17-9 ");
+}
+
+}  // namespace
+}  // namespace vp::test
+
+namespace vp::test {
+namespace {
+
+// Mia's week of 02.03.2026 (KW 10): a normal game of "+", 3 + 4 wrong and
+// three right; two practice rounds, 3 + 4 right and three wrong each; a
+// practice round against Leo, which is no duel.  Then KW 11 (09.03.): a
+// practice round with 3 + 4 right, its third right in a row, and a normal
+// duel with Leo, all right.
+std::string practisedHistory() {
+    const std::string head = kOldHeader;
+    auto game = [](int day, int hour, const std::string& name, const std::string& opponent, const char* outcome,
+                   bool practice, std::initializer_list<std::array<int, 3>> tasks, int player = 1) {
+        char id[40], date[40];
+        std::snprintf(id, sizeof id, "S-202603%02d-%02d0000-%08x", day, hour, day * 100 + hour);
+        std::snprintf(date, sizeof date, "2026-03-%02dT%02d:00:00+01:00", day, hour);
+        std::string out;
+        int task = 0;
+        for (const auto& [a, b, right] : tasks) {
+            out += std::string(id) + ";" + date + ";" + std::to_string(player) + ";" + std::to_string(++task) + ";" +
+                   name + ";" + opponent + ";20;N;+;" + std::to_string(a) + ";" + std::to_string(b) + ";" +
+                   std::to_string(a + b) + ";" + (right ? std::to_string(a + b) : std::string()) + ";" +
+                   std::to_string(right) + ";1,0;" + outcome + (practice ? ";" + kPractice : std::string()) + "\r\n";
+        }
+        return out;
+    };
+    return head +                                                                                       //
+           game(2, 10, "Mia", "", "verloren", false, {{3, 4, 0}, {5, 5, 1}, {2, 2, 1}, {6, 1, 1}}) +    //
+           game(3, 10, "Mia", "", "verloren", true, {{3, 4, 1}, {9, 9, 0}, {1, 1, 0}, {8, 8, 0}}) +     //
+           game(4, 10, "Mia", "Leo", "verloren", true, {{3, 4, 1}, {9, 9, 0}, {1, 1, 0}, {8, 8, 0}}) +  //
+           game(4, 10, "Leo", "Mia", "gewonnen", true, {{4, 4, 1}}, 2) +                                //
+           game(9, 10, "Mia", "", "verloren", true, {{3, 4, 1}, {9, 9, 0}, {1, 1, 0}, {8, 8, 0}}) +     //
+           game(10, 10, "Mia", "Leo", "gewonnen", false, {{7, 7, 1}}) +                                 //
+           game(10, 10, "Leo", "Mia", "verloren", false, {{6, 6, 0}}, 2);
+}
+
+TEST(PracticeReport, TheSharesLeavePracticeRoundsOutAndTheFactsTakeThemIn) {
+    history::Gatherer gatherer;
+    const auto counts = history::readHistory(practisedHistory(), [&](const history::Row& r) { gatherer.add(r); });
+    ASSERT_EQ(counts.damaged, 0);
+    const history::ChildFigures* mia = nullptr;
+    for (const history::ChildFigures* c : gatherer.finish())
+        if (c->name == "Mia") mia = c;
+    ASSERT_NE(mia, nullptr);
+    EXPECT_EQ(mia->games, 5);
+    EXPECT_EQ(mia->practiceRounds, 3);
+    // The shares of "+": the normal games' five tasks, four right.
+    EXPECT_EQ(mia->operations[0].total, 5);
+    EXPECT_EQ(mia->operations[0].right, 4);
+    EXPECT_EQ(mia->lastTen().total, 5);
+    EXPECT_EQ(mia->lastTen().right, 4);
+    const int kw10 = history::daysFromCivil(2026, 3, 2), kw11 = history::daysFromCivil(2026, 3, 9);
+    ASSERT_EQ(mia->weeks.size(), 2u);
+    EXPECT_EQ(mia->weeks.at(kw10).games, 3);
+    EXPECT_EQ(mia->weeks.at(kw10).practiceRounds, 2);
+    EXPECT_EQ(mia->weeks.at(kw10).operations[0].total, 4);
+    EXPECT_EQ(mia->weeks.at(kw10).operations[0].right, 3);
+    EXPECT_EQ(mia->weeks.at(kw11).practiceRounds, 1);
+    EXPECT_EQ(mia->weeks.at(kw11).operations[0].total, 1);
+    // Every task counts among the tasks, and in the facts: 3 + 4 met four
+    // times, missed once, learnt on 09.03. by the practice rounds' rights.
+    EXPECT_EQ(mia->all.total, 17);
+    const history::Fact* f = mia->fact('+', 3, 4);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->share.total, 4);
+    EXPECT_EQ(f->misses, 1);
+    EXPECT_TRUE(f->learnt());
+    EXPECT_EQ(f->learntDay, kw11);
+    ASSERT_EQ(mia->learntFacts().size(), 1u);
+    EXPECT_EQ(mia->learntFacts()[0], f);
+    EXPECT_EQ(mia->fact('+', 9, 9)->misses, 3);
+    // The duel: the normal one alone, the same for both.
+    ASSERT_EQ(mia->duels.size(), 1u);
+    EXPECT_EQ(mia->duels.at("Leo").won, 1);
+    EXPECT_EQ(mia->duels.at("Leo").lost + mia->duels.at("Leo").draws, 0);
+
+    std::string html;
+    history::ReportRequest request;
+    request.name = "Mia";
+    request.today = history::daysFromCivil(2026, 3, 11);
+    ASSERT_TRUE(history::makeReport(practisedHistory(), request, html));
+    for (const std::string want : {
+             std::string("2 Spiele und 3 \xC3\x9C"
+                         "bungsrunden an 5 Tagen"),
+             std::string("<th>\xC3\x9C"
+                         "bungsrunden</th>"),
+             std::string("Gelernt: einmal falsch, jetzt sicher"),
+             std::string("<td class=\"l\">3\xC2\xA0+\xC2\xA0"
+                         "4</td><td>1</td><td class=\"l\">KW\xC2\xA0"
+                         "11, 09.03.2026</td>"),
+             std::string("Noch zu \xC3\xBC"
+                         "ben: 3 Aufgaben"),
+             std::string("bungsrunden fragen nur, was ein Kind falsch hatte"),
+         })
+        EXPECT_NE(html.find(want), std::string::npos) << want;
 }
 
 }  // namespace
