@@ -866,7 +866,7 @@ TEST(PracticeReport, TheSharesLeavePracticeRoundsOutAndTheFactsTakeThemIn) {
     request.name = "Mia";
     request.today = history::daysFromCivil(2026, 3, 11);
     ASSERT_TRUE(history::makeReport(practisedHistory(), request, html));
-    for (const std::string want : {
+    for (const std::string& want : {
              std::string("2 Spiele und 3 \xC3\x9C"
                          "bungsrunden an 5 Tagen"),
              std::string("<th>\xC3\x9C"
