@@ -88,27 +88,11 @@ SEED = """fetch('bench-history.txt').then(function(r) { return r.text(); }).then
 # question loads it, then its first reading of the history is timed, and
 # the page's own read of the same records.
 STARTUP = """(function() {
-  var w = new Worker('report-worker.js'), id = 0, waiting = {};
-  w.onmessage = function(e) {
-    if (e.data.storage) {
-      Module.vpFiles.serve(e.data.storage, function(a) {
-        a.id = e.data.storage.id;
-        w.postMessage({storageAnswer: a}, a.bytes ? [a.bytes.buffer] : []);
-      });
-      return;
-    }
-    waiting[e.data.id](e.data);
-  };
-  function ask(text) {
-    return new Promise(function(resolve) {
-      waiting[++id] = resolve;
-      w.postMessage({id: id, what: 'practice', text: text});
-    });
-  }
-  var times = {};
-  return ask('due\\n20\\nAnna').then(function() {
+  var ask = Module.vpPage.reportWorker(), times = {};
+  var practice = function(text) { return ask({what: 'practice', text: text}); };
+  return practice('due\\n20\\nAnna').then(function() {
     var t = performance.now();
-    return ask('open').then(function(a) {
+    return practice('open').then(function(a) {
       times.open = performance.now() - t;
       times.answer = a.said;
     });
@@ -121,7 +105,7 @@ STARTUP = """(function() {
         resolve();
       });
     });
-  }).then(function() { w.terminate(); return times; });
+  }).then(function() { return times; });
 })()"""
 
 ENTER_AT = ("window.vpEnterAt = 0; window.addEventListener('keydown', function(e) {"

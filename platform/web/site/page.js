@@ -78,43 +78,60 @@ var Module = (function() {
     $('practice-on').checked = localStorage.getItem(PRACTICE_KEY) === 'an';
   } catch (err) {}
 
-  // The game's practice rounds ask the report module for each child's own
-  // mistakes: a worker of its own (report-worker.js), loaded with the first
-  // question, which only a game with practice rounds asks.  Its storage
-  // calls are answered from the page's storage; a question's answer is
-  // text, '' where the module failed.
-  var reporter = null, reporterAsked = 0, reporterWaiting = {};
-  function askReportModule(question) {
-    if (!reporter) {
-      reporter = new Worker('report-worker.js');
-      reporter.onmessage = function(e) {
-        if (e.data.storage) {
-          module.vpFiles.serve(e.data.storage, function(a) {
-            a.id = e.data.storage.id;
-            reporter.postMessage({storageAnswer: a}, a.bytes ? [a.bytes.buffer] : []);
+  // The report module (report.js) in a worker of its own, loaded with its
+  // first question: an asker of questions {what, ...}, each answered as the
+  // worker answers it, or refused with the reason in German.  The worker's
+  // storage calls are answered from the page's storage.  The parents' panel
+  // has one, and the game's practice rounds another, so that a report
+  // being made never holds up a round's field.
+  function reportWorker() {
+    var worker = null, asked = 0, waiting = {};
+    return function ask(question) {
+      if (!worker) {
+        worker = new Worker('report-worker.js');
+        worker.onmessage = function(e) {
+          if (e.data.storage) {
+            module.vpFiles.serve(e.data.storage, function(a) {
+              a.id = e.data.storage.id;
+              worker.postMessage({storageAnswer: a}, a.bytes ? [a.bytes.buffer] : []);
+            });
+            return;
+          }
+          var w = waiting[e.data.id];
+          delete waiting[e.data.id];
+          if (!w) return;
+          if (e.data.error) w.reject(new Error(e.data.error));
+          else w.resolve(e.data);
+        };
+        // The worker itself failed (its module would not even load): said
+        // in German, and the next question starts a new one.
+        worker.onerror = function(e) {
+          if (e && e.preventDefault) e.preventDefault();
+          var lost = waiting;
+          waiting = {};
+          worker.terminate();
+          worker = null;
+          Object.keys(lost).forEach(function(id) {
+            lost[id].reject(new Error('Die Auswertung im Browser ist abgebrochen. Nichts wurde geändert.'));
           });
-          return;
-        }
-        var answered = reporterWaiting[e.data.id];
-        delete reporterWaiting[e.data.id];
-        if (answered) answered(e.data.error ? '0\n' + e.data.error : e.data.said);
-      };
-      reporter.onerror = function(e) {
-        if (e && e.preventDefault) e.preventDefault();
-        var lost = reporterWaiting;
-        reporterWaiting = {};
-        reporter.terminate();
-        reporter = null;
-        Object.keys(lost).forEach(function(id) {
-          lost[id]('0\nDie Auswertung im Browser ist abgebrochen.');
-        });
-      };
-    }
-    var id = ++reporterAsked;
-    return new Promise(function(resolve) {
-      reporterWaiting[id] = resolve;
-      reporter.postMessage({id: id, what: 'practice', text: question});
-    });
+        };
+      }
+      question.id = ++asked;
+      return new Promise(function(resolve, reject) {
+        waiting[question.id] = {resolve: resolve, reject: reject};
+        worker.postMessage(question);
+      });
+    };
+  }
+
+  // The game's practice rounds ask the report module for each child's own
+  // mistakes, in text; only a game with practice rounds asks.  An answer
+  // the module could not give is the reason, as one to "open" says it.
+  var askPractice = null;
+  function askReportModule(question) {
+    if (!askPractice) askPractice = reportWorker();
+    return askPractice({what: 'practice', text: question}).then(function(a) { return a.said; },
+                                                                  function(err) { return '0\n' + err.message; });
   }
 
   // What the game shows beside the picture while it lasts: a practice round.
@@ -320,6 +337,7 @@ var Module = (function() {
       practiceKey: PRACTICE_KEY,
       subtitle: subtitle,
       reportModule: askReportModule,
+      reportWorker: reportWorker,
       started: function() {
         $('loading').hidden = true;
         showHistorySwitch();

@@ -17,47 +17,11 @@ window.vpParents = function(module) {
   var REPORTS = 'ploxter-berichte';
   var historySaid = $('history-said');
   var historyOn = $('history-on');
-  var worker = null, asked = 0, waiting = {};
   var opened = [];  // the reports' addresses, for tests
 
   function tell(text) { historySaid.textContent = text; }
 
-  function ask(question) {
-    if (!worker) {
-      worker = new Worker('report-worker.js');
-      worker.onmessage = function(e) {
-        if (e.data.storage) {
-          files().serve(e.data.storage, function(a) {
-            a.id = e.data.storage.id;
-            worker.postMessage({storageAnswer: a}, a.bytes ? [a.bytes.buffer] : []);
-          });
-          return;
-        }
-        var w = waiting[e.data.id];
-        delete waiting[e.data.id];
-        if (!w) return;
-        if (e.data.error) w.reject(new Error(e.data.error));
-        else w.resolve(e.data);
-      };
-      // The worker itself failed (its module would not even load): said
-      // in German, and the next question starts a new one.
-      worker.onerror = function(e) {
-        if (e && e.preventDefault) e.preventDefault();
-        var lost = waiting;
-        waiting = {};
-        worker.terminate();
-        worker = null;
-        Object.keys(lost).forEach(function(id) {
-          lost[id].reject(new Error('Die Auswertung im Browser ist abgebrochen. Nichts wurde geändert.'));
-        });
-      };
-    }
-    question.id = ++asked;
-    return new Promise(function(resolve, reject) {
-      waiting[question.id] = {resolve: resolve, reject: reject};
-      worker.postMessage(question);
-    });
-  }
+  var ask = module.vpPage.reportWorker();
 
   function files() {
     if (!module.vpFiles) throw new Error('Das Spiel ist noch nicht geladen.');
