@@ -20,7 +20,7 @@ bool sameRow(const history::Row& a, const history::Row& b) {
            a.opponent == b.opponent && a.maximum == b.maximum && a.mode == b.mode && a.op == b.op &&
            a.first == b.first && a.second == b.second && a.result == b.result && a.answered == b.answered &&
            (!a.answered || a.answer == b.answer) && a.right == b.right && a.tenths == b.tenths &&
-           a.outcome == b.outcome;
+           a.outcome == b.outcome && a.practice == b.practice;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "history/calendar.h"
 #include "history/gatherer.h"
 #include "history/history.h"
+#include "history/merge.h"
 #include "history/practice.h"
 #include "history/report.h"
 #include "history/sheet.h"
@@ -880,6 +881,58 @@ TEST(PracticeReport, TheSharesLeavePracticeRoundsOutAndTheFactsTakeThemIn) {
              std::string("bungsrunden fragen nur, was ein Kind falsch hatte"),
          })
         EXPECT_NE(html.find(want), std::string::npos) << want;
+}
+
+}  // namespace
+}  // namespace vp::test
+
+namespace vp::test {
+namespace {
+
+// Another device's history under the old header: a normal game's line of 16
+// fields and a practice round's of 17.  Gathered, each line keeps its own
+// fields; forgetting another child keeps both byte for byte.
+TEST(PracticeLines, ImportAndForgetKeepEachLinesOwnFields) {
+    const std::string normal = line({1, "Anna", '+', 3, 4, 7, false});
+    std::string practised = line({2, "Anna", '*', 8, 7, 56, true});
+    practised.insert(practised.size() - 2, ";" + kPractice);
+    const std::string other = line({3, "Otto", '-', 9, 4, 5, false});
+    const std::string source = kOldHeader + normal + practised + other;
+
+    history::Merge merge;
+    merge.know([](const auto& piece) { piece(std::string_view()); });
+    history::MergeCounts counts;
+    std::string merged;
+    ASSERT_TRUE(merge.add([&](const auto& piece) { piece(source); }, counts,
+                          [&](std::string_view bytes) {
+                              merged += bytes;
+                              return true;
+                          }));
+    EXPECT_EQ(counts.added, 3);
+    EXPECT_EQ(merged, history::headerLine() + normal + practised + other);
+
+    history::ForgetCounts forgot;
+    EXPECT_EQ(history::forgetInHistory(source, "Otto", forgot), kOldHeader + normal + practised);
+    EXPECT_EQ(forgot.own, 1);
+    std::vector<bool> rounds;
+    history::readHistory(merged, [&](const history::Row& r) { rounds.push_back(r.practice); });
+    EXPECT_EQ(rounds, (std::vector<bool>{false, true, false}));
+}
+
+// With speech on, a practice round's field says so after its name.
+TEST(PracticeRounds, APracticeRoundIsSaid) {
+    Game s;
+    s.history = kAnna;
+    const Played on = play(
+        s, [] {}, [](ScratchDir&) { setAccessModes({.keyboard = false, .speech = true}); });
+    std::vector<std::string> said;
+    for (const hl::Said& x : hl::said()) said.push_back(x.text);
+    const auto field = std::find(said.begin(), said.end(), "Rechenfeld");
+    ASSERT_NE(field, said.end());
+    ASSERT_NE(field + 1, said.end());
+    EXPECT_EQ(field[1],
+              "\xC3\x9C"
+              "bungsrunde");
 }
 
 }  // namespace
