@@ -205,6 +205,10 @@ private:
 };
 
 LaterAppends& laterAppends() {
+    // The appends still waiting are made at the end of the process, by
+    // this static's destructor, on the machine's own storage: made first,
+    // that one is gone only after them.
+    posixStorage();
     static LaterAppends appends;
     return appends;
 }
