@@ -134,7 +134,7 @@ void fieldOf(benchmark::State& state, bool practice) {
         dealTasks(g, facts);
         bench::untilItWaits([&] { runCalculationField(g); });
     }
-    if (practice && !g.practiceRound) state.SkipWithError("no practice round was dealt");
+    if (practice && !practiceRound(g)) state.SkipWithError("no practice round was dealt");
 }
 
 void BM_FieldNormalGame(benchmark::State& state) { fieldOf(state, false); }

@@ -29,6 +29,15 @@ Share ChildFigures::lastTen() const {
     return s;
 }
 
+Share ChildFigures::normalGames() const {
+    Share s;
+    for (const Share& o : operations) {
+        s.right += o.right;
+        s.total += o.total;
+    }
+    return s;
+}
+
 int Week::daysPlayed() const { return std::popcount(days); }
 
 long ChildFigures::daysPlayed() const {
@@ -43,7 +52,9 @@ Hardest ChildFigures::hardest() const {
     for (int i = 0; i < 4; ++i)
         if (operations[i].total >= kEnoughTasks) enough.push_back(i);
     if (enough.empty()) return h;
-    if (all.right == all.total) {
+    // Of the normal games, as the shares it compares: a slip in a practice
+    // round is no slip of the game as it deals.
+    if (const Share normal = normalGames(); normal.right == normal.total) {
         h.kind = Hardest::Kind::AllRight;
         return h;
     }

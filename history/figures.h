@@ -154,6 +154,8 @@ struct ChildFigures {
 
     // Share right over the ten latest games.
     Share lastTen() const;
+    // Share right over the normal games' tasks, all operations together.
+    Share normalGames() const;
     long daysPlayed() const;
     Hardest hardest() const;
     // Median seconds per task of the operation, in tenths (of an even

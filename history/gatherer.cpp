@@ -140,7 +140,8 @@ void Gatherer::meetFact(ChildFigures& c, const Row& r, When when) {
 
 // A duel counts once both its sides have read, each naming the other, and
 // then for both children: a side whose lines were all damaged takes the
-// game from both records alike.
+// game from both records alike, and so does a practice round of either
+// child, whose weakest facts would decide it.
 void Gatherer::meetSide(const Row& r) {
     if (r.player == lastSidePlayer_ && r.game == lastSideGame_) return;
     lastSideGame_ = r.game;
@@ -152,10 +153,10 @@ void Gatherer::meetSide(const Row& r) {
     Sides& sides = duels_[r.game];
     Side& side = sides[r.player - 1];
     if (side.seen) return;  // the same side once more, its lines torn apart
-    side = {r.name, r.opponent, r.outcome, true};
+    side = {r.name, r.opponent, r.outcome, r.practice, true};
     const Side& other = sides[2 - r.player];
     if (!other.seen) return;
-    if (other.name == side.opponent && other.opponent == side.name) {
+    if (other.name == side.opponent && other.opponent == side.name && !side.practice && !other.practice) {
         countDuel(side);
         countDuel(other);
     }
@@ -174,7 +175,7 @@ void Gatherer::add(const Row& r) {
     const bool own = only_.empty() || r.name == only_;
     // The other side of a duel of the one child asked for still tells
     // whether the duel counts.
-    if (!r.opponent.empty() && !r.practice && (own || r.opponent == only_)) meetSide(r);
+    if (!r.opponent.empty() && (own || r.opponent == only_)) meetSide(r);
     if (!own) return;
     ++line_;
     Child& c = childOf(r.name);

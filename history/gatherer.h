@@ -38,6 +38,7 @@ private:
     struct Side {
         std::string name, opponent;
         Outcome outcome = Outcome::Lost;
+        bool practice = false;
         bool seen = false;
     };
     using Sides = std::array<Side, 2>;  // by player

@@ -71,7 +71,7 @@ bool PracticeFacts::ready() {
 }
 
 void dealPracticeRound(GameState& g, PracticeFacts& facts) {
-    g.practiceRound = false;
+    g.practiceSheets = {};
     Mode mode = Mode::Result;
     // A mode the game does not know shows no task it deals, and no line of
     // its games is written.
@@ -89,7 +89,7 @@ void dealPracticeRound(GameState& g, PracticeFacts& facts) {
                 t.firstOperand = static_cast<std::int16_t>(due[k].first);
                 t.secondOperand = static_cast<std::int16_t>(due[k].second);
                 completeTask(op, g.settings.taskMode, t);
-                g.practiceRound = true;
+                g.practiceSheets[p] = true;
                 break;
             }
         }

@@ -79,7 +79,7 @@ private:
 // most due fact of the slot's operator in place of the picker's numbers,
 // each fact once a sheet, in the order it was last missed and asked in the
 // mode of the setting; a slot with none keeps what the picker dealt.
-// Sets practiceRound when a slot took one.
+// Marks a child's sheet a practice round when one of its slots took a fact.
 void dealPracticeRound(GameState& g, PracticeFacts& facts);
 
 }  // namespace vp::history

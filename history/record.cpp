@@ -54,7 +54,7 @@ std::vector<Row> rowsOfGame(const GameState& g, const std::string& id, const std
             r.right = answeredRight(g, t);
             r.tenths = tenthsOf(g.openSeconds[p][i]);
             r.outcome = outcomeOf(g, p);
-            r.practice = g.practiceRound;
+            r.practice = g.practiceSheets[p];
             rows.push_back(std::move(r));
         }
     }

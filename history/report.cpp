@@ -138,12 +138,8 @@ std::string taskText(char op, int first, int second) {
 std::string hardestText(const ChildFigures& c) {
     const Hardest h = c.hardest();
     switch (h.kind) {
-    case Hardest::Kind::TooFew: {
-        // The tasks of the normal games, which it speaks of.
-        long tasks = 0;
-        for (const Share& s : c.operations) tasks += s.total;
-        return "noch zu wenig Aufgaben (" + number(tasks) + ")";
-    }
+    // The tasks of the normal games, which it speaks of.
+    case Hardest::Kind::TooFew: return "noch zu wenig Aufgaben (" + number(c.normalGames().total) + ")";
     case Hardest::Kind::AllRight: return "keine \u2014 alles sicher";
     case Hardest::Kind::Only:
         return "nur bei " + operationHeading(h.operations[0]) +

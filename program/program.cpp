@@ -49,9 +49,9 @@ bool practiceRoundsWanted(const GameState& g) { return g.practiceRounds || pract
 // While a practice round is on the field, the surroundings say so; the
 // picture stays the game's.
 void runField(GameState& g) {
-    if (g.practiceRound) setSubtitle("\u00DCbungsrunde");
+    if (practiceRound(g)) setSubtitle("\u00DCbungsrunde");
     runCalculationField(g);
-    if (g.practiceRound) setSubtitle({});
+    if (practiceRound(g)) setSubtitle({});
 }
 
 void clearSheetNumbers(GameState& g) {
@@ -108,7 +108,7 @@ void evaluateGame(GameState& g, history::PracticeFacts* practice) {
 
 void dealTasks(GameState& g, history::PracticeFacts& practice) {
     generateTaskSheets(g);
-    g.practiceRound = false;
+    g.practiceSheets = {};
     if (practiceRoundsWanted(g)) history::dealPracticeRound(g, practice);
 }
 

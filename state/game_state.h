@@ -125,10 +125,15 @@ struct GameState {
     // --practice): dealt from each child's own missed facts where it has
     // any; the page's switch asks the machine instead.
     bool practiceRounds = false;
-    // The sheets of the game on the field hold a child's missed facts: a
-    // practice round.  Set when the tasks are dealt.
-    bool practiceRound = false;
+    // By player: that child's sheet of the game on the field holds some of
+    // the child's own missed facts, so it is that child's practice round.
+    // Set when the tasks are dealt.
+    std::array<bool, 2> practiceSheets = {};
 };
+
+// Either child's sheet on the field is a practice round: what the
+// surroundings say while the field is up.
+inline bool practiceRound(const GameState& g) { return g.practiceSheets[0] || g.practiceSheets[1]; }
 
 // The players of a fresh installation, as its "PLOXTER.MAX" has them.
 struct FreshPlayers {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string_view>
 
 #include "history/calendar.h"
@@ -341,6 +342,7 @@ TEST(PracticeRounds, TwoPlayersEachGetTheirOwnFacts) {
     expectSlots(on.dealt(), off.dealt(), 0,
                 {Slot{3, 4, "3+4"}, Slot{13, 5, "13-5"}, Slot{56, 7, "56:7"}, Slot{8, 7, "8*7"}});
     expectSlots(on.dealt(), off.dealt(), 1, {Slot{9, 9, "9+9"}, Slot{4, 7, "4+7"}, Slot{12, 3, "12-3"}, std::nullopt});
+    EXPECT_EQ(on.g.practiceSheets, (std::array<bool, 2>{true, true}));
 }
 
 // The child is found by the name exactly, capitals included; a name the
@@ -532,30 +534,60 @@ TEST(PracticeRounds, OffAHistoryChangesNothing) {
 }
 
 // A practice round's lines carry Round after Outcome, appended to a file
-// whose header has 16 columns, which then reads whole; a normal game's
-// lines in a new file come under a header that names Runde.
+// whose header has 16 columns, which then reads whole.  Only the child
+// whose sheet took facts of its own practised: the other child's lines are
+// a normal game's, which his figures count as one, while the duel is left
+// out of both records; the title says it while either practises.  A normal
+// game's lines in a new file come under a header that names Runde.
 TEST(PracticeRounds, APracticeRoundsLinesCarryTheirRound) {
     Game s;
-    s.players = 2;  // Otto has no facts: the game is still a practice round, on both children's lines
+    s.players = 2;
+    // Otto, who plays first, has no facts; Anna has.
+    s.name1 = "Otto";
+    s.name2 = "Anna";
+    s.ops1 = "+-";
+    s.ops2 = "+-:*";
     s.history = kAnna;
     const Played on = play(s, [] { scriptGameAndLeave(); });
     ASSERT_EQ(on.code, 0);
     ASSERT_EQ(on.history.rfind(kAnna, 0), 0u);  // the old header and lines as they were
     const std::string added = on.history.substr(kAnna.size());
-    // 0 to 0 is a draw; every line of the round says what it was.
-    const std::string ending = ";unentschieden;" + kPractice + "\r\n";
+    // 0 to 0 is a draw; Otto's four lines first, then Anna's, which say what
+    // her game was.
     size_t lines = 0;
-    for (size_t at = 0, end; (end = added.find("\r\n", at)) != std::string::npos; at = end + 2, ++lines)
+    for (size_t at = 0, end; (end = added.find("\r\n", at)) != std::string::npos; at = end + 2, ++lines) {
+        const std::string ending = lines < 4 ? ";unentschieden\r\n" : ";unentschieden;" + kPractice + "\r\n";
         EXPECT_EQ(added.substr(end + 2 - ending.size(), ending.size()), ending) << added.substr(at, end - at);
+    }
     EXPECT_EQ(lines, 8u);
     std::vector<history::Row> rows;
-    const auto counts = history::readHistory(on.history, [&](const history::Row& r) { rows.push_back(r); });
+    history::Gatherer gatherer;
+    const auto counts = history::readHistory(on.history, [&](const history::Row& r) {
+        rows.push_back(r);
+        gatherer.add(r);
+    });
     EXPECT_EQ(counts.damaged, 0);
     ASSERT_EQ(rows.size(), 16u + 8u);
-    for (size_t i = 16; i < rows.size(); ++i) EXPECT_TRUE(rows[i].practice) << i;
-    EXPECT_EQ(rows[16].first, 3);
-    EXPECT_EQ(rows[16].second, 4);
-    EXPECT_EQ(rows[16].outcome, Outcome::Draw);
+    for (size_t i = 16; i < rows.size(); ++i) EXPECT_EQ(rows[i].practice, i >= 20) << i;
+    EXPECT_EQ(rows[20].name, "Anna");
+    EXPECT_EQ(rows[20].first, 3);
+    EXPECT_EQ(rows[20].second, 4);
+    EXPECT_EQ(rows[20].outcome, Outcome::Draw);
+    const std::string round =
+        "\xC3\x9C"
+        "bungsrunde";
+    EXPECT_EQ(on.subtitles, (std::vector<std::string>{round, "", round, ""}));
+    std::map<std::string, const history::ChildFigures*> children;
+    for (const history::ChildFigures* c : gatherer.finish()) children[c->name] = c;
+    ASSERT_EQ(children.size(), 2u);
+    const history::ChildFigures& otto = *children.at("Otto");
+    EXPECT_EQ(otto.games, 1);
+    EXPECT_EQ(otto.practiceRounds, 0);
+    EXPECT_EQ(otto.lastTen().total, 4);
+    EXPECT_EQ(otto.normalGames().total, 4);
+    EXPECT_TRUE(otto.duels.empty());
+    EXPECT_EQ(children.at("Anna")->practiceRounds, 1);
+    EXPECT_TRUE(children.at("Anna")->duels.empty());
 
     s.practice = false;
     s.history.clear();
@@ -792,7 +824,8 @@ namespace {
 
 // Mia's week of 02.03.2026 (KW 10): a normal game of "+", 3 + 4 wrong and
 // three right; two practice rounds, 3 + 4 right and three wrong each; a
-// practice round against Leo, which is no duel.  Then KW 11 (09.03.): a
+// practice round against Leo, who had nothing to practise: no duel, for
+// either of them, but a normal game of Leo's.  Then KW 11 (09.03.): a
 // practice round with 3 + 4 right, its third right in a row, and a normal
 // duel with Leo, all right.
 std::string practisedHistory() {
@@ -816,7 +849,7 @@ std::string practisedHistory() {
            game(2, 10, "Mia", "", "verloren", false, {{3, 4, 0}, {5, 5, 1}, {2, 2, 1}, {6, 1, 1}}) +    //
            game(3, 10, "Mia", "", "verloren", true, {{3, 4, 1}, {9, 9, 0}, {1, 1, 0}, {8, 8, 0}}) +     //
            game(4, 10, "Mia", "Leo", "verloren", true, {{3, 4, 1}, {9, 9, 0}, {1, 1, 0}, {8, 8, 0}}) +  //
-           game(4, 10, "Leo", "Mia", "gewonnen", true, {{4, 4, 1}}, 2) +                                //
+           game(4, 10, "Leo", "Mia", "gewonnen", false, {{4, 4, 1}}, 2) +                               //
            game(9, 10, "Mia", "", "verloren", true, {{3, 4, 1}, {9, 9, 0}, {1, 1, 0}, {8, 8, 0}}) +     //
            game(10, 10, "Mia", "Leo", "gewonnen", false, {{7, 7, 1}}) +                                 //
            game(10, 10, "Leo", "Mia", "verloren", false, {{6, 6, 0}}, 2);
@@ -826,10 +859,10 @@ TEST(PracticeReport, TheSharesLeavePracticeRoundsOutAndTheFactsTakeThemIn) {
     history::Gatherer gatherer;
     const auto counts = history::readHistory(practisedHistory(), [&](const history::Row& r) { gatherer.add(r); });
     ASSERT_EQ(counts.damaged, 0);
-    const history::ChildFigures* mia = nullptr;
-    for (const history::ChildFigures* c : gatherer.finish())
-        if (c->name == "Mia") mia = c;
+    const history::ChildFigures *mia = nullptr, *leo = nullptr;
+    for (const history::ChildFigures* c : gatherer.finish()) (c->name == "Mia" ? mia : leo) = c;
     ASSERT_NE(mia, nullptr);
+    ASSERT_NE(leo, nullptr);
     EXPECT_EQ(mia->games, 5);
     EXPECT_EQ(mia->practiceRounds, 3);
     // The shares of "+": the normal games' five tasks, four right.
@@ -861,6 +894,13 @@ TEST(PracticeReport, TheSharesLeavePracticeRoundsOutAndTheFactsTakeThemIn) {
     ASSERT_EQ(mia->duels.size(), 1u);
     EXPECT_EQ(mia->duels.at("Leo").won, 1);
     EXPECT_EQ(mia->duels.at("Leo").lost + mia->duels.at("Leo").draws, 0);
+    ASSERT_EQ(leo->duels.size(), 1u);
+    EXPECT_EQ(leo->duels.at("Mia").lost, 1);
+    EXPECT_EQ(leo->duels.at("Mia").won + leo->duels.at("Mia").draws, 0);
+    // Leo's two games were normal ones, one of two tasks right.
+    EXPECT_EQ(leo->practiceRounds, 0);
+    EXPECT_EQ(leo->lastTen().total, 2);
+    EXPECT_EQ(leo->lastTen().right, 1);
 
     std::string html;
     history::ReportRequest request;
@@ -881,6 +921,29 @@ TEST(PracticeReport, TheSharesLeavePracticeRoundsOutAndTheFactsTakeThemIn) {
              std::string("bungsrunden fragen nur, was ein Kind falsch hatte"),
          })
         EXPECT_NE(html.find(want), std::string::npos) << want;
+}
+
+// Twelve tasks of "+", all right, in normal games, then a practice round
+// with 7 + 8 wrong: the normal games had no slip, so nothing is hardest.
+TEST(PracticeReport, APracticeRoundsSlipMakesNothingHardest) {
+    std::string history = kOldHeader;
+    for (int i = 0; i < 12; ++i) history += line({1 + i / 4, "Ida", '+', i, 1, i + 1, true}, 1 + i % 4);
+    std::string practised = line({4, "Ida", '+', 7, 8, 15, false});
+    practised.insert(practised.size() - 2, ";" + kPractice);
+    history += practised;
+    history::Gatherer gatherer;
+    ASSERT_EQ(history::readHistory(history, [&](const history::Row& r) { gatherer.add(r); }).damaged, 0);
+    const std::vector<const history::ChildFigures*> children = gatherer.finish();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0]->all.total, 13);
+    EXPECT_EQ(children[0]->hardest().kind, history::Hardest::Kind::AllRight);
+    std::string html;
+    history::ReportRequest request;
+    request.name = "Ida";
+    request.today = history::daysFromCivil(2026, 3, 11);
+    ASSERT_TRUE(history::makeReport(history, request, html));
+    EXPECT_NE(html.find("keine \u2014 alles sicher"), std::string::npos);
+    EXPECT_EQ(html.find("nur bei"), std::string::npos);
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ void runCalculationField(GameState& g) {
     drawField(g, twoPlayers);
     const platform::Places places(fieldPlaces(g, twoPlayers));
     platform::say(spoken::kField, true);
-    if (g.practiceRound) platform::say(spoken::kPracticeRound);
+    if (practiceRound(g)) platform::say(spoken::kPracticeRound);
 
     // The text last drawn in each answer box, and how long each was open:
     // the boxes start empty and unopened.
