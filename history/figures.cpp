@@ -31,10 +31,7 @@ Share ChildFigures::lastTen() const {
 
 Share ChildFigures::normalGames() const {
     Share s;
-    for (const Share& o : operations) {
-        s.right += o.right;
-        s.total += o.total;
-    }
+    for (const Share& o : operations) s += o;
     return s;
 }
 

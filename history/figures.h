@@ -32,6 +32,11 @@ struct Share {
         ++total;
         right += r;
     }
+    Share& operator+=(const Share& other) {
+        right += other.right;
+        total += other.total;
+        return *this;
+    }
     // Percent, rounded half up; -1 when nothing was met.
     int percent() const {
         return total ? static_cast<int>((std::int64_t{right} * 200 + total) / (std::int64_t{total} * 2)) : -1;
