@@ -51,6 +51,9 @@ std::string mark(int op, double x, double y, bool hollow = false) {
 // and weeks apart by a gap where both are drawn.
 struct Frame {
     double left = 46, right = 540, top = 14, bottom = 196;  // room on the right for the lines' signs
+    // The first point stands this far right of the value labels' edge, so
+    // that marks set side by side there never cover a label.
+    static constexpr double kInset = 16;
     int count = 1;
     int split = 0;  // the first week after the months, 0 without months
     Frame(const std::vector<AxisPoint>& axis, double height) : bottom(height) {
@@ -59,10 +62,10 @@ struct Frame {
         if (split == count) split = 0;
         if (split) top += 12;  // the segments' captions
     }
-    double step() const { return (right - left) / std::max(1, count - 1 + (split ? 1 : 0)); }
+    double step() const { return (right - left - kInset) / std::max(1, count - 1 + (split ? 1 : 0)); }
     double x(int i) const {
         if (count == 1) return (left + right) / 2;
-        return left + (i + (split && i >= split ? 1 : 0)) * step();
+        return left + kInset + (i + (split && i >= split ? 1 : 0)) * step();
     }
 };
 
@@ -112,7 +115,8 @@ Share shareAt(const ChildFigures& c, const AxisPoint& p, int op) {
     return s;
 }
 
-// Where an operation's line of the chart ends, for its sign.
+// Where an operation's line of the chart ends, for its sign: `x` right of
+// every mark set beside its own at that point.
 struct LineEnd {
     double x, y;
     int op;
@@ -134,7 +138,7 @@ std::string endLabels(std::vector<LineEnd> ends, const Frame& f) {
     std::string out;
     for (size_t i = 0; i < ends.size(); ++i) {
         const LineEnd& e = ends[i];
-        out += svgText(e.x + 9, at[i], escapeHtml(operationHeading(e.op)),
+        out += svgText(e.x + 12, at[i], escapeHtml(operationHeading(e.op)),
                        " font-size=\"11\" font-weight=\"bold\" fill=\"" + std::string(kLooks[e.op].colour) + "\"");
     }
     return out;
@@ -184,6 +188,7 @@ std::string operationLine(const Points& points, const std::vector<AxisPoint>& ax
                           std::vector<LineEnd>& ends) {
     std::string lines, marks, run;
     const Point* last = nullptr;
+    size_t lastAt = 0;
     auto endRun = [&] {
         if (run.find(' ') != std::string::npos)
             lines += "<polyline fill=\"none\" " + strokeOf(op) + " points=\"" + run + "\"/>";
@@ -196,15 +201,21 @@ std::string operationLine(const Points& points, const std::vector<AxisPoint>& ax
         run += format(run.empty() ? "%.1f,%.1f" : " %.1f,%.1f", p.x, p.y);
         const bool few = p.share.total < kFewTasks;
         marks += "<g>" + pointTitle(axis[i], op, p.share) + mark(op, p.x, p.y, few);
+        // The count under its mark, or above it where under would be
+        // below the plot, among the axis' labels.
         if (few)
-            marks += svgText(p.x + 5, p.y + 12, number(p.share.total),
+            marks += svgText(p.x + 5, p.y + 12 <= f.bottom ? p.y + 12 : p.y - 7, number(p.share.total),
                              " font-size=\"8\" fill=\"" + std::string(kLooks[op].colour) + "\"");
         marks += "</g>";
         last = &p;
+        lastAt = i;
     }
     endRun();
     if (!last) return "";
-    ends.push_back({last->x, last->y, op});
+    double x = last->x;
+    for (const Point& q : points[lastAt])
+        if (q.there) x = std::max(x, q.x);
+    ends.push_back({x, last->y, op});
     return lines + marks;
 }
 

@@ -1,5 +1,6 @@
 #include "history/practice.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "history/record.h"
@@ -8,12 +9,19 @@
 
 namespace vp::history {
 
+bool dealtFor(const Fact& fact, std::int16_t maximum) {
+    const TaskAsked& t = fact.lastMissed;
+    return withinDealtRange(t.op, t.first, t.second, maximum);
+}
+
+std::int16_t latestMaximum(const ChildFigures& child) {
+    return static_cast<std::int16_t>(std::clamp(child.latest.maximum, -32768, 32767));
+}
+
 std::vector<const Fact*> dueFacts(const ChildFigures& child, std::int16_t maximum) {
     std::vector<const Fact*> due;
-    for (const Fact* f : child.factsToPractise(SIZE_MAX)) {
-        const TaskAsked& t = f->lastMissed;
-        if (withinDealtRange(t.op, t.first, t.second, maximum)) due.push_back(f);
-    }
+    for (const Fact* f : child.factsToPractise(SIZE_MAX))
+        if (dealtFor(*f, maximum)) due.push_back(f);
     return due;
 }
 

@@ -15,9 +15,14 @@
 
 namespace vp::history {
 
+// Whether the game deals the fact, as it was last missed, for the maximum
+// `maximum`: a fact of a bigger range waits until the range takes it again.
+bool dealtFor(const Fact& fact, std::int16_t maximum);
+// The maximum the practice sheet and the report go by: the latest game's.
+std::int16_t latestMaximum(const ChildFigures& child);
 // The facts a child is to practise, in the order a practice round and the
 // practice sheet take them (ChildFigures::factsToPractise), leaving out
-// those the game would not deal for the maximum `maximum`.
+// those the game would not deal for the maximum `maximum` (dealtFor).
 std::vector<const Fact*> dueFacts(const ChildFigures& child, std::int16_t maximum);
 
 // The children's facts for the practice rounds of a run, from the

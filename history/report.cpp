@@ -8,6 +8,7 @@
 #include "history/figures.h"
 #include "history/gatherer.h"
 #include "history/page.h"
+#include "history/practice.h"
 
 namespace vp::history {
 
@@ -254,17 +255,18 @@ std::string weeksTable(const ChildFigures& c, size_t newest, bool shares) {
     return out;
 }
 
-// The facts most missed, with the wrong answers given.
-std::string factsList(const std::vector<const Fact*>& facts, size_t shown, bool learnt) {
+// The facts most missed, with the wrong answers given; `mark`: what
+// follows a fact's task.
+std::string factsList(const std::vector<const Fact*>& facts, size_t shown,
+                      const std::function<std::string(const Fact&)>& mark) {
     std::string out =
         "<div class=\"wide\"><table>" +
         head({"<th class=\"l\">Aufgabe</th>", "falsch", "gerechnet", "<th class=\"l\">gegebene Antworten</th>"}) +
         "<tbody>";
     for (size_t i = 0; i < facts.size() && i < shown; ++i) {
         const Fact& f = *facts[i];
-        out += "<tr><td class=\"l\">" + taskText(f.op, f.a, f.b) + (learnt && f.learnt() ? " \u2713" : "") +
-               "</td><td>" + number(f.misses) + "</td><td>" + number(f.share.total) + "</td><td class=\"l\">" +
-               slipsText(f) + "</td></tr>";
+        out += "<tr><td class=\"l\">" + taskText(f.op, f.a, f.b) + mark(f) + "</td><td>" + number(f.misses) +
+               "</td><td>" + number(f.share.total) + "</td><td class=\"l\">" + slipsText(f) + "</td></tr>";
     }
     return out + "</tbody></table></div>" + moreText(facts.size() > shown ? facts.size() - shown : 0);
 }
@@ -383,9 +385,24 @@ std::string practiseSection(const ChildFigures& c) {
                                         : "<p>Jede Aufgabe, die einmal falsch war, war danach dreimal hintereinander "
                                           "richtig.</p>") +
                "</div>";
-    return out + factsList(open, kSummaryFacts, false) +
+    // The sheet takes only what the game deals in the child's range now: a
+    // fact of a bigger range is said to wait, not promised.
+    const std::int16_t maximum = latestMaximum(c);
+    const bool waiting = std::any_of(open.begin(), open.end(), [&](const Fact* f) { return !dealtFor(*f, maximum); });
+    const std::string now = number(maximum);
+    return out +
+           factsList(open, kSummaryFacts,
+                     [&](const Fact& f) {
+                         return dealtFor(f, maximum)
+                                    ? std::string()
+                                    : "<br><span class=\"quiet\">nicht bei Maximalzahl " + now + "</span>";
+                     }) +
            "<p class=\"quiet\">Ohne die Aufgaben, die zuletzt dreimal hintereinander richtig waren; in dieser "
-           "Reihenfolge kommen sie auch aufs \u00DCbungsblatt.</p></div>";
+           "Reihenfolge kommen sie auch aufs \u00DCbungsblatt" +
+           (waiting ? ", au\u00DFer denen, die das Spiel bei der Maximalzahl " + now +
+                          " nicht stellt: sie warten, bis das Spiel sie wieder stellt."
+                    : std::string(".")) +
+           "</p></div>";
 }
 
 // The page a parent reads first: the figures, the chart, what to practise
@@ -427,7 +444,7 @@ std::string missedSection(const ChildFigures& c) {
     const std::vector<const Fact*> missed = c.missedFacts();
     std::string out = "<div class=\"block\"><h3>Am h\u00E4ufigsten falsch</h3>";
     if (missed.empty()) return out + "<p>Keine Aufgabe falsch.</p></div>";
-    return out + factsList(missed, kListedFacts, true) +
+    return out + factsList(missed, kListedFacts, [](const Fact& f) { return f.learnt() ? " \u2713" : ""; }) +
            "<p class=\"quiet\">\u2713: danach dreimal hintereinander richtig, gelernt.</p></div>";
 }
 

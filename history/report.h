@@ -1,8 +1,10 @@
 // The report for parents and teachers: what each child has learned, as
 // one self-contained HTML page (no script, nothing fetched; inline style
-// and pictures) that reads on a phone and prints on A4, a page per child.
-// Made from the history's bytes alone (read as they come), with no file and no clock, so that
-// every edition makes the same page from the same bytes.
+// and pictures) that reads on a phone and prints on A4: a first page with
+// the overview, then for each child a summary page and its detail pages
+// (the short report stops at the summaries).  Made from the history's bytes
+// alone (read as they come), with no file and no clock, so that every
+// edition makes the same page from the same bytes.
 #pragma once
 
 #include <string>

@@ -64,7 +64,7 @@ bool planSheet(const Pieces& history, const std::string& name, std::uint32_t see
     if (!gatherer.knows(name)) return false;
     const ChildFigures& c = *gatherer.finish().front();
     std::unordered_set<std::uint64_t> onSheet;
-    const auto max = static_cast<std::int16_t>(std::clamp(c.latest.maximum, -32768, 32767));
+    const std::int16_t max = latestMaximum(c);
     std::vector<const Fact*> due = dueFacts(c, max);
     if (due.size() > kSheetTasks) due.resize(kSheetTasks);
     for (const Fact* f : due) {

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "history/calendar.h"
+#include "history/chart.h"
 #include "history/figures.h"
 #include "history/gatherer.h"
 #include "history/page.h"
@@ -551,6 +553,86 @@ TEST(HistoryReport, NamesAreEscaped) {
     EXPECT_EQ(html.find("<b>&"), std::string::npos);
 }
 
+// Ida's games, one a week from the Monday `first` on, one task of each
+// operation a game: right where `right(week)` says so.
+std::string weeklyGames(int first, int weeks, bool (*right)(int week)) {
+    std::string out;
+    for (int w = 0; w < weeks; ++w) {
+        const CivilDate d = civilFromDays(first + 7 * w);
+        char date[32], id[40];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02dT10:00:00+01:00", d.year, d.month, d.day);
+        std::snprintf(id, sizeof id, "S-%04d%02d%02d-100000-%08x", d.year, d.month, d.day, w);
+        const char* tasks[4] = {"+;3;4;7;", "-;9;4;5;", ":;8;2;4;", "*;2;3;6;"};
+        for (int t = 0; t < 4; ++t)
+            out += std::string(id) + ";" + date + ";1;" + std::to_string(t + 1) + ";Ida;;10;N;" + tasks[t] +
+                   (right(w) ? "1;1" : "0;0") + ";1,0;verloren\r\n";
+    }
+    return out;
+}
+
+std::string sharesChartOf(const std::string& history) {
+    auto g = gather(history);
+    const ChildFigures& c = g->child("Ida");
+    return sharesChart(c, chartAxis(c.weeks));
+}
+
+// The labels under the axis, each with the year printed under it (empty
+// where none is), in the order drawn.
+std::vector<std::pair<std::string, std::string>> axisLabelsOf(const std::string& svg) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::regex label(
+        "<text x=\"([0-9.]+)\" y=\"212.0\"[^>]*>([^<]*)</text>"
+        "(?:<text x=\"([0-9.]+)\" y=\"224.0\"[^>]*>([^<]*)</text>)?");
+    for (std::sregex_iterator i(svg.begin(), svg.end(), label), end; i != end; ++i) {
+        const std::smatch& m = *i;
+        out.emplace_back(m[2], !m[3].matched ? "" : m[3] == m[1] ? m[4].str() : "(a year beside it)");
+    }
+    return out;
+}
+
+// A history over the turn of a year labels each point with its year: a
+// week is of its Thursday's year (the week from Monday 29.12.2025 is KW 1
+// of 2026), a month of its own; one within a year has no years.
+TEST(HistoryChart, AxisLabelsCarryTheirYearsAcrossTheTurnOfAYear) {
+    auto always = [](int) { return true; };
+    const std::string nb = "\u00A0";
+    using Labels = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(axisLabelsOf(sharesChartOf(weeklyGames(daysFromCivil(2025, 12, 15), 3, always))),
+              (Labels{{"KW" + nb + "51", "2025"}, {"KW" + nb + "52", "2025"}, {"KW" + nb + "1", "2026"}}));
+    // 13 weeks from 22.12.2025: the first drawn as its month, December of
+    // 2025, then the last 12 weeks, KW 1 to KW 12 of 2026.
+    Labels months = {{"Dez", "2025"}};
+    for (int week = 1; week <= 12; ++week) months.push_back({"KW" + nb + std::to_string(week), "2026"});
+    EXPECT_EQ(axisLabelsOf(sharesChartOf(weeklyGames(daysFromCivil(2025, 12, 22), 13, always))), months);
+    EXPECT_EQ(axisLabelsOf(sharesChartOf(weeklyGames(daysFromCivil(2026, 3, 2), 2, always))),
+              (Labels{{"KW" + nb + "10", ""}, {"KW" + nb + "11", ""}}));
+}
+
+// A first week with every operation wrong on a single task: four hollow
+// marks at 0 %, set side by side at the first point.  None covers the
+// "0 %" label, which ends at x 40; each count stands above its mark,
+// inside the plot (whose 0 % line is at y 196), not among the axis labels
+// below it.
+TEST(HistoryChart, MarksAndCountsLeaveTheLabelsFree) {
+    const std::string svg = sharesChartOf(weeklyGames(daysFromCivil(2026, 3, 2), 3, [](int w) { return w > 0; }));
+    ASSERT_NE(svg.find(">0\u00A0%</text>"), std::string::npos);
+    // The marks' left edges: a circle's, a square's, a triangle's and a
+    // diamond's (each path starts at its top point, 5 right of its left).
+    std::vector<double> lefts;
+    const std::regex circle("<circle cx=\"([0-9.]+)\" cy=\"[0-9.]+\" r=\"4\""), square("<rect x=\"([0-9.]+)\""),
+        path("<path d=\"M([0-9.]+) [0-9.]+l5 ");
+    for (const auto& [shape, edge] : {std::pair{&circle, -4.0}, {&square, 0.0}, {&path, -5.0}})
+        for (std::sregex_iterator i(svg.begin(), svg.end(), *shape), end; i != end; ++i)
+            lefts.push_back(std::stod((*i)[1]) + edge);
+    ASSERT_EQ(lefts.size(), 12u);  // four operations in three weeks
+    EXPECT_GT(*std::min_element(lefts.begin(), lefts.end()), 42.0);
+    const std::regex count("<text x=\"[0-9.]+\" y=\"([0-9.]+)\" font-size=\"8\"");
+    int counts = 0;
+    for (std::sregex_iterator i(svg.begin(), svg.end(), count), end; i != end; ++i, ++counts)
+        EXPECT_LT(std::stod((*i)[1]), 196.0) << (*i)[0];
+    EXPECT_EQ(counts, 12);
+}
+
 // kHistory with every maximum 100: its facts all in the range the game
 // deals, which the sheet keeps to (Lea's latest 30 would leave 7 * 8 out).
 std::string withMaximum100(std::string history) {
@@ -579,6 +661,43 @@ TEST(HistorySheet, MissedFactsInOrderMasteredLeftOut) {
     EXPECT_EQ(tasks[1].task, (TaskAsked{':', 12, 4, 3, Mode::Result}));
     EXPECT_TRUE(tasks[2].fresh);
     EXPECT_FALSE(planSheet(history, "Anna", 1, tasks));
+}
+
+// The summary's list to practise is the sheet's, and says which of its
+// facts the sheet leaves out: Ida missed 7 * 8 twice at the maximum 100,
+// then 3 + 4 at 10, her maximum now.  7 * 8 leads the list, marked; the
+// sheet starts with 3 + 4 and never asks 7 * 8.
+TEST(HistoryReport, TheSummaryPromisesOnlyWhatTheSheetTakes) {
+    const std::string history =
+        "S-20260302-100000-00000001;2026-03-02T10:00:00+01:00;1;1;Ida;;100;N;*;7;8;56;54;0;1,0;verloren\r\n"
+        "S-20260303-100000-00000002;2026-03-03T10:00:00+01:00;1;1;Ida;;100;N;*;8;7;56;63;0;1,0;verloren\r\n"
+        "S-20260304-100000-00000003;2026-03-04T10:00:00+01:00;1;1;Ida;;10;N;+;3;4;7;8;0;1,0;verloren\r\n"
+        "S-20260304-100000-00000003;2026-03-04T10:00:00+01:00;1;2;Ida;;10;N;+;2;2;4;4;1;1,0;verloren\r\n";
+    auto practise = [](const std::string& html) {
+        const size_t from = html.find("<h3>Zum \u00DCben");
+        return from == std::string::npos ? std::string() : html.substr(from, html.find("</p></div>", from) - from);
+    };
+    const std::string list = practise(reportOf(history));
+    const size_t seven = list.find(
+        "<td class=\"l\">7\u00A0\u00B7\u00A08<br><span class=\"quiet\">nicht bei "
+        "Maximalzahl 10</span></td>");
+    const size_t three = list.find("<td class=\"l\">3\u00A0+\u00A04</td>");
+    EXPECT_NE(seven, std::string::npos) << list;
+    EXPECT_NE(three, std::string::npos) << list;
+    EXPECT_LT(seven, three);
+    EXPECT_NE(list.find("aufs \u00DCbungsblatt, au\u00DFer denen, die das Spiel bei der Maximalzahl 10 nicht "
+                        "stellt"),
+              std::string::npos)
+        << list;
+    std::vector<SheetTask> tasks;
+    ASSERT_TRUE(planSheet(history, "Ida", 1, tasks));
+    EXPECT_EQ(tasks[0].task, (TaskAsked{'+', 3, 4, 7, Mode::Result}));
+    EXPECT_TRUE(tasks[1].fresh);
+    for (const SheetTask& t : tasks) EXPECT_NE(t.task.result, 56);
+    // Every fact in the range: the sheet's order, promised plainly.
+    const std::string plain = practise(reportOf(withMaximum100(kHistory), asked("Lea")));
+    EXPECT_NE(plain.find("kommen sie auch aufs \u00DCbungsblatt."), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("nicht bei Maximalzahl"), std::string::npos) << plain;
 }
 
 // The sheet reads only the lines that can be the child's; it must miss none

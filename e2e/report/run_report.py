@@ -232,6 +232,19 @@ def pages_with(pdf, pattern):
     return [n for n in range(1, pdf_pages(pdf) + 1) if re.search(pattern, pdf_text(pdf, n), re.M)]
 
 
+def chart_years(page):
+    """The chart's labels under its axis, each with the year printed under
+    it (the nearest by its column in pdftotext's layout)."""
+    lines = page.splitlines()
+    label = re.compile(r"KW \d+|\b(?:Jan|Feb|M\u00e4r|Apr|Mai|Jun|Jul|Aug|Sep|Okt|Nov|Dez)\b")
+    for n, line in enumerate(lines[:-1]):
+        labels = [(m.group(), (m.start() + m.end()) / 2) for m in label.finditer(line)]
+        years = [(m.group(), (m.start() + m.end()) / 2) for m in re.finditer(r"\b\d{4}\b", lines[n + 1])]
+        if len(labels) > 2 and years:
+            return [(text, min(years, key=lambda y: abs(y[1] - at))[0]) for text, at in labels]
+    return []
+
+
 def check_reports(pdfs):
     # The whole class: an overview page, then each child's summary on a
     # page of its own, and its detail pages after it; the short report
@@ -264,8 +277,15 @@ def check_reports(pdfs):
     # each label with its year; the weeks' table over two pages, its
     # header on each; still one page of summary.
     year = pdf_text(pdfs["jahr"])
-    expect("je Monat" in year and "Sep" in year and "2025" in year and "2026" in year,
-           "the year's chart has no months with years")
+    expect("je Monat" in year, "the year's chart has no months")
+    # Under each label of the summary's chart its year: September to
+    # December of 2025, the months from January and the last 12 weeks of
+    # 2026 (the history runs from 01.09.2025 to 28.08.2026).
+    labelled = chart_years(pdf_text(pdfs["jahr"], 2))
+    want = [(label, "2025" if label in ("Sep", "Okt", "Nov", "Dez") else "2026") for label, _ in labelled]
+    expect(labelled == want and any(y == "2025" for _, y in labelled) and any(y == "2026" for _, y in labelled)
+           and any(label.startswith("KW") for label, _ in labelled),
+           "the year's chart labels its points with %r" % labelled)
     header = r"Woche ab\s+Spiele\s+Tage\s+Zeit in den Antwortfeldern\s+\+ Plus"
     expect(len(pages_with(pdfs["jahr"], header)) >= 2, "the year's weeks table does not repeat its header")
     expect(pdf_pages(pdfs["jahr-kurz"]) == 2, "the year's short report has %d pages" % pdf_pages(pdfs["jahr-kurz"]))
