@@ -269,12 +269,12 @@ std::string chartLegend(const ChildFigures& c) {
     for (int op = 0; op < 4; ++op) {
         if (!c.operations[op].total) continue;
         out +=
-            "<span><svg viewBox=\"0 0 34 12\" style=\"width:34px;display:inline;vertical-align:middle\" "
+            "<span><svg viewBox=\"0 0 34 12\" class=\"line\" "
             "aria-hidden=\"true\">" +
             line(1, 6, 33, 6, strokeOf(op)) + mark(op, 17, 6) + "</svg> " + operationHeading(op) + "</span> ";
     }
     return out +
-           "<span><svg viewBox=\"0 0 12 12\" style=\"width:12px;display:inline;vertical-align:middle\" "
+           "<span><svg viewBox=\"0 0 12 12\" class=\"mark\" "
            "aria-hidden=\"true\">" +
            mark(0, 6, 6, true) + "</svg> hohl: weniger als " + number(kFewTasks) +
            " Aufgaben, ihre Zahl daneben</span></p>";

@@ -6,12 +6,18 @@
 
 namespace vp::history {
 
+std::string pageStyle(const char* style) {
+    // The browser's parents' panel puts a link to save the page above it,
+    // which printing leaves out.
+    return std::string(style) + "#als-datei{margin:0 0 1em;text-align:right}@media print{#als-datei{display:none}}\n";
+}
+
 std::string pageStart(const std::string& title, const char* style) {
     return "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
            "img-src data:\"><title>" +
-           title + "</title><style>" + style + "</style></head><body>\n";
+           title + "</title><style>" + pageStyle(style) + "</style></head><body>\n";
 }
 
 bool startsAsOurPage(std::string_view bytes) {

@@ -12,8 +12,12 @@ namespace vp::history {
 std::string escapeHtml(std::string_view text);
 // The start of a self-contained German page up to its <body>: nothing may
 // be fetched, only its own style and pictures made of data run.  `title`
-// is HTML already.
+// is HTML already; `style` the page's own rules.
 std::string pageStart(const std::string& title, const char* style);
+// The text of the page's one <style>: `style` and what every page has.
+// The browser's page names each such text by its digest in its policy, as
+// a page it shows from memory runs under that policy (tools/mkstyles).
+std::string pageStyle(const char* style);
 // Whether `bytes` begin as a page of pageStart does, up to its title: a
 // report or sheet of the program's, which a new one may replace.
 bool startsAsOurPage(std::string_view bytes);

@@ -59,6 +59,7 @@ td.x{border:none;background:none}
 .off{border:2px solid #b26a00;padding:.3em .6em;font-weight:bold}
 .note{color:#333;border-left:3px solid #9a9a9a;padding-left:.7em}
 .legend span{margin-right:1.2em;white-space:nowrap}
+.legend svg{display:inline;vertical-align:middle}.legend svg.line{width:34px}.legend svg.mark{width:12px}
 @media (max-width:40em){
 table.overview{border:none;width:100%}
 table.overview thead{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}
@@ -546,6 +547,8 @@ std::string firstPage(const std::vector<const ChildFigures*>& children, const Re
 }
 
 }  // namespace
+
+std::string reportStyle() { return pageStyle(kStyle); }
 
 bool makeReport(const Pieces& history, const ReportRequest& request, std::string& html) {
     Gatherer gatherer(request.name);

@@ -25,6 +25,9 @@ struct ReportRequest {
     bool shortReport = false;   // each child's summary page only
 };
 
+// The text of the report's <style>, the same on every report (pageStyle).
+std::string reportStyle();
+
 // False when `request.name` is a child the history does not know.
 bool makeReport(const Pieces& history, const ReportRequest& request, std::string& html);
 bool makeReport(std::string_view history, const ReportRequest& request, std::string& html);

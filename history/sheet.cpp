@@ -91,6 +91,8 @@ bool planSheet(const Pieces& history, const std::string& name, std::uint32_t see
     return true;
 }
 
+std::string sheetStyle() { return pageStyle(kStyle); }
+
 bool makeSheet(const Pieces& history, const SheetRequest& request, std::string& html) {
     std::vector<SheetTask> tasks;
     if (!planSheet(history, request.name, request.seed, tasks)) return false;

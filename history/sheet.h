@@ -39,6 +39,9 @@ struct SheetRequest {
     std::uint32_t seed = 1;
 };
 
+// The text of the sheet's <style>, the same on every sheet (pageStyle).
+std::string sheetStyle();
+
 bool makeSheet(const Pieces& history, const SheetRequest& request, std::string& html);
 bool makeSheet(std::string_view history, const SheetRequest& request, std::string& html);
 

@@ -1884,6 +1884,35 @@ def check_kept(r, b, tab, opened, target):
     return ben
 
 
+def check_tidied(r, b, tab, page):
+    """The pages of closed tabs go as the game's page loads, without
+    waiting for another page to be kept: one past its loading grace, one
+    two days old; the page of a tab still open stays."""
+    c = r.checks
+    _, left_open, target = check_opened(r, b, tab, button_at(tab, "Bericht für Anna"), "/bericht/", ["Anna"],
+                                        "report left open", keep_open=True)
+    open_one = left_open.evaluate("location.pathname")
+    check_opened(r, b, tab, button_at(tab, "Übungsblatt für Ben"), "/bericht/", ["Ben"], "sheet closed")
+    closed = "/" + last_opened(tab)
+    check_opened(r, b, tab, button_at(tab, "Bericht für Ben"), "/bericht/", ["Ben"], "report closed")
+    old = "/" + last_opened(tab)
+    kept = tab.evaluate(KEPT_PAGES, await_promise=True)
+    c.expect({open_one, closed, old} <= set(kept), "three pages kept before the reload (%r)" % kept)
+    for path in kept:
+        tab.evaluate(AGED % {"url": json.dumps(path), "ms": 2 * 24 * 60 * MINUTES if path == old else 2 * MINUTES},
+                     await_promise=True)
+    page.reload()
+    try:
+        tab.wait(lambda: tab.evaluate(KEPT_PAGES, await_promise=True) == [open_one], "the closed tabs' pages to go")
+    except Failure:
+        pass
+    c.equal(tab.evaluate(KEPT_PAGES, await_promise=True), [open_one],
+            "the game's page reloaded, the pages of closed tabs are gone, the open tab's stays")
+    b.browser_session().send("Target.closeTarget", targetId=target)
+    tab.click_at(*centre_of(tab, "parents-open"))
+    tab.wait(lambda: button_at(tab, "Bericht über alle Kinder"), "the panel's report button after the reload")
+
+
 def dropped(c, tab, what):
     """After `what`, no page is kept."""
     try:
@@ -1943,6 +1972,7 @@ def run_history(r):
     c.expect("IndexedDB" not in shown["text"], "the report names no storage of the browser")
     c.expect(shown["svg"] > 0, "the report draws its figures (%d pictures)" % shown["svg"])
     check_kept(r, b, tab, opened, target)
+    check_tidied(r, b, tab, page)
     # The short report: each child's summary page, no details.
     brief = check_opened(r, b, tab, button_at(tab, "Kurzbericht über alle Kinder"), "/bericht/",
                          ["Anna", "Ben", "Zeit in den Antwortfeldern"], "short report")

@@ -1,7 +1,46 @@
 # Assembles the static site (cmake -P): the page's files from SOURCE, the
 # icons (from the folder ICONS), and sw.js from its template with every
 # file's SHA-256 digest, which the worker checks each download against,
-# and a cache name made from them.
+# and a cache name made from them.  The page's policy allows the style
+# sheets STYLES (a |-separated list) by their digests: the parents' panel
+# shows a report or a sheet from memory when no worker keeps it, and such
+# a page runs under the game page's policy.
+
+# A file's SHA-256 digest as a policy names it: 'sha256-' and base64.
+function(policy_digest file out)
+  file(SHA256 ${file} hex)
+  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  set(text "")
+  string(LENGTH ${hex} length)
+  set(at 0)
+  while(at LESS length)
+    # Three bytes at a time make four letters; the last one or two bytes
+    # are padded with zeros, and their missing letters are '='.
+    string(SUBSTRING ${hex} ${at} 6 group)
+    string(LENGTH ${group} have)
+    math(EXPR missing "(6 - ${have}) / 2")
+    if(missing EQUAL 1)
+      string(APPEND group "00")
+    elseif(missing EQUAL 2)
+      string(APPEND group "0000")
+    endif()
+    math(EXPR value "0x${group}")
+    math(EXPR letters "4 - ${missing}")
+    foreach(shift 18 12 6 0)
+      if(letters GREATER 0)
+        math(EXPR index "(${value} >> ${shift}) & 63")
+        string(SUBSTRING ${alphabet} ${index} 1 letter)
+        string(APPEND text ${letter})
+      else()
+        string(APPEND text "=")
+      endif()
+      math(EXPR letters "${letters} - 1")
+    endforeach()
+    math(EXPR at "${at} + 6")
+  endwhile()
+  set(${out} "'sha256-${text}'" PARENT_SCOPE)
+endfunction()
+
 file(MAKE_DIRECTORY ${SITE}/icons)
 file(GLOB sources ${SOURCE}/*)
 foreach(f ${sources})
@@ -9,6 +48,19 @@ foreach(f ${sources})
     file(COPY ${f} DESTINATION ${SITE})
   endif()
 endforeach()
+string(REPLACE "|" ";" styles "${STYLES}")
+set(allowed "")
+foreach(style ${styles})
+  policy_digest(${style} digest)
+  string(APPEND allowed " ${digest}")
+endforeach()
+file(READ ${SITE}/index.html page)
+string(FIND "${page}" "style-src 'self';" at)
+if(at LESS 0)
+  message(FATAL_ERROR "index.html: its policy has no \"style-src 'self';\" for the pages' styles")
+endif()
+string(REPLACE "style-src 'self';" "style-src 'self'${allowed};" page "${page}")
+file(WRITE ${SITE}/index.html "${page}")
 foreach(size 64 192 512)
   file(COPY ${ICONS}/virezi-ploxter-${size}.png DESTINATION ${SITE}/icons)
 endforeach()

@@ -12,10 +12,11 @@
 set(VP_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "A native build of this tree whose tools wrote data/ (the default files) and icons/")
 get_filename_component(VP_NATIVE_BUILD "${VP_NATIVE_BUILD}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
-foreach(f data/PLOXTER.SET data/PLOXTER.MAX data/ploxter.fnt icons/virezi-ploxter-192.png tables/library_tables.js)
+foreach(f data/PLOXTER.SET data/PLOXTER.MAX data/ploxter.fnt icons/virezi-ploxter-192.png tables/library_tables.js
+        styles/report.css styles/sheet.css)
   if(NOT EXISTS "${VP_NATIVE_BUILD}/${f}")
     message(FATAL_ERROR "${VP_NATIVE_BUILD}/${f} is missing: build the native tree first "
-                        "(cmake --build ${VP_NATIVE_BUILD} --target default_data icon tables)")
+                        "(cmake --build ${VP_NATIVE_BUILD} --target default_data icon tables styles)")
   endif()
 endforeach()
 
@@ -118,14 +119,19 @@ target_link_options(report PRIVATE
 set_property(TARGET report APPEND PROPERTY LINK_DEPENDS ${VP_WORKER_LIBRARY})
 
 # The page's static files and icons, and last the service worker, whose
-# cache is named after everything else in the folder.
+# cache is named after everything else in the folder; the page's policy
+# allows the report's and the sheet's styles (the native tree's mkstyles).
 file(GLOB VP_SITE_SOURCES CONFIGURE_DEPENDS platform/web/site/*)
 set(VP_SITE_ICONS ${VP_NATIVE_BUILD}/icons/virezi-ploxter-64.png ${VP_NATIVE_BUILD}/icons/virezi-ploxter-192.png
     ${VP_NATIVE_BUILD}/icons/virezi-ploxter-512.png)
+set(VP_PAGE_STYLES ${VP_NATIVE_BUILD}/styles/report.css ${VP_NATIVE_BUILD}/styles/sheet.css)
+string(REPLACE ";" "|" VP_PAGE_STYLES_ARG "${VP_PAGE_STYLES}")
 add_custom_command(OUTPUT ${VP_SITE}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web/site -DSITE=${VP_SITE}
-          -DICONS=${VP_NATIVE_BUILD}/icons -P ${CMAKE_SOURCE_DIR}/platform/web/site.cmake
-  DEPENDS ploxter report ${VP_SITE_SOURCES} ${VP_SITE_ICONS} ${CMAKE_SOURCE_DIR}/platform/web/site.cmake
+          -DICONS=${VP_NATIVE_BUILD}/icons -DSTYLES=${VP_PAGE_STYLES_ARG}
+          -P ${CMAKE_SOURCE_DIR}/platform/web/site.cmake
+  DEPENDS ploxter report ${VP_SITE_SOURCES} ${VP_SITE_ICONS} ${VP_PAGE_STYLES}
+          ${CMAKE_SOURCE_DIR}/platform/web/site.cmake
   COMMENT "Assembling the site in ${VP_SITE}"
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${VP_SITE}/sw.js)

@@ -324,6 +324,11 @@ var Module = (function() {
         if (registration.installing) watch(registration.installing);
         registration.addEventListener('updatefound', function() { watch(registration.installing); });
       }).catch(function() {});
+      // The parents' pages of tabs closed meanwhile, and those past their
+      // day, go as the game is opened (sw.js).
+      sw.ready.then(function(registration) {
+        if (registration.active) registration.active.postMessage('tidy-pages');
+      });
     });
   }
 

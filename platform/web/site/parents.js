@@ -18,6 +18,7 @@ window.vpParents = function(module) {
   var historySaid = $('history-said');
   var historyOn = $('history-on');
   var opened = [];  // the reports' addresses, for tests
+  var blobs = [];   // the Blob addresses of the pages opened without a worker
 
   function tell(text) { historySaid.textContent = text; }
 
@@ -45,11 +46,12 @@ window.vpParents = function(module) {
   // Every report and sheet opened is kept by the service worker, in a
   // cache of its own under its own policy (no script, its inline style
   // only), so that its tab shows it again after a reload or when the
-  // browser brings its tabs back: until the next page is kept after its
-  // tab was closed, and a day at most (sw.js).  With no worker in charge
-  // (not a secure context, or the first moments of a first visit) it is a
-  // Blob address, which the browser shows under the game page's own
-  // policy: readable, but without its style.
+  // browser brings its tabs back: while its tab shows it, and a day at
+  // most (sw.js).  With no worker in charge (not a secure context, or the
+  // first moments of a first visit) it is a Blob address, which the
+  // browser shows under the game page's own policy: that allows the
+  // pages' style sheets by their digests (index.html, from the build), and
+  // the address lives until the kept pages are dropped.
   function keeper() {
     var sw = navigator.serviceWorker;
     if (!sw || !window.caches) return Promise.resolve(null);
@@ -73,22 +75,22 @@ window.vpParents = function(module) {
   // A deleted child, a history added to or one no longer recorded: no
   // page made before it outlives it, open or not.
   function dropPages() {
+    blobs.splice(0).forEach(function(url) { URL.revokeObjectURL(url); });
     return window.caches ? caches.delete(REPORTS).catch(function() {}) : Promise.resolve();
   }
 
-  // The page with its own way to be saved, which printing leaves out.
-  // The pages run no script; a kept page's address with "?datei" is
-  // served by the worker as a download (a link with "download" would
-  // pass the worker by in Chromium), a Blob's own address downloads.
+  // The page with its own way to be saved, which its style sheet leaves
+  // out in print.  The pages run no script; a kept page's address with
+  // "?datei" is served by the worker as a download (a link with
+  // "download" would pass the worker by in Chromium), a Blob's own
+  // address downloads.
   function withSaveLink(bytes, kept, fileName) {
     var text = new TextDecoder().decode(bytes);
     var body = /<body[^>]*>/i.exec(text);
     if (!body) return bytes;
     var attribute = fileName.replace(/[&"<>]/g, function(c) { return '&#' + c.charCodeAt(0) + ';'; });
     var at = body.index + body[0].length;
-    return new TextEncoder().encode(text.slice(0, at) +
-        '<style>#als-datei{margin:0 0 1em;text-align:right}@media print{#als-datei{display:none}}</style>' +
-        '<p id="als-datei"><a ' + (kept ? 'href="?datei"' : 'href="" download="' + attribute + '"') +
+    return new TextEncoder().encode(text.slice(0, at) + '<p id="als-datei"><a ' + (kept ? 'href="?datei"' : 'href="" download="' + attribute + '"') +
         '>Als Datei speichern</a></p>' + text.slice(at));
   }
 
@@ -111,7 +113,7 @@ window.vpParents = function(module) {
       };
       var kept = registration ? keep(registration, name, page(true), fileName).catch(function() { return null; }) : null;
       return Promise.resolve(kept).then(function(url) {
-        url = url || URL.createObjectURL(page(false));
+        if (!url) blobs.push(url = URL.createObjectURL(page(false)));
         opened.push(url);
         if (!tab) throw new Error('Der Browser hat den neuen Tab verhindert: bitte Pop-ups für diese Seite erlauben.');
         tab.location.href = url;
@@ -193,7 +195,8 @@ window.vpParents = function(module) {
   }
   search.addEventListener('input', findChildren);
 
-  // The children the history knows, sorted by name, each with its pages.
+  // The children the history knows, sorted by name, each with its pages;
+  // null where they could not be read, and why is said.
   function showChildren() {
     module.vpPage.showHistorySwitch();
     return readHistory().then(function(bytes) {
@@ -214,7 +217,10 @@ window.vpParents = function(module) {
       if (names.length <= FEW) search.value = '';
       findChildren();
       return names;
-    }).catch(failed);
+    }).catch(function(err) {
+      failed(err);
+      return null;
+    });
   }
 
   $('report-all').addEventListener('click', function() { report(''); });
@@ -283,7 +289,8 @@ window.vpParents = function(module) {
   forgetOpen.addEventListener('click', function() {
     tell('');
     showChildren().then(function(names) {
-      if (!names || !names.length) {
+      if (!names) return;  // what went wrong is said
+      if (!names.length) {
         tell('Noch kein Kind im Verlauf.');
         return;
       }
