@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "platform/platform.h"
+
 namespace vp::history {
 
 bool Merge::knownBefore(const Row& r) {
@@ -19,7 +21,7 @@ void Merge::know(const Pieces& history) {
     history([&](std::string_view piece) {
         if (piece.empty()) return;
         empty_ = false;
-        torn_ = piece.back() != '\n';
+        last_ = piece.back();
         reader.feed(piece);
     });
     reader.finish();
@@ -38,8 +40,9 @@ bool Merge::add(const Pieces& source, MergeCounts& c, const Put& put) {
             return;
         }
         if (empty_) put(headerLine());
-        else if (torn_) put("\r\n");
-        empty_ = torn_ = false;
+        else put(platform::lineEndAfter(last_));
+        empty_ = false;
+        last_ = '\n';
         put(encodeRow(*r));
         ++c.added;
     });

@@ -41,7 +41,7 @@ private:
     // Per game, a bit for each of its eight lines (player, task).
     std::unordered_map<std::string, std::uint8_t> known_;
     bool empty_ = true;
-    bool torn_ = false;
+    char last_ = '\n';  // the history's last byte, or of the lines put after it
 };
 
 struct ForgetCounts {

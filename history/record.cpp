@@ -109,7 +109,7 @@ void takeInLateLines() {
                     last = piece.back();
                 });
                 if (there || lines.empty()) return Text();
-                put(empty ? std::string_view(header) : last != '\n' ? "\r\n" : "");
+                put(empty ? std::string_view(header) : platform::lineEndAfter(last));
                 put(lines);
                 return Text();
             },
@@ -121,10 +121,15 @@ void takeInLateLines() {
 }
 
 void sayTrouble(GameState& g, bool wait) {
-    const std::string why = platform::appendFailures(wait);
-    if (why.empty() || g.historyTroubleSaid) return;
+    const platform::AppendFailures trouble = platform::appendFailures(wait);
+    // Nothing is lost while lines wait, and the storage says each wait
+    // once: a wait is never taken for a failure.
+    if (!trouble.waiting.empty())
+        platform::sayAside("Die Zeilen warten auf den Verlauf (" + trouble.waiting +
+                           ") und kommen mit dem n\u00E4chsten Spiel dazu; das Spiel geht weiter.");
+    if (trouble.failed.empty() || g.historyTroubleSaid) return;
     g.historyTroubleSaid = true;
-    platform::sayAside("Der Verlauf wurde nicht gespeichert (" + why + "); das Spiel geht weiter.");
+    platform::sayAside("Der Verlauf wurde nicht gespeichert (" + trouble.failed + "); das Spiel geht weiter.");
 }
 
 }  // namespace vp::history

@@ -34,8 +34,9 @@ bool switchedOff();
 // random bits from the operating system.  The lines handed over; none
 // while switched off.
 std::vector<Row> recordGame(GameState& g);
-// Says, once a run, that the history could not be written.  With `wait`,
-// after every append handed over is done (the end of the program).
+// Says, once a run, that the history could not be written, and each time
+// a game's lines begin to wait for a locked one.  With `wait`, after every
+// append handed over is done (the end of the program).
 void sayTrouble(GameState& g, bool wait);
 // Appends the lines of the files the appends of earlier runs had to leave
 // beside the history (kLateLinesPrefix) and removes each, saying so; one

@@ -265,15 +265,15 @@ std::vector<std::string> filesStartingWith(const char* prefix);
 // mid-write (their temporaries in the current directory), and nothing else.
 void removeLeftoverTemporaries(std::initializer_list<const char*> names);
 
-// A growing file that is new is made readable by its owner alone.
-//
-// Appends whole lines as one record, creating the file if it is missing.
-// A file whose last line was torn (no line end) gets "\r\n" first, so the
-// new lines start on a line of their own.  Empty on success, else the
-// reason: a write that fails or stops short (a full disk) takes the file
-// back to its length before, under the lock, so the lines are there whole
-// or not at all.
-Text appendToFile(const char* name, std::string_view bytes);
+// A growing file that is new is made readable by its owner alone.  Every
+// append adds whole lines; where the file's last line was torn, what
+// lineEndAfter says goes first, so the new lines start on a line of their
+// own.
+
+// What goes between a file's last byte and lines added after it: nothing
+// after a line end ('\n' also stands for an empty file), "\n" after a CR
+// torn from its LF, else "\r\n".
+std::string_view lineEndAfter(char lastByte);
 // Reads all of it, appends in order, with no size limit; as readFile
 // otherwise.  The lock waits for an append under way, so that no torn half
 // of one is read.
@@ -297,20 +297,29 @@ constexpr int kWaitForever = -1;
 // from the start, if another tab replaced the file meanwhile.
 Text editGrowingFile(const char* name, EditKind kind, const Edit& edit, int lockWaitMillis = kWaitForever);
 
-// As appendToFile, with `header` first when the file is new or empty (as
-// seen under the lock), and without the caller waiting for the disk: the
-// machine may hand the append to a worker of its own.  Appends happen one
-// after another in the order handed over.  One that finds the file locked
+// Appends whole lines as one record, creating the file if it is missing,
+// with `header` first when the file is new or empty (as seen under the
+// lock), and without the caller waiting for it: the machine hands the
+// append to a worker of its own, or a page begins it in its storage and
+// takes the answer later.  A write that fails or stops short (a full disk)
+// takes the file back to its length before, under the lock, so the lines
+// are there whole or not at all.  Appends happen one after another in the
+// order handed over.  One that finds the file locked
 // by another program for 3 s waits and goes with the next append to the
 // file; what still waits at the end of the program (also by closing the
 // window) waits 3 s more and then goes whole into a file of its own beside
 // it, named `spillPrefix`, the moment and the file's extension, and the
 // person at the machine is told.
 void appendToFileSoon(const char* name, const Utf8& bytes, const Utf8& header, const char* spillPrefix);
-// The reasons of the appends handed over that have failed or wait since
-// the last call, one line each; empty if none.  With `wait`, once all are
-// done, and what waits has gone into its own file: the end of the program.
-std::string appendFailures(bool wait);
+// What went wrong with the appends handed over since the last call, each
+// as "name: reason", one line each; empty if nothing.  With `wait`, once
+// all are done, and what waits has gone into its own file: the end of the
+// program.
+struct AppendFailures {
+    Utf8 failed;   // not written: their lines are not in the file
+    Utf8 waiting;  // locked: their lines wait for the next append
+};
+AppendFailures appendFailures(bool wait);
 
 // ------------------------------------------------------------- the world
 

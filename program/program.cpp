@@ -187,6 +187,9 @@ int runProgram(GameState& g, history::PracticeFacts& practice) {
     if (g.nextAction != next_action::kLeave) playMusic("MBt254l32o5gfedc");
 
     while (g.nextAction != next_action::kLeave) {
+        // An append that went on behind the last game's screens has its
+        // answer by now.
+        history::sayTrouble(g, false);
         dealTasks(g, practice);
         runField(g);
         if (g.nextAction == next_action::kLeave) break;

@@ -79,7 +79,7 @@ TEST(GrowingFiles, WritersAppendingAndReplacingAtOnceKeepEveryLine) {
     auto appender = [](char who) {
         return [who] {
             for (int i = 0; i < kLines; ++i)
-                if (!platform::appendToFile(kHistory, std::string(1, who) + " " + std::to_string(i) + "\r\n").empty())
+                if (!appendNow(kHistory, std::string(1, who) + " " + std::to_string(i) + "\r\n").empty())
                     return false;
             return true;
         };
@@ -113,12 +113,12 @@ TEST(GrowingFiles, WritersAppendingAndReplacingAtOnceKeepEveryLine) {
 TEST(GrowingFiles, AWriterKilledMidAppendLeavesTheLinesBeforeWhole) {
     ScratchDir dir;
     const std::string before = "1;Lea;3\r\n2;Tom;2\r\n";
-    ASSERT_EQ(platform::appendToFile(kHistory, before), "");
+    ASSERT_EQ(appendNow(kHistory, before), "");
     // Records of a megabyte each, the kill falling inside one of them.
     const pid_t pid = spawn([] {
         const std::string record = std::string(1 << 20, 'x') + "\r\n";
         for (;;)
-            if (!platform::appendToFile(kHistory, record).empty()) return false;
+            if (!appendNow(kHistory, record).empty()) return false;
     });
     struct stat st {};
     // Until the writer is past three records, or gone (a failed append).
@@ -127,7 +127,7 @@ TEST(GrowingFiles, AWriterKilledMidAppendLeavesTheLinesBeforeWhole) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
 
-    ASSERT_EQ(platform::appendToFile(kHistory, "3;Ada;4\r\n"), "");
+    ASSERT_EQ(appendNow(kHistory, "3;Ada;4\r\n"), "");
     const std::string now = readAll();
     EXPECT_EQ(now.substr(0, before.size()), before);
     const std::vector<std::string> lines = linesOf(now);
@@ -183,7 +183,7 @@ TEST(GrowingFiles, AnAppendOrAnEditThatRunsOutOfDiskLeavesTheFileAsItWas) {
         std::string after;  // with room enough
     };
     const Way ways[] = {
-        {"an append", [&] { return platform::appendToFile(kHistory, lines); }, before + "\r\n" + lines},
+        {"an append", [&] { return appendNow(kHistory, lines); }, before + "\r\n" + lines},
         {"an edit that appends",
          [&] {
              return platform::editGrowingFile(kHistory, platform::EditKind::Append,
@@ -221,7 +221,7 @@ TEST(GrowingFiles, ANewOneIsTheOwnersAloneAndAGivenUpEditLeavesNone) {
                                         [](const platform::Pieces&, const platform::Put&) { return Text("nein"); }),
               "nein");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / kHistory));
-    ASSERT_EQ(platform::appendToFile(kHistory, "1;Lea;3\r\n"), "");
+    ASSERT_EQ(appendNow(kHistory, "1;Lea;3\r\n"), "");
     struct stat st {};
     ASSERT_EQ(::stat(kHistory, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

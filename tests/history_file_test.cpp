@@ -445,6 +445,42 @@ TEST_F(HistoryCommands, ImportTwiceDoublesNothing) {
     EXPECT_NE(out.str().find("0 Zeilen übernommen, 3 schon vorhanden"), std::string::npos) << out.str();
 }
 
+// A crash between a last line's CR and its LF leaves a line that reads as
+// good; each way of adding lines after it adds the LF alone, and it stays
+// good.
+TEST_F(HistoryCommands, ALastLineTornBetweenItsCrAndLfStaysGoodWhenLinesFollow) {
+    const std::string leo = line("b", 1, 1, "Leo", "");
+    const std::string own = history::headerLine() + leo.substr(0, leo.size() - 1);
+    const std::string mia = line("a", 1, 1, "Mia", "");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the game's append",
+         [&] {
+             platform::appendToFileSoon(history::kHistoryFile, mia, history::headerLine(), history::kLateLinesPrefix);
+             EXPECT_EQ(platform::appendFailures(true).failed, "");
+         }},
+        {"an import",
+         [&] {
+             dir.write("tablet.csv", history::headerLine() + mia);
+             EXPECT_EQ(import({"tablet.csv"}), 0) << err.str();
+         }},
+        {"the take-in of late lines",
+         [&] {
+             dir.write(std::string(history::kLateLinesPrefix) + "20261225-120000-12345678.csv",
+                       history::headerLine() + mia);
+             history::takeInLateLines();
+         }},
+    };
+    for (const auto& [way, add] : ways) {
+        SCOPED_TRACE(way);
+        dir.write(history::kHistoryFile, own);
+        add();
+        EXPECT_EQ(history(), own + "\n" + mia);
+        const auto counts = history::readHistory(history(), [](const Row&) {});
+        EXPECT_EQ(counts.rows, 2);
+        EXPECT_EQ(counts.damaged, 0);
+    }
+}
+
 TEST_F(HistoryCommands, ImportIntoNoHistoryStartsWithTheHeader) {
     dir.write("a.csv", line("a", 2, 4, "Mia", "Leo"));
     EXPECT_EQ(import({"a.csv"}), 0);
@@ -607,13 +643,13 @@ TEST(HistoryWriters, AKillDuringAnAppendLeavesEveryEarlierLineWhole) {
         for (unsigned i = 0;; ++i) {
             std::string lines;
             for (int k = 0; k < 2000; ++k) lines += line(game(i), 1, 1, "Mia", "");
-            platform::appendToFile(history::kHistoryFile, lines);
+            appendNow(history::kHistoryFile, lines);
         }
     });
     ::usleep(100000);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    EXPECT_EQ(platform::appendToFile(history::kHistoryFile, line("ffffffff", 2, 4, "Leo", "")), "");
+    EXPECT_EQ(appendNow(history::kHistoryFile, line("ffffffff", 2, 4, "Leo", "")), "");
     const std::string bytes = dir.read(history::kHistoryFile);
     std::vector<std::string> ids;
     const auto counts = history::readHistory(bytes, [&](const Row& r) { ids.push_back(r.game); });

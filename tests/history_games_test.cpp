@@ -459,9 +459,9 @@ TEST_F(HistoryGames, LinesThatFindTheHistoryLockedGoInWithTheNextGame) {
     const std::vector<std::string> games = gamesIn(bytes);
     ASSERT_EQ(games.size(), 2u);
     EXPECT_EQ(games[0], "S-20261225-120001-3fa9c2d1") << "the first game's lines first";
-    EXPECT_EQ(hl::asides(), (std::vector<std::string>{"Der Verlauf wurde nicht gespeichert (verlauf.csv: von einem "
-                                                      "anderen Programm gesperrt, kommt mit dem n\u00E4chsten Spiel "
-                                                      "dazu); das Spiel geht weiter."}));
+    EXPECT_EQ(hl::asides(), (std::vector<std::string>{"Die Zeilen warten auf den Verlauf (verlauf.csv: von einem "
+                                                      "anderen Programm gesperrt) und kommen mit dem n\u00E4chsten "
+                                                      "Spiel dazu; das Spiel geht weiter."}));
 }
 
 // Held to the end: the lines wait 3 s more, then go into a file of their

@@ -177,7 +177,7 @@ private:
     return ::testing::AssertionFailure() << wrong << " pixels differ, the first " << first;
 }
 
-TEST(KnownFrame, StatusBarPanelsNamesAndNumbers) {
+TEST(KnownScenery, StatusBarPanelsNamesAndNumbers) {
     struct Case {
         int players;
         int max1;
@@ -211,7 +211,7 @@ TEST(KnownFrame, StatusBarPanelsNamesAndNumbers) {
 
 // The points of the starfield and of the farewell from the generator as
 // written; a later point covers an earlier one.
-TEST(KnownFrame, StarfieldPointsAndColours) {
+TEST(KnownScenery, StarfieldPointsAndColours) {
     freshMachine();
     setRandomState(0x2A5F31);
     drawStarfield(300);
@@ -229,7 +229,7 @@ TEST(KnownFrame, StarfieldPointsAndColours) {
     EXPECT_EQ(randomState(), r.state) << "two draws a point";
 }
 
-TEST(KnownFrame, FarewellStarsBoxAndText) {
+TEST(KnownScenery, FarewellStarsBoxAndText) {
     freshMachine();
     fillBox(0, 0, 639, 349, 5);  // cleared first
     setRandomState(0x13579B);

@@ -116,4 +116,12 @@ int countColour(int x1, int y1, int x2, int y2, int colour) {
     return n;
 }
 
+std::string appendNow(const char* name, std::string_view bytes) {
+    Text why;
+    return platform::posixStorage().append(name, bytes, {}, platform::kWaitForever, why) ==
+                   platform::Storage::Appended::Done
+               ? std::string()
+               : why;
+}
+
 }  // namespace vp::test

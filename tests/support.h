@@ -62,4 +62,8 @@ void answerSheet(GameState& g, int player, int right);
 // Number of pixels of `colour` in the rectangle, both corners included.
 int countColour(int x1, int y1, int x2, int y2, int colour);
 
+// An append of the POSIX storage, the one the game's appends make, waiting
+// for the lock as long as it takes, with no header: "" or the reason.
+std::string appendNow(const char* name, std::string_view bytes);
+
 }  // namespace vp::test

@@ -10,8 +10,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/backend.h"
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
+
+namespace {
+
+// An append of the page's storage, the one the game's appends make.
+std::string appended(const char* name, const std::string& line) {
+    platform::Text why;
+    return platform::currentBackend()->storage().append(name, line, {}, platform::kWaitForever, why) ==
+                   platform::Storage::Appended::Done
+               ? std::string()
+               : why;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) return 2;
@@ -24,7 +38,7 @@ int main(int argc, char** argv) {
         const std::string line = who + " " + std::to_string(i) + "\r\n";
         // An edit that keeps what it read and adds its line, as a merge does.
         const std::string why =
-            mode == "append" ? platform::appendToFile(name, line)
+            mode == "append" ? appended(name, line)
                              : platform::editGrowingFile(name, platform::EditKind::Replace,
                                                          [&](const platform::Pieces& now, const platform::Put& put) {
                                                              now([&](std::string_view piece) { put(piece); });

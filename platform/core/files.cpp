@@ -95,17 +95,18 @@ public:
         wake_.notify_all();
     }
 
-    std::string takeFailures(bool wait) {
+    AppendFailures takeFailures(bool wait) {
         if (wait) finish(+[](const Utf8& message) { sayAside(message); });
         std::unique_lock lock(mutex_);
-        std::string f;
-        f.swap(failures_);
+        AppendFailures f;
+        f.failed.swap(failures_);
         // Lines that wait are said once, until they are in.
         for (Job& job : waiting_) {
-            if (!job.said) f += job.label + ": " + utf8Text(job.why) + ", kommt mit dem n\u00E4chsten Spiel dazu\n";
+            if (!job.said) f.waiting += job.label + ": " + utf8Text(job.why) + "\n";
             job.said = true;
         }
-        if (!f.empty()) f.pop_back();
+        for (Utf8* said : {&f.failed, &f.waiting})
+            if (!said->empty()) said->pop_back();
         return f;
     }
 
@@ -235,10 +236,7 @@ std::vector<std::string> filesStartingWith(const char* prefix) { return storage(
 
 void removeLeftoverTemporaries(std::initializer_list<const char*> names) { storage().removeLeftovers(names); }
 
-Text appendToFile(const char* name, std::string_view bytes) {
-    Text why;
-    return storage().append(name, bytes, {}, kWaitForever, why) == Storage::Appended::Done ? Text() : why;
-}
+std::string_view lineEndAfter(char lastByte) { return lastByte == '\n' ? "" : lastByte == '\r' ? "\n" : "\r\n"; }
 
 ReadResult readGrowingFile(const char* name, const Piece& piece, Text& why) {
     return storage().readGrowing(name, piece, why);
@@ -253,6 +251,6 @@ void appendToFileSoon(const char* name, const Utf8& bytes, const Utf8& header, c
     laterAppends().add(storage(), name, bytes, header, spillPrefix, b && b->workerThreads());
 }
 
-std::string appendFailures(bool wait) { return laterAppends().takeFailures(wait); }
+AppendFailures appendFailures(bool wait) { return laterAppends().takeFailures(wait); }
 
 }  // namespace platform

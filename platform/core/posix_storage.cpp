@@ -426,7 +426,7 @@ public:
             why = errorReason(errno);
             return Appended::Failed;
         }
-        const std::string_view first = size == 0 ? header : last != '\n' ? "\r\n" : "";
+        const std::string_view first = size == 0 ? header : lineEndAfter(last);
         if (!writeAll(fd.get(), first) || !writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
             why = errorReason(errno);
             cutBack(fd.get(), size);

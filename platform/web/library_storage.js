@@ -229,17 +229,21 @@ var LibraryStorage = {
       },
 
       // Appends in order; a torn last line of one gets a line end before
-      // the next, as on the desktop.
+      // the next, as on the desktop (platform::lineEndAfter): an LF after a
+      // CR torn from it, else CR LF.
       joined: function(list) {
-        var parts = [], size = 0;
+        var parts = [], size = 0, last = 10;
         list.forEach(function(r) {
-          var b = r.value.bytes, before = parts[parts.length - 1];
-          if (before && before.length && before[before.length - 1] !== 10) {
-            parts.push(new Uint8Array([13, 10]));
-            size += 2;
+          var b = r.value.bytes;
+          if (!b.length) return;
+          if (last !== 10) {
+            var end = last === 13 ? [10] : [13, 10];
+            parts.push(new Uint8Array(end));
+            size += end.length;
           }
           parts.push(b);
           size += b.length;
+          last = b[b.length - 1];
         });
         var out = new Uint8Array(size), at = 0;
         parts.forEach(function(p) { out.set(p, at); at += p.length; });

@@ -16,17 +16,10 @@ using namespace platform;
 
 namespace {
 
-// Player numbers 0 and 1 by role.  With one player both roles fall to
-// player 1; with two the main loop only asks when the scores differ.
-int winnerIndex(const GameState& g) {
-    if (g.playerCount != 2) return 0;
-    return g.score[1] < g.score[0] ? 0 : 1;
-}
-
-int loserIndex(const GameState& g) {
-    if (g.playerCount != 2) return 0;
-    return g.score[1] > g.score[0] ? 0 : 1;
-}
+// The player who has `role` by the outcome rule.  With one player both
+// roles fall to player 1; with two the main loop only asks when the scores
+// differ.
+int playerWith(const GameState& g, Outcome role) { return g.playerCount == 2 && outcomeOf(g, 0) != role ? 1 : 0; }
 
 int roleColour(int player) { return player == 0 ? 12 : 10; }
 
@@ -88,13 +81,14 @@ void announceRole(GameState& g, int player, std::int16_t Statistics::*counter, c
 
 void showWinner(GameState& g) {
     g.lastWinPicture = pickOtherThan(14, g.lastWinPicture);
-    announceRole(g, winnerIndex(g), &Statistics::won, " hat gewonnen", g.lastWinPicture, drawWinPicture, spoken::won);
+    announceRole(g, playerWith(g, Outcome::Won), &Statistics::won, " hat gewonnen", g.lastWinPicture, drawWinPicture,
+                 spoken::won);
 }
 
 void showLoser(GameState& g) {
     g.lastLosePicture = pickOtherThan(3, g.lastLosePicture);
-    announceRole(g, loserIndex(g), &Statistics::lost, " hat verloren", g.lastLosePicture, drawLosePicture,
-                 spoken::lost);
+    announceRole(g, playerWith(g, Outcome::Lost), &Statistics::lost, " hat verloren", g.lastLosePicture,
+                 drawLosePicture, spoken::lost);
 }
 
 void showDraw(GameState& g) {
