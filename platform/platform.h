@@ -253,9 +253,11 @@ ReadResult readFile(const char* name, std::string& bytes, Text& why);
 // Puts `bytes` in place of the file as a whole new file: written beside it,
 // made durable, then renamed over it, so that a crash, a kill or a full
 // disk leaves the old file or the new one, never a part.  A symbolic link
-// is written through to its target; the file keeps its permission bits.
-// Empty on success, else the reason; the old file then stays as it was.
-Text writeFile(const char* name, std::string_view bytes);
+// is written through to its target; the file keeps its permission bits,
+// and a new one gets those a new file gets, or, `ownerOnly`, may be read
+// by its owner alone (a page showing what the history holds).  Empty on
+// success, else the reason; the old file then stays as it was.
+Text writeFile(const char* name, std::string_view bytes, bool ownerOnly = false);
 // Removes the file; one that is not there is no failure.
 Text removeFile(const char* name);
 // The names of the files of the current directory that begin with

@@ -21,12 +21,22 @@ std::string historyPath() { return here() + "/" + history::kHistoryFile; }
 
 }  // namespace
 
-bool askedYes(const std::string& question, std::istream& in, std::ostream& err) {
-    err << question << " [j/N] " << std::flush;
+Asked askFirst(const Utf8& what, const Utf8& action, bool yes, std::istream* terminal, std::ostream& err) {
+    if (yes) return Asked::Yes;
+    // A pipe's or a file's line is no one's answer.
+    if (!terminal) {
+        err << "virezi-ploxter: " << what << " " << action << " nur mit --yes.\n";
+        return Asked::Refused;
+    }
+    err << what << "\n" << action << "? [j/N] " << std::flush;
     std::string answer;
-    std::getline(in, answer);
-    return answer == "j" || answer == "J" || answer == "ja" || answer == "Ja" || answer == "y" || answer == "yes";
+    std::getline(*terminal, answer);
+    return answer == "j" || answer == "J" || answer == "ja" || answer == "Ja" || answer == "y" || answer == "yes"
+               ? Asked::Yes
+               : Asked::No;
 }
+
+std::istream* terminalInput() { return ::isatty(STDIN_FILENO) ? &std::cin : nullptr; }
 
 int importHistories(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err,
                     const std::vector<std::string>& shownAs) {
@@ -49,7 +59,7 @@ int importHistories(const std::vector<std::string>& paths, std::ostream& out, st
     return 0;
 }
 
-int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostream& out, std::ostream& err) {
+int forgetChild(const std::string& name, bool yes, std::istream* terminal, std::ostream& out, std::ostream& err) {
     if (name.empty()) {
         err << "virezi-ploxter: --forget braucht den Namen eines Kindes\n";
         return 2;
@@ -73,15 +83,13 @@ int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostrea
             << "Kleinschreibung)\n";
         return 2;
     }
-    if (!yes) {
-        std::string question =
-            "Aus dem Verlauf " + historyPath() + " löschen: " + lineCount(before.own) + " von " + name;
-        if (before.opponent) question += ", den Namen als Gegner in " + lineCount(before.opponent);
-        if (before.damaged) question += ", " + lineCount(before.damaged) + " beschädigt mit dem Namen";
-        if (!askedYes(question + ".\nWirklich löschen?", in, err)) {
-            err << "Nichts gelöscht.\n";
-            return 1;
-        }
+    std::string what = "Aus dem Verlauf " + historyPath() + " löschen: " + lineCount(before.own) + " von " + name;
+    if (before.opponent) what += ", den Namen als Gegner in " + lineCount(before.opponent);
+    if (before.damaged) what += ", " + lineCount(before.damaged) + " beschädigt mit dem Namen";
+    switch (askFirst(what + ".", "Löschen", yes, terminal, err)) {
+    case Asked::Yes: break;
+    case Asked::No: err << "Nichts gelöscht.\n"; return 1;
+    case Asked::Refused: return 2;
     }
     history::ForgetCounts done;
     why = removeChild(name, done);
@@ -120,7 +128,7 @@ int runHistoryCommand(const ProgramOptions& o) {
     if (!enterCommandFolder(o, o.command == Command::Import || o.command == Command::HistoryOff, files)) return 2;
     switch (o.command) {
     case Command::Import: return importHistories(files, std::cout, std::cerr, o.files);
-    case Command::Forget: return forgetChild(o.name, o.yes, std::cin, std::cout, std::cerr);
+    case Command::Forget: return forgetChild(o.name, o.yes, terminalInput(), std::cout, std::cerr);
     case Command::HistoryOn: return switchHistory(true, std::cout, std::cerr);
     case Command::HistoryOff: return switchHistory(false, std::cout, std::cerr);
     default: return 2;

@@ -20,16 +20,24 @@ namespace vp {
 // Gathers the files (paths) into the history of the current folder.
 int importHistories(const std::vector<std::string>& files, std::ostream& out, std::ostream& err,
                     const std::vector<std::string>& shownAs = {});
-// Asks on `in` unless `yes`.
-int forgetChild(const std::string& name, bool yes, std::istream& in, std::ostream& out, std::ostream& err);
+// Asks on `terminal` unless `yes`; without a terminal (null) and without
+// `yes` refused.
+int forgetChild(const std::string& name, bool yes, std::istream* terminal, std::ostream& out, std::ostream& err);
 int switchHistory(bool on, std::ostream& out, std::ostream& err);
 
 // The command of `options` in its data folder, files taken relative to
 // the folder the program was started in.
 int runHistoryCommand(const ProgramOptions& options);
 
-// Whether the person at the terminal says yes to `question` (on `err`,
-// answered on `in`): never without a terminal's answer.
-bool askedYes(const std::string& question, std::istream& in, std::ostream& err);
+// The question before a change that cannot be undone (replacing a file,
+// deleting a child), one rule for every command: yes with --yes (`yes`);
+// without a terminal to answer on (`terminal` null) nobody is asked, and
+// the refusal and the way round it are said on `err` ("... Ersetzen nur
+// mit --yes."), which the command ends with exit code 2; else `what` and
+// "`action`? [j/N]" are asked on `err` and answered on `terminal`.
+enum class Asked { Yes, No, Refused };
+Asked askFirst(const Utf8& what, const Utf8& action, bool yes, std::istream* terminal, std::ostream& err);
+// Standard input, if it is a terminal; else null.
+std::istream* terminalInput();
 
 }  // namespace vp

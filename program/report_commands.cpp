@@ -40,8 +40,10 @@ int unknownName(const std::string& name, const std::string& history) {
     return kUnknown;
 }
 
+// A new page is its owner's alone, as the history it shows is; one that
+// is there keeps its modes.
 int write(const std::string& path, const std::string& html, const char* what) {
-    if (const platform::Text why = platform::writeFile(path.c_str(), html); !why.empty()) {
+    if (const platform::Text why = platform::writeFile(path.c_str(), html, true); !why.empty()) {
         std::fprintf(stderr, "virezi-ploxter: %s nicht geschrieben: %s: %s\n", what, path.c_str(),
                      platform::utf8Text(why).c_str());
         return EXIT_FAILURE;
@@ -100,17 +102,14 @@ int refusedTarget(const std::string& path, bool yes) {
         return kUnknown;
     case platform::ReadResult::Ok: break;
     }
-    if (history::startsAsOurPage(head) || yes) return 0;
-    const std::string question = path +
-                                 " gibt es schon, und es ist kein Bericht und kein \u00DCbungsblatt von "
-                                 "VIREZI-PLOXTER.";
-    if (!::isatty(STDIN_FILENO)) {
-        std::fprintf(stderr, "virezi-ploxter: %s Ersetzen nur mit --yes.\n", question.c_str());
-        return kUnknown;
+    if (history::startsAsOurPage(head)) return 0;
+    switch (askFirst(path + " gibt es schon, und es ist kein Bericht und kein \u00DCbungsblatt von VIREZI-PLOXTER.",
+                     "Ersetzen", yes, terminalInput(), std::cerr)) {
+    case Asked::Yes: return 0;
+    case Asked::No: std::cerr << "Nichts geschrieben.\n"; return EXIT_FAILURE;
+    case Asked::Refused: return kUnknown;
     }
-    if (askedYes(question + "\nErsetzen?", std::cin, std::cerr)) return 0;
-    std::fprintf(stderr, "Nichts geschrieben.\n");
-    return EXIT_FAILURE;
+    return kUnknown;
 }
 
 // Reads the history as it comes (a long one is never held whole) into the

@@ -25,12 +25,12 @@ struct Ran {
     std::string out, err;
 };
 
-// The program in the scratch folder, its data folder "data", with nothing
-// on its standard input (no terminal).
-Ran runProgram(const ScratchDir& dir, const std::string& args) {
+// The program in the scratch folder, its data folder "data", its standard
+// input a file (no terminal), by default an empty one.
+Ran runProgram(const ScratchDir& dir, const std::string& args, const std::string& input = "/dev/null") {
     const std::string program = std::string(VP_BINARY_DIR) + "/virezi-ploxter";
     const int status = std::system(("cd '" + dir.path().string() + "' && " + program + " --data-folder data " + args +
-                                    " >ran.out 2>ran.err </dev/null")
+                                    " >ran.out 2>ran.err <" + input)
                                        .c_str());
     Ran r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -120,6 +120,23 @@ TEST_F(HistoryCommandLine, AnImportOfWhatIsNotAFileSaysWhatItIs) {
     EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
 }
 
+// Without a terminal nobody answers the question: --forget deletes only
+// with --yes, as a report or a sheet replaces another file only with it;
+// a yes that a file or a pipe holds is no one's answer.
+TEST_F(HistoryCommandLine, ForgetWithoutATerminalDeletesOnlyWithYes) {
+    dir.write("yes.txt", "j\n");
+    for (const char* input : {"/dev/null", "yes.txt"}) {
+        SCOPED_TRACE(input);
+        const Ran r = runProgram(dir, "--forget Mia", input);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "virezi-ploxter: Aus dem Verlauf " + fs::canonical(dir.path() / "data").string() +
+                             "/verlauf.csv l\u00F6schen: 1 Zeile von Mia. L\u00F6schen nur mit --yes.\n");
+        EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+    }
+    EXPECT_EQ(run("--forget Mia --yes").code, 0);
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine());
+}
+
 // Every refusal in German, also where the system has only its own words.
 TEST_F(HistoryCommandLine, WhereAFileOfTheHistoryIsAFolderEveryCommandSaysSoInGerman) {
     fs::create_directories(dir.path() / "data/verlauf.aus/inside");
@@ -152,6 +169,31 @@ TEST_F(HistoryCommandLine, TheHistoryIsMadeTheOwnersAloneInAFolderThatKeepsItsMo
     ASSERT_EQ(::stat((dir.path() / "data/verlauf.csv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+}
+
+// A report or a sheet shows what the history holds: a new one is the
+// owner's alone, whatever the umask; one that is there keeps its modes.
+TEST_F(HistoryCommandLine, ANewPageIsTheOwnersAloneAndAnOldOneKeepsItsModes) {
+    auto mode = [&](const char* file) {
+        struct stat st {};
+        return ::stat((dir.path() / file).c_str(), &st) == 0 ? st.st_mode & 0777 : ~0u;
+    };
+    const struct {
+        const char* args;
+        const char* file;
+    } pages[] = {{"--report", "data/bericht.html"},
+                 {"--sheet Mia", "data/uebungsblatt-Mia.html"},
+                 {"--report here.html", "here.html"}};
+    const mode_t umask = ::umask(022);
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.args);
+        EXPECT_EQ(run(page.args).code, 0);
+        EXPECT_EQ(mode(page.file), 0600u);
+        ASSERT_EQ(::chmod((dir.path() / page.file).c_str(), 0644), 0);
+        EXPECT_EQ(run(page.args).code, 0);
+        EXPECT_EQ(mode(page.file), 0644u);
+    }
+    ::umask(umask);
 }
 
 // Another device's file, hand-edited: a name that starts like a formula

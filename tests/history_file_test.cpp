@@ -420,7 +420,7 @@ protected:
         std::istringstream in(answer);
         out.str("");
         err.str("");
-        return forgetChild(name, yes, in, out, err);
+        return forgetChild(name, yes, &in, out, err);
     }
     std::string history() const { return dir.read(history::kHistoryFile); }
     ScratchDir dir;
@@ -588,7 +588,7 @@ TEST_F(HistoryCommands, TheProgramRunsTheCommandsInItsDataFolder) {
     for (const char* nameless : {"--sheet ''", "--report --name ''", "--forget '' --yes"})
         EXPECT_EQ(run(nameless), 2) << nameless;
     EXPECT_EQ(run("--forget Mio --yes"), 2);
-    EXPECT_EQ(run("--forget Mia"), 1);  // no one at the terminal said yes
+    EXPECT_EQ(run("--forget Mia"), 2);  // no terminal to say yes on
     EXPECT_EQ(run("--history off"), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data/verlauf.aus"));
     EXPECT_EQ(run("--history on"), 0);

@@ -595,7 +595,7 @@ TEST_F(HistoryGames, ARewriteKilledMidwayLeavesNoCopyPastTheNextStartOrAForget) 
     ASSERT_EQ(historyTemporaries(dir), 1);
     std::istringstream in;
     std::ostringstream out, err;
-    EXPECT_EQ(forgetChild("Anna", true, in, out, err), 0) << err.str();
+    EXPECT_EQ(forgetChild("Anna", true, &in, out, err), 0) << err.str();
     EXPECT_EQ(historyTemporaries(dir), 0);
     EXPECT_EQ(history(), kHeader);
 }

@@ -228,7 +228,9 @@ ReadResult readFile(const char* name, std::string& bytes, Text& why) {
         name, [&](std::string_view piece) { bytes.append(piece); }, why, kSmallFileLimit);
 }
 
-Text writeFile(const char* name, std::string_view bytes) { return storage().write(name, bytes, false); }
+Text writeFile(const char* name, std::string_view bytes, bool ownerOnly) {
+    return storage().write(name, bytes, ownerOnly);
+}
 
 Text removeFile(const char* name) { return storage().remove(name); }
 
