@@ -2226,8 +2226,8 @@ def run_locked(r):
     time.sleep(0.2)
     page.area = browser.Area(tab)  # the notice's band has moved the picture down
     tab.screenshot(os.path.join(r.shots, "locked.png"))
-    c.equal(tab.evaluate(NOTICE_SHOWN), "Der Verlauf wurde nicht gespeichert (verlauf.csv: von einem anderen Tab "
-            "gesperrt, kommt mit dem nächsten Spiel dazu); das Spiel geht weiter.",
+    c.equal(tab.evaluate(NOTICE_SHOWN), "Die Zeilen warten auf den Verlauf (verlauf.csv: von einem anderen Tab "
+            "gesperrt) und kommen mit dem nächsten Spiel dazu; das Spiel geht weiter.",
             "the wait is said beside the picture")
     hold(False)
     c.equal(rows(), [], "nothing of the game is in until the next one")
