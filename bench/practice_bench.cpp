@@ -28,7 +28,7 @@ constexpr int kGames = 10000;
 // Anna plays "+-:*", Ben "+-", both up to 100, four times in five right;
 // a game every few hours from the start of 2023.
 std::string generatedHistory() {
-    std::string out = history::headerLine();
+    std::string out = history::headerLine().bytes();
     std::uint32_t random = 12345;
     const char* names[2] = {"Anna", "Ben"};
     const char* sets[2] = {"+-:*", "++--"};
@@ -58,7 +58,7 @@ std::string generatedHistory() {
                 r.answered = true;
                 r.answer = r.right ? task.result : task.result + 1;
                 r.tenths = 45;
-                out += history::encodeRow(r);
+                out += history::encodeRow(r).bytes();
             }
         }
     }

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         ++rows;
         VP_FUZZ_CHECK(row != nullptr);
         // Written again as this version writes it, the line reads back the same.
-        const std::string again = history::encodeRow(*row);
+        const std::string again = history::encodeRow(*row).bytes();
         long back = 0;
         history::readHistory(again, [&](const history::Row& r) {
             VP_FUZZ_CHECK(sameRow(r, *row));

@@ -31,17 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         ++rows;
         if (first.empty()) first = r.name;  // an empty name asks for every child
     });
-    std::string html;
-    VP_FUZZ_CHECK(history::makeReport(bytes, {"", "verlauf.csv", history::daysFromCivil(2027, 1, 1), ""}, html));
+    platform::Utf8 page;
+    const std::string& html = page.bytes();
+    VP_FUZZ_CHECK(history::makeReport(bytes, {"", "verlauf.csv", history::daysFromCivil(2027, 1, 1), ""}, page));
     VP_FUZZ_CHECK(html.find("<script") == std::string::npos);
     VP_FUZZ_CHECK((count(html, "<section class=\"child\">") == 0) == (rows == 0));
     if (first.empty()) {
-        if (rows == 0) VP_FUZZ_CHECK(!history::makeSheet(bytes, {"Lea", "01.01.2027", 1}, html));
+        if (rows == 0) VP_FUZZ_CHECK(!history::makeSheet(bytes, {"Lea", "01.01.2027", 1}, page));
         return 0;
     }
-    VP_FUZZ_CHECK(history::makeReport(bytes, {first, "verlauf.csv", history::daysFromCivil(2027, 1, 1), ""}, html));
+    VP_FUZZ_CHECK(history::makeReport(bytes, {first, "verlauf.csv", history::daysFromCivil(2027, 1, 1), ""}, page));
     VP_FUZZ_CHECK(count(html, "<section class=\"child\">") == 1);
-    VP_FUZZ_CHECK(history::makeSheet(bytes, {first, "01.01.2027", 7}, html));
+    VP_FUZZ_CHECK(history::makeSheet(bytes, {first, "01.01.2027", 7}, page));
     VP_FUZZ_CHECK(count(html, "<li>") == 2 * history::kSheetTasks);
     return 0;
 }

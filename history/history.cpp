@@ -153,13 +153,13 @@ bool parseDate(std::string_view s, long long& instant, int& localDay) {
     return true;
 }
 
-std::string headerLine() {
+platform::Utf8 headerLine() {
     std::string line(kByteOrderMark);
     for (size_t i = 0; i < kColumnCount; ++i) line += (i ? ";" : "") + std::string(kColumns[i]);
-    return line + "\r\n";
+    return platform::Utf8(line + "\r\n");
 }
 
-std::string encodeRow(const Row& r) {
+platform::Utf8 encodeRow(const Row& r) {
     std::array<std::string, kColumnCount> f;
     const size_t columns = r.practice ? kColumnCount : kFirstColumns;
     f[at(Column::Game)] = encodeField(r.game, true);
@@ -181,7 +181,7 @@ std::string encodeRow(const Row& r) {
     f[at(Column::Round)] = kPracticeRound;
     std::string line;
     for (size_t i = 0; i < columns; ++i) line += (i ? ";" : "") + f[i];
-    return line + "\r\n";
+    return platform::Utf8(line + "\r\n");
 }
 
 // ---------------------------------------------------------------- reading

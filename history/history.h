@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "history/fields.h"
+#include "platform/platform.h"
 #include "screens/evaluation/results.h"
 
 namespace vp::history {
@@ -103,9 +104,9 @@ struct Row {
 };
 
 // The byte-order mark and the header line.
-std::string headerLine();
+platform::Utf8 headerLine();
 // One row as a line with its CR LF.
-std::string encodeRow(const Row& row);
+platform::Utf8 encodeRow(const Row& row);
 
 // "2026-03-02T16:05:00+01:00" (or "Z" for the offset): the instant and the
 // local date.  False for anything else, which makes a line damaged.

@@ -39,11 +39,11 @@ bool Merge::add(const Pieces& source, MergeCounts& c, const Put& put) {
             ++c.known;
             return;
         }
-        if (empty_) put(headerLine());
+        if (empty_) put(headerLine().bytes());
         else put(platform::lineEndAfter(last_));
         empty_ = false;
         last_ = '\n';
-        put(encodeRow(*r));
+        put(encodeRow(*r).bytes());
         ++c.added;
     });
     source([&](std::string_view piece) { reader.feed(piece); });

@@ -73,7 +73,7 @@ bool PracticeFacts::ready() {
     if (!on) note = switchedOffNote();
     if (!note.empty() && note != said_) {
         said_ = note;
-        platform::sayAside(note);
+        platform::sayAside(platform::Utf8(note));
     }
     return ready;
 }
@@ -86,7 +86,7 @@ void dealPracticeRound(GameState& g, PracticeFacts& facts) {
     if (!parseMode(g.settings.taskMode, mode) || !facts.ready()) return;
     const int players = g.playerCount == 2 ? 2 : 1;
     for (int p = 0; p < players; ++p) {
-        const std::vector<TaskAsked> due = facts.due(platform::utf8Text(g.playerNames[p]), g.maxNumbers[p]);
+        const std::vector<TaskAsked> due = facts.due(platform::utf8Text(g.playerNames[p]).bytes(), g.maxNumbers[p]);
         std::vector<bool> taken(due.size());
         for (int i = 0; i < 4; ++i) {
             const char op = taskOperator(g, p, i);

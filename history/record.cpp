@@ -41,8 +41,8 @@ std::vector<Row> rowsOfGame(const GameState& g, const std::string& id, const std
             r.date = date;
             r.player = p + 1;
             r.task = i + 1;
-            r.name = platform::utf8Text(g.playerNames[p]);
-            if (players == 2) r.opponent = platform::utf8Text(g.playerNames[1 - p]);
+            r.name = platform::utf8Text(g.playerNames[p]).bytes();
+            if (players == 2) r.opponent = platform::utf8Text(g.playerNames[1 - p]).bytes();
             r.maximum = g.maxNumbers[p];
             r.mode = mode;
             r.op = op;
@@ -74,7 +74,7 @@ std::vector<Row> recordGame(GameState& g) {
     const platform::WallClock now = platform::wallClock();
     std::vector<Row> rows = rowsOfGame(g, gameId(now, platform::systemRandomBits()), isoDate(now));
     if (rows.empty()) return rows;
-    std::string lines;
+    platform::Utf8 lines;
     for (const Row& r : rows) lines += encodeRow(r);
     platform::appendToFileSoon(kHistoryFile, lines, headerLine(), kLateLinesPrefix);
     // Where the machine appends at once, what went wrong is known now.
@@ -83,7 +83,7 @@ std::vector<Row> recordGame(GameState& g) {
 }
 
 void takeInLateLines() {
-    const std::string header = headerLine();
+    const std::string header = headerLine().bytes();
     for (const std::string& name : platform::filesStartingWith(kLateLinesPrefix)) {
         std::string late;
         Text why;
@@ -116,7 +116,7 @@ void takeInLateLines() {
             3000);
         if (!why.empty()) continue;
         platform::removeFile(name.c_str());
-        if (!there && !lines.empty()) platform::sayAside("In den Verlauf nachgetragen: " + name + ".");
+        if (!there && !lines.empty()) platform::sayAside(platform::Utf8("In den Verlauf nachgetragen: " + name + "."));
     }
 }
 
@@ -125,11 +125,12 @@ void sayTrouble(GameState& g, bool wait) {
     // Nothing is lost while lines wait, and the storage says each wait
     // once: a wait is never taken for a failure.
     if (!trouble.waiting.empty())
-        platform::sayAside("Die Zeilen warten auf den Verlauf (" + trouble.waiting +
-                           ") und kommen mit dem n\u00E4chsten Spiel dazu; das Spiel geht weiter.");
+        platform::sayAside(platform::Utf8("Die Zeilen warten auf den Verlauf (") + trouble.waiting +
+                           platform::Utf8(") und kommen mit dem n\u00E4chsten Spiel dazu; das Spiel geht weiter."));
     if (trouble.failed.empty() || g.historyTroubleSaid) return;
     g.historyTroubleSaid = true;
-    platform::sayAside("Der Verlauf wurde nicht gespeichert (" + trouble.failed + "); das Spiel geht weiter.");
+    platform::sayAside(platform::Utf8("Der Verlauf wurde nicht gespeichert (") + trouble.failed +
+                       platform::Utf8("); das Spiel geht weiter."));
 }
 
 }  // namespace vp::history

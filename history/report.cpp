@@ -550,7 +550,7 @@ std::string firstPage(const std::vector<const ChildFigures*>& children, const Re
 
 std::string reportStyle() { return pageStyle(kStyle); }
 
-bool makeReport(const Pieces& history, const ReportRequest& request, std::string& html) {
+bool makeReport(const Pieces& history, const ReportRequest& request, platform::Utf8& html) {
     Gatherer gatherer(request.name);
     long damaged = 0;
     // A child's own page counts the damaged lines that may be the child's,
@@ -566,18 +566,18 @@ bool makeReport(const Pieces& history, const ReportRequest& request, std::string
 
     const std::string title =
         request.name.empty() ? "Was jedes Kind gelernt hat" : "Was " + escapeHtml(request.name) + " gelernt hat";
-    html = pageStart(title + " \u2013 VIREZI-PLOXTER", kStyle);
-    html += firstPage(children, request, damaged, title);
+    std::string page = pageStart(title + " \u2013 VIREZI-PLOXTER", kStyle);
+    page += firstPage(children, request, damaged, title);
     for (const ChildFigures* c : children) {
         const std::vector<AxisPoint> axis = chartAxis(c->weeks);
-        html += summaryPage(*c, axis, request.today);
-        if (!request.shortReport) html += detailPages(*c, axis);
+        page += summaryPage(*c, axis, request.today);
+        if (!request.shortReport) page += detailPages(*c, axis);
     }
-    html += "</body></html>\n";
+    html = platform::Utf8(page + "</body></html>\n");
     return true;
 }
 
-bool makeReport(std::string_view history, const ReportRequest& request, std::string& html) {
+bool makeReport(std::string_view history, const ReportRequest& request, platform::Utf8& html) {
     return makeReport([&](const auto& piece) { piece(history); }, request, html);
 }
 

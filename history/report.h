@@ -29,7 +29,7 @@ struct ReportRequest {
 std::string reportStyle();
 
 // False when `request.name` is a child the history does not know.
-bool makeReport(const Pieces& history, const ReportRequest& request, std::string& html);
-bool makeReport(std::string_view history, const ReportRequest& request, std::string& html);
+bool makeReport(const Pieces& history, const ReportRequest& request, platform::Utf8& html);
+bool makeReport(std::string_view history, const ReportRequest& request, platform::Utf8& html);
 
 }  // namespace vp::history

@@ -93,11 +93,11 @@ bool planSheet(const Pieces& history, const std::string& name, std::uint32_t see
 
 std::string sheetStyle() { return pageStyle(kStyle); }
 
-bool makeSheet(const Pieces& history, const SheetRequest& request, std::string& html) {
+bool makeSheet(const Pieces& history, const SheetRequest& request, platform::Utf8& made) {
     std::vector<SheetTask> tasks;
     if (!planSheet(history, request.name, request.seed, tasks)) return false;
     const std::string name = escapeHtml(request.name);
-    html = pageStart("\u00DCbungsblatt f\u00FCr " + name, kStyle);
+    std::string html = pageStart("\u00DCbungsblatt f\u00FCr " + name, kStyle);
     // The tasks, and on a page of their own the same with their answers.
     auto page = [&](const char* title, bool answers) {
         std::string out = std::string("<h1>") + title + "</h1><p class=\"who\"><span>Name: <b>" + name +
@@ -120,6 +120,7 @@ bool makeSheet(const Pieces& history, const SheetRequest& request, std::string& 
     html += "<p class=\"blank\">Diese Seite bleibt leer: die L\u00F6sungen stehen auf einem eigenen Blatt.</p>\n";
     html += "<details><summary>L\u00F6sungen zeigen</summary><section class=\"answers\">" +
             page("L\u00F6sungen", true) + "</section></details>\n</body></html>\n";
+    made = platform::Utf8(std::move(html));
     return true;
 }
 
@@ -127,7 +128,7 @@ bool planSheet(std::string_view history, const std::string& name, std::uint32_t 
     return planSheet([&](const auto& piece) { piece(history); }, name, seed, tasks);
 }
 
-bool makeSheet(std::string_view history, const SheetRequest& request, std::string& html) {
+bool makeSheet(std::string_view history, const SheetRequest& request, platform::Utf8& html) {
     return makeSheet([&](const auto& piece) { piece(history); }, request, html);
 }
 

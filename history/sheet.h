@@ -42,7 +42,7 @@ struct SheetRequest {
 // The text of the sheet's <style>, the same on every sheet (pageStyle).
 std::string sheetStyle();
 
-bool makeSheet(const Pieces& history, const SheetRequest& request, std::string& html);
-bool makeSheet(std::string_view history, const SheetRequest& request, std::string& html);
+bool makeSheet(const Pieces& history, const SheetRequest& request, platform::Utf8& html);
+bool makeSheet(std::string_view history, const SheetRequest& request, platform::Utf8& html);
 
 }  // namespace vp::history

@@ -22,14 +22,33 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 using Text = std::string;  // code-page-437 bytes, never UTF-8
-// UTF-8 bytes: the history, the report and the sheet, markers, messages
-// aside.
-using Utf8 = std::string;
+
+// UTF-8 bytes: the history's lines, the report's and the sheet's pages,
+// the messages beside the picture.  A type of its own, so that neither is
+// ever taken for the other: utf8Text and cp437Text turn one into the
+// other, and the file calls take any bytes.
+class Utf8 {
+public:
+    Utf8() = default;
+    explicit Utf8(std::string bytes) : bytes_(std::move(bytes)) {}
+    const std::string& bytes() const { return bytes_; }
+    bool empty() const { return bytes_.empty(); }
+    Utf8& operator+=(const Utf8& more) {
+        bytes_ += more.bytes_;
+        return *this;
+    }
+    friend Utf8 operator+(Utf8 a, const Utf8& b) { return a += b; }
+    friend bool operator==(const Utf8& a, const Utf8& b) = default;
+
+private:
+    std::string bytes_;
+};
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 350;

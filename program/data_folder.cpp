@@ -17,6 +17,8 @@
 
 namespace vp {
 
+using platform::Utf8;
+
 namespace {
 
 bool isAbsolute(const char* path) { return path && path[0] == '/'; }
@@ -26,15 +28,16 @@ std::string withoutTrailingSlashes(std::string path) {
     return path;
 }
 
-// The error screen draws code-page-437 text; a path comes as UTF-8.
-Text onScreen(const std::string& path) { return platform::cp437Text(path); }
+// The messages are made in UTF-8 with the paths as they are; only the
+// game's own error screen turns them into its code page.
+Utf8 said(std::string message) { return Utf8(std::move(message)); }
 
-Text because(int error) { return "\n(" + platform::errorReason(error) + ")"; }
+std::string because(int error) { return "\n(" + platform::utf8Text(platform::errorReason(error)).bytes() + ")"; }
 
 // mkdir -p: each missing folder of the path, private to the player as the
 // XDG rules ask of the folders they make.
-std::optional<Text> makeFolders(const std::string& folder) {
-    const Text failed = "Ordner kann nicht angelegt werden:\n" + onScreen(folder);
+std::optional<Utf8> makeFolders(const std::string& folder) {
+    const std::string failed = "Ordner kann nicht angelegt werden:\n" + folder;
     size_t at = 0;
     while (at != std::string::npos) {
         at = folder.find('/', at + 1);
@@ -44,57 +47,69 @@ std::optional<Text> makeFolders(const std::string& folder) {
         if (::stat(part.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) continue;
             // A file (or something else) where a folder must be.
-            if (part == folder) return failed + because(ENOTDIR);
-            return failed + "\n(kein Ordner: " + onScreen(part) + ")";
+            if (part == folder) return said(failed + because(ENOTDIR));
+            return said(failed + "\n(kein Ordner: " + part + ")");
         }
-        if (errno != ENOENT) return failed + because(errno);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return failed + because(errno);
+        if (errno != ENOENT) return said(failed + because(errno));
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return said(failed + because(errno));
     }
     return std::nullopt;
 }
 
-std::optional<Text> copyMissing(const std::string& folder, const std::string& defaults, const char* name) {
+std::optional<Utf8> copyMissing(const std::string& folder, const std::string& defaults, const char* name) {
     const std::string target = folder + "/" + name;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) return std::nullopt;  // the player's own is kept
     const std::string source = defaults + "/" + name;
-    Text bytes;
-    std::string why;
+    std::string bytes;
+    Text why;
     switch (platform::readFile(source.c_str(), bytes, why)) {
     case platform::ReadResult::Ok: break;
-    case platform::ReadResult::NotFound: return "Standarddatei nicht gefunden:\n" + onScreen(source);
-    case platform::ReadResult::Failed: return "Lesefehler in Datei:\n" + onScreen(source) + "\n(" + why + ")";
+    case platform::ReadResult::NotFound: return said("Standarddatei nicht gefunden:\n" + source);
+    case platform::ReadResult::Failed:
+        return said("Lesefehler in Datei:\n" + source + "\n(" + platform::utf8Text(why).bytes() + ")");
     }
     why = platform::writeFile(target.c_str(), bytes);
-    if (!why.empty()) return "Datei kann nicht angelegt werden:\n" + onScreen(target) + "\n(" + why + ")";
+    if (!why.empty())
+        return said("Datei kann nicht angelegt werden:\n" + target + "\n(" + platform::utf8Text(why).bytes() + ")");
     return std::nullopt;
+}
+
+// One line on the terminal.
+void sayOnStderr(const Utf8& message) {
+    std::string line = message.bytes();
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    std::fprintf(stderr, "virezi-ploxter: %s\n", line.c_str());
 }
 
 }  // namespace
 
 std::optional<std::string> perUserFolder(const char* xdgDataHome, const char* home, const std::string& userHome,
-                                         Text& error) {
+                                         Utf8& error) {
     std::string base;
     if (isAbsolute(xdgDataHome)) {
         base = withoutTrailingSlashes(xdgDataHome);
     } else {
         const std::string h = withoutTrailingSlashes(isAbsolute(home) ? std::string(home) : userHome);
         if (h.empty() || h[0] != '/') {
-            error =
-                "Kein Benutzerordner f\x81r die Spieldateien:\nHOME ist nicht gesetzt, und die Benutzerdatenbank nennt "
-                "keinen.";
+            error = said(
+                "Kein Benutzerordner f\u00FCr die Spieldateien:\nHOME ist nicht gesetzt, und die Benutzerdatenbank "
+                "nennt keinen.");
             return std::nullopt;
         }
         if (h == "/") {
-            error =
-                "Kein Benutzerordner f\x81r die Spieldateien:\nder Benutzerordner ist /, und dort legt VIREZI-PLOXTER "
-                "nichts an.";
+            error = said(
+                "Kein Benutzerordner f\u00FCr die Spieldateien:\nder Benutzerordner ist /, und dort legt "
+                "VIREZI-PLOXTER nichts an.");
             return std::nullopt;
         }
         base = h + "/.local/share";
     }
     if (base == "/") {
-        error = "Kein Ordner f\x81r die Spieldateien:\nXDG_DATA_HOME ist /, und dort legt VIREZI-PLOXTER nichts an.";
+        error = said(
+            "Kein Ordner f\u00FCr die Spieldateien:\nXDG_DATA_HOME ist /, und dort legt VIREZI-PLOXTER nichts "
+            "an.");
         return std::nullopt;
     }
     return base + "/virezi-ploxter";
@@ -125,7 +140,7 @@ std::string resolvedHome() {
     return ::realpath(chosen.c_str(), full) ? std::string(full) : chosen;
 }
 
-std::optional<Text> prepareDataFolder(const std::string& folder, const std::string& defaults) {
+std::optional<Utf8> prepareDataFolder(const std::string& folder, const std::string& defaults) {
     if (auto e = makeFolders(withoutTrailingSlashes(folder))) return e;
     if (defaults.empty()) return std::nullopt;
     for (const char* name : {kSettingsFile, kPlayersFile, kFontFile})
@@ -133,20 +148,21 @@ std::optional<Text> prepareDataFolder(const std::string& folder, const std::stri
     return std::nullopt;
 }
 
-std::optional<std::string> chosenDataFolder(const ProgramOptions& options, Text& error) {
+std::optional<std::string> chosenDataFolder(const ProgramOptions& options, Utf8& error) {
     if (!options.dataFolder.empty()) return options.dataFolder;
     if (options.defaults.empty()) return std::string();  // bare: the current folder
     return perUserFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), userDatabaseHome(), error);
 }
 
 std::optional<Text> enterDataFolder(const ProgramOptions& options) {
-    Text error;
+    Utf8 error;
     const auto chosen = chosenDataFolder(options, error);
-    if (!chosen) return error;
+    if (!chosen) return platform::cp437Text(error);
     const std::string& folder = *chosen;
     if (folder.empty()) return std::nullopt;
-    if (auto e = prepareDataFolder(folder, options.defaults)) return e;
-    if (::chdir(folder.c_str()) != 0) return "Ordner kann nicht betreten werden:\n" + onScreen(folder) + because(errno);
+    if (auto e = prepareDataFolder(folder, options.defaults)) return platform::cp437Text(*e);
+    if (::chdir(folder.c_str()) != 0)
+        return platform::cp437Text(said("Ordner kann nicht betreten werden:\n" + folder + because(errno)));
     return std::nullopt;
 }
 
@@ -156,23 +172,20 @@ bool enterCommandFolder(const ProgramOptions& options, bool make, std::vector<st
         const std::filesystem::path p = std::filesystem::absolute(f, e);
         if (!e) f = p.string();
     }
-    Text error;
+    Utf8 error;
     const auto chosen = chosenDataFolder(options, error);
     if (!chosen) {
-        std::fprintf(stderr, "virezi-ploxter: %s\n", platform::utf8Text(error).c_str());
+        sayOnStderr(error);
         return false;
     }
     const std::string& folder = *chosen;
     if (!folder.empty()) {
-        if (make) error = prepareDataFolder(folder, "").value_or(Text());
+        if (make) error = prepareDataFolder(folder, "").value_or(Utf8());
         if (error.empty() && ::chdir(folder.c_str()) != 0)
-            error = errno == ENOENT && !make
-                        ? "kein Verlauf in " + onScreen(folder) + ": den Ordner gibt es nicht."
-                        : "Ordner kann nicht betreten werden: " + onScreen(folder) + because(errno);
+            error = said(errno == ENOENT && !make ? "kein Verlauf in " + folder + ": den Ordner gibt es nicht."
+                                                  : "Ordner kann nicht betreten werden: " + folder + because(errno));
         if (!error.empty()) {
-            for (char& c : error)
-                if (c == '\n') c = ' ';
-            std::fprintf(stderr, "virezi-ploxter: %s\n", platform::utf8Text(error).c_str());
+            sayOnStderr(error);
             return false;
         }
     }

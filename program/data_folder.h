@@ -20,10 +20,10 @@ using platform::Text;
 // absolute path, else the home's .local/share, with "virezi-ploxter"
 // appended.  The home is $HOME if it is an absolute path, else the one the
 // user database has (`userHome`).  Never a folder at the root: no home, a
-// home that is "/" or an XDG_DATA_HOME that is "/" is an error (German,
-// code page 437) in `error`.
+// home that is "/" or an XDG_DATA_HOME that is "/" is an error (German) in
+// `error`.
 std::optional<std::string> perUserFolder(const char* xdgDataHome, const char* home, const std::string& userHome,
-                                         Text& error);
+                                         platform::Utf8& error);
 
 // The home folder of the user the process runs as, from the user database
 // ("" if it has none).
@@ -39,17 +39,17 @@ std::string resolvedHome();
 // Makes `folder` with any folders above it that are missing, then copies
 // each of the three files that is missing there from `defaults` (none if
 // `defaults` is empty); files already there are kept.  The error names the
-// folder or file and the reason.
-std::optional<Text> prepareDataFolder(const std::string& folder, const std::string& defaults);
+// folder or file, as it is, and the reason.
+std::optional<platform::Utf8> prepareDataFolder(const std::string& folder, const std::string& defaults);
 
 // The folder these options and the process's environment ask for: the
 // one named, the player's own where the defaults are handed over, or ""
 // for the current folder.  Nothing is made.
-std::optional<std::string> chosenDataFolder(const ProgramOptions& options, Text& error);
+std::optional<std::string> chosenDataFolder(const ProgramOptions& options, platform::Utf8& error);
 
 // The whole start-up of the folder for these options and the process's
 // environment: decided, made, filled, and made the current folder.  The
-// error is the text of the error screen.
+// error is the text of the error screen, in its code page.
 std::optional<Text> enterDataFolder(const ProgramOptions& options);
 
 // The way of every command of the history into its folder: `files` (the

@@ -21,7 +21,8 @@ std::string historyPath() { return here() + "/" + history::kHistoryFile; }
 
 }  // namespace
 
-Asked askFirst(const Utf8& what, const Utf8& action, bool yes, std::istream* terminal, std::ostream& err) {
+Asked askFirst(const std::string& what, const std::string& action, bool yes, std::istream* terminal,
+               std::ostream& err) {
     if (yes) return Asked::Yes;
     // A pipe's or a file's line is no one's answer.
     if (!terminal) {
@@ -48,7 +49,7 @@ int importHistories(const std::vector<std::string>& paths, std::ostream& out, st
              [path](const platform::Piece& piece, Text& why) { return platform::readFile(path.c_str(), piece, why); },
              {}});
     }
-    Utf8 said;
+    std::string said;
     switch (importInto(files, said)) {
     case Imported::Done: break;
     case Imported::Refused: err << "virezi-ploxter: " << said << "\n"; return 2;
@@ -71,8 +72,8 @@ int forgetChild(const std::string& name, bool yes, std::istream* terminal, std::
     const platform::ReadResult read = platform::readGrowingFile(
         history::kHistoryFile, [&](std::string_view piece) { bytes.append(piece); }, why);
     if (read != platform::ReadResult::Ok) {
-        err << "virezi-ploxter: kein Verlauf in " << here() << (why.empty() ? "" : ": " + platform::utf8Text(why))
-            << "\n";
+        err << "virezi-ploxter: kein Verlauf in " << here()
+            << (why.empty() ? "" : ": " + platform::utf8Text(why).bytes()) << "\n";
         return 2;
     }
     history::ForgetCounts before;
@@ -94,7 +95,7 @@ int forgetChild(const std::string& name, bool yes, std::istream* terminal, std::
     history::ForgetCounts done;
     why = removeChild(name, done);
     if (!why.empty()) {
-        err << "virezi-ploxter: " << historyPath() << " nicht geschrieben: " << platform::utf8Text(why)
+        err << "virezi-ploxter: " << historyPath() << " nicht geschrieben: " << platform::utf8Text(why).bytes()
             << "\nNichts gelöscht.\n";
         return 1;
     }
@@ -110,7 +111,7 @@ int switchHistory(bool on, std::ostream& out, std::ostream& err) {
                                               "Einschalten: diese Datei löschen oder virezi-ploxter --history on\r\n");
     if (!why.empty()) {
         err << "virezi-ploxter: " << history::kHistoryOffMarker << (on ? " nicht gelöscht: " : " nicht geschrieben: ")
-            << platform::utf8Text(why) << "\n";
+            << platform::utf8Text(why).bytes() << "\n";
         return 1;
     }
     if (on) out << "Der Verlauf ist eingeschaltet: jedes Spiel kommt nach " << historyPath() << ".\n";

@@ -36,7 +36,7 @@ int runHistoryCommand(const ProgramOptions& options);
 // mit --yes."), which the command ends with exit code 2; else `what` and
 // "`action`? [j/N]" are asked on `err` and answered on `terminal`.
 enum class Asked { Yes, No, Refused };
-Asked askFirst(const Utf8& what, const Utf8& action, bool yes, std::istream* terminal, std::ostream& err);
+Asked askFirst(const std::string& what, const std::string& action, bool yes, std::istream* terminal, std::ostream& err);
 // Standard input, if it is a terminal; else null.
 std::istream* terminalInput();
 

@@ -13,11 +13,11 @@ const char* const kNothingTaken = "\nNichts wurde \u00FCbernommen.";
 
 }  // namespace
 
-Utf8 counted(long n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
+std::string counted(long n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
 
-Utf8 lineCount(long n) { return counted(n, " Zeile", " Zeilen"); }
+std::string lineCount(long n) { return counted(n, " Zeile", " Zeilen"); }
 
-Imported importInto(std::vector<ImportFile>& files, Utf8& said, int lockWaitMillis) {
+Imported importInto(std::vector<ImportFile>& files, std::string& said, int lockWaitMillis) {
     said.clear();
     const Text why = platform::editGrowingFile(
         history::kHistoryFile, platform::EditKind::Append,
@@ -32,9 +32,9 @@ Imported importInto(std::vector<ImportFile>& files, Utf8& said, int lockWaitMill
                 if (read == platform::ReadResult::NotFound && readWhy.empty())
                     said = "Datei nicht gefunden: " + f.shownAs;
                 else if (read == platform::ReadResult::NotFound)
-                    said = f.shownAs + " " + platform::utf8Text(readWhy) + ".";
+                    said = f.shownAs + " " + platform::utf8Text(readWhy).bytes() + ".";
                 else if (read == platform::ReadResult::Failed)
-                    said = f.shownAs + " l\u00E4sst sich nicht lesen: " + platform::utf8Text(readWhy);
+                    said = f.shownAs + " l\u00E4sst sich nicht lesen: " + platform::utf8Text(readWhy).bytes();
                 else if (!history) said = f.shownAs + " ist kein Verlauf von VIREZI-PLOXTER.";
                 if (!said.empty()) return kRefusedFile;
             }
@@ -46,13 +46,14 @@ Imported importInto(std::vector<ImportFile>& files, Utf8& said, int lockWaitMill
         said += kNothingTaken;
         return Imported::Refused;
     }
-    said = history::kHistoryFile + std::string(" nicht geschrieben: ") + platform::utf8Text(why) + kNothingTaken;
+    said =
+        history::kHistoryFile + std::string(" nicht geschrieben: ") + platform::utf8Text(why).bytes() + kNothingTaken;
     return Imported::NotWritten;
 }
 
-Utf8 importedText(const ImportFile& f) {
-    Utf8 text = f.shownAs + ": " + lineCount(f.counts.added) + " \u00FCbernommen, " + std::to_string(f.counts.known) +
-                " schon vorhanden";
+std::string importedText(const ImportFile& f) {
+    std::string text = f.shownAs + ": " + lineCount(f.counts.added) + " \u00FCbernommen, " +
+                       std::to_string(f.counts.known) + " schon vorhanden";
     if (f.counts.damaged) text += ", " + lineCount(f.counts.damaged) + " besch\u00E4digt und nicht \u00FCbernommen";
     return text + ".";
 }
@@ -71,16 +72,16 @@ Text removeChild(const std::string& name, history::ForgetCounts& done) {
     return why;
 }
 
-Utf8 forgottenText(const std::string& name, const history::ForgetCounts& done) {
-    Utf8 text = name + ": " + lineCount(done.own) + " gel\u00F6scht";
+std::string forgottenText(const std::string& name, const history::ForgetCounts& done) {
+    std::string text = name + ": " + lineCount(done.own) + " gel\u00F6scht";
     if (done.opponent) text += ", als Gegner in " + lineCount(done.opponent) + " entfernt";
     if (done.damaged) text += ", " + lineCount(done.damaged) + " besch\u00E4digt gel\u00F6scht";
     return text + ".";
 }
 
-Utf8 forgetQuestion(const std::string& name, const history::ForgetCounts& c) {
-    Utf8 text = counted(c.games, " Spiel, ", " Spiele, ") + counted(c.own, " Aufgabe", " Aufgaben") + " von " + name +
-                " l\u00F6schen?";
+std::string forgetQuestion(const std::string& name, const history::ForgetCounts& c) {
+    std::string text = counted(c.games, " Spiel, ", " Spiele, ") + counted(c.own, " Aufgabe", " Aufgaben") + " von " +
+                       name + " l\u00F6schen?";
     if (c.opponent) text += " In " + lineCount(c.opponent) + " der anderen Kinder wird der Name als Gegner entfernt.";
     if (c.damaged)
         text += " Auch gel\u00F6scht: " + counted(c.damaged, " besch\u00E4digte Zeile", " besch\u00E4digte Zeilen") +

@@ -14,12 +14,11 @@
 namespace vp {
 
 using platform::Text;
-using platform::Utf8;
 
 // One file to gather: its name in messages, how to read it, and what the
-// gathering made of it.
+// gathering made of it.  The messages of the commands are UTF-8.
 struct ImportFile {
-    Utf8 shownAs;
+    std::string shownAs;
     std::function<platform::ReadResult(const platform::Piece& piece, Text& why)> read;
     history::MergeCounts counts;
 };
@@ -34,25 +33,25 @@ enum class Imported {
 // player and task), read as they come, in one edit of the history: one
 // refused file and nothing is added.  Damaged lines are counted, not
 // taken.  What went wrong, in German, in `said`.
-Imported importInto(std::vector<ImportFile>& files, Utf8& said, int lockWaitMillis = platform::kWaitForever);
+Imported importInto(std::vector<ImportFile>& files, std::string& said, int lockWaitMillis = platform::kWaitForever);
 // "tablet.csv: 3 Zeilen übernommen, 0 schon vorhanden, 1 Zeile beschädigt
 // und nicht übernommen."
-Utf8 importedText(const ImportFile& file);
+std::string importedText(const ImportFile& file);
 
 // "1 Zeile", "3 Zeilen": the count with its word, `one` or `many`.
-Utf8 counted(long n, const char* one, const char* many);
+std::string counted(long n, const char* one, const char* many);
 // "1 Zeile", "3 Zeilen".
-Utf8 lineCount(long n);
+std::string lineCount(long n);
 
 // What the browser's panel asks before it removes a child: "3 Spiele, 12
 // Aufgaben von Jonas löschen?", and what else goes with them.
-Utf8 forgetQuestion(const std::string& name, const history::ForgetCounts& counts);
+std::string forgetQuestion(const std::string& name, const history::ForgetCounts& counts);
 
 // Removes a child's lines, empties Gegner where it names the child, drops
 // damaged lines that hold the name, in one edit of the history; the
 // reason if it could not be written.
 Text removeChild(const std::string& name, history::ForgetCounts& done);
 // "Zoë: 1 Zeile gelöscht, als Gegner in 1 Zeile entfernt."
-Utf8 forgottenText(const std::string& name, const history::ForgetCounts& done);
+std::string forgottenText(const std::string& name, const history::ForgetCounts& done);
 
 }  // namespace vp

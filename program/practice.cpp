@@ -24,7 +24,7 @@ bool openPracticeBook(history::PracticeBook& book, std::string& note, bool whole
     // A missing history is a new one: nothing missed yet.
     if (result == platform::ReadResult::Failed || !why.empty()) {
         book.unreadable();
-        note = history::unreadableNote(platform::utf8Text(why));
+        note = history::unreadableNote(platform::utf8Text(why).bytes());
         return false;
     }
     if (counts.damaged > 0) note = history::damagedNote(counts.damaged);
@@ -43,7 +43,7 @@ std::string dueQuestion(const std::string& name, std::int16_t maximum) {
 
 std::string addQuestion(const std::vector<history::Row>& rows) {
     std::string q = "add\n";
-    for (const history::Row& r : rows) q += history::encodeRow(r);
+    for (const history::Row& r : rows) q += history::encodeRow(r).bytes();
     return q;
 }
 

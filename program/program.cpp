@@ -49,7 +49,7 @@ bool practiceRoundsWanted(const GameState& g) { return g.practiceRounds || pract
 // While a practice round is on the field, the surroundings say so; the
 // picture stays the game's.
 void runField(GameState& g) {
-    if (practiceRound(g)) setSubtitle("\u00DCbungsrunde");
+    if (practiceRound(g)) setSubtitle(platform::Utf8("\u00DCbungsrunde"));
     runCalculationField(g);
     if (practiceRound(g)) setSubtitle({});
 }
@@ -94,7 +94,7 @@ void reportOnStderr(const Text& message) {
     Text line = message;
     for (char& c : line)
         if (c == '\n') c = ' ';
-    std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", utf8Text(line).c_str());
+    std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", utf8Text(line).bytes().c_str());
 }
 
 bool displayUnsuitable(int port, int height) { return port == 948 || (port == 980 && height != 16 && height != 14); }

@@ -42,10 +42,10 @@ int unknownName(const std::string& name, const std::string& history) {
 
 // A new page is its owner's alone, as the history it shows is; one that
 // is there keeps its modes.
-int write(const std::string& path, const std::string& html, const char* what) {
-    if (const platform::Text why = platform::writeFile(path.c_str(), html, true); !why.empty()) {
+int write(const std::string& path, const platform::Utf8& html, const char* what) {
+    if (const platform::Text why = platform::writeFile(path.c_str(), html.bytes(), true); !why.empty()) {
         std::fprintf(stderr, "virezi-ploxter: %s nicht geschrieben: %s: %s\n", what, path.c_str(),
-                     platform::utf8Text(why).c_str());
+                     platform::utf8Text(why).bytes().c_str());
         return EXIT_FAILURE;
     }
     std::printf("%s\n", shown(path).c_str());
@@ -94,11 +94,11 @@ int refusedTarget(const std::string& path, bool yes) {
     case platform::ReadResult::NotFound:
         if (why.empty()) return 0;
         std::fprintf(stderr, "virezi-ploxter: %s %s; nichts geschrieben.\n", path.c_str(),
-                     platform::utf8Text(why).c_str());
+                     platform::utf8Text(why).bytes().c_str());
         return kUnknown;
     case platform::ReadResult::Failed:
         std::fprintf(stderr, "virezi-ploxter: %s l\u00E4sst sich nicht lesen (%s); nichts geschrieben.\n", path.c_str(),
-                     platform::utf8Text(why).c_str());
+                     platform::utf8Text(why).bytes().c_str());
         return kUnknown;
     case platform::ReadResult::Ok: break;
     }
@@ -121,7 +121,7 @@ int refusedTarget(const std::string& path, bool yes) {
 // game makes it at its first start; a child it cannot know.
 int runPageCommand(
     const ProgramOptions& o, bool everyChild, const std::string& defaultFile, const char* what,
-    const std::function<bool(const history::Pieces&, const std::string& historyAt, std::string&)>& make) {
+    const std::function<bool(const history::Pieces&, const std::string& historyAt, platform::Utf8&)>& make) {
     std::vector<std::string> files = o.files;
     if (!enterCommandFolder(o, everyChild, files)) return kUnknown;
     const std::string target = files.empty() ? defaultFile : files.front();
@@ -129,13 +129,13 @@ int runPageCommand(
     const std::string historyPath = shown(".") + "/" + history::kHistoryFile;
     platform::ReadResult read = platform::ReadResult::NotFound;
     platform::Text why;
-    std::string html;
+    platform::Utf8 html;
     const bool known =
         make([&](const platform::Piece& piece) { read = platform::readGrowingFile(history::kHistoryFile, piece, why); },
              historyPath, html);
     if (read == platform::ReadResult::Failed) {
         std::fprintf(stderr, "virezi-ploxter: Verlauf nicht lesbar: %s: %s\n", historyPath.c_str(),
-                     platform::utf8Text(why).c_str());
+                     platform::utf8Text(why).bytes().c_str());
         return EXIT_FAILURE;
     }
     if (!known && read == platform::ReadResult::NotFound) {
@@ -152,7 +152,7 @@ int runPageCommand(
 int runReportCommand(const ProgramOptions& o) {
     return runPageCommand(
         o, o.name.empty(), "bericht.html", "Bericht",
-        [&](const history::Pieces& bytes, const std::string& at, std::string& html) {
+        [&](const history::Pieces& bytes, const std::string& at, platform::Utf8& html) {
             history::ReportRequest request;
             request.name = o.name;
             request.historyAt = pathAsSaid(at, resolvedHome());
@@ -168,7 +168,7 @@ int runReportCommand(const ProgramOptions& o) {
 
 int runSheetCommand(const ProgramOptions& o) {
     return runPageCommand(o, false, "uebungsblatt-" + fileNamePart(o.name) + ".html", "\u00DCbungsblatt",
-                          [&](const history::Pieces& bytes, const std::string&, std::string& html) {
+                          [&](const history::Pieces& bytes, const std::string&, platform::Utf8& html) {
                               history::SheetRequest request;
                               request.name = o.name;
                               request.madeOn = todayAsPrinted();

@@ -57,8 +57,10 @@ int vp_report(const char* bytes, int length, const char* name, const char* forge
     request.forgetHint = forgetHint;
     request.shortReport = shortReport != 0;
     request.recordingOff = recordingOff != 0;
-    g_result.clear();
-    return vp::history::makeReport(bytesOf(bytes, length), request, g_result) ? 1 : 0;
+    platform::Utf8 html;
+    const bool made = vp::history::makeReport(bytesOf(bytes, length), request, html);
+    g_result = html.bytes();
+    return made ? 1 : 0;
 }
 
 int vp_sheet(const char* bytes, int length, const char* name) {
@@ -66,8 +68,10 @@ int vp_sheet(const char* bytes, int length, const char* name) {
     request.name = name;
     request.madeOn = vp::todayAsPrinted();
     request.seed = vp::sheetSeed();
-    g_result.clear();
-    return vp::history::makeSheet(bytesOf(bytes, length), request, g_result) ? 1 : 0;
+    platform::Utf8 html;
+    const bool made = vp::history::makeSheet(bytesOf(bytes, length), request, html);
+    g_result = html.bytes();
+    return made ? 1 : 0;
 }
 
 // The children's names, each once, in the order they first come, one a
@@ -136,8 +140,9 @@ int vp_forget_question(const char* bytes, int length, const char* name) {
 int vp_forget(const char* name) {
     vp::history::ForgetCounts c;
     const platform::Text why = vp::removeChild(name, c);
-    g_result = why.empty() ? vp::forgottenText(name, c)
-                           : std::string("Der Verlauf wurde nicht geschrieben (") + platform::utf8Text(why) + ").";
+    g_result = why.empty()
+                   ? vp::forgottenText(name, c)
+                   : std::string("Der Verlauf wurde nicht geschrieben (") + platform::utf8Text(why).bytes() + ").";
     g_counts[0] = c.own;
     g_counts[1] = c.opponent;
     g_counts[2] = c.damaged;

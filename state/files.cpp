@@ -104,7 +104,7 @@ std::optional<FileError> readGameFile(const char* name, Text& bytes) {
 bool saveGameFile(const char* name, const Text& bytes) {
     const std::string why = platform::writeFile(name, bytes);
     if (why.empty()) return true;
-    std::fprintf(stderr, "VIREZI-PLOXTER: %s nicht gespeichert: %s\n", name, platform::utf8Text(why).c_str());
+    std::fprintf(stderr, "VIREZI-PLOXTER: %s nicht gespeichert: %s\n", name, platform::utf8Text(why).bytes().c_str());
     return false;
 }
 

@@ -79,8 +79,7 @@ TEST(GrowingFiles, WritersAppendingAndReplacingAtOnceKeepEveryLine) {
     auto appender = [](char who) {
         return [who] {
             for (int i = 0; i < kLines; ++i)
-                if (!appendNow(kHistory, std::string(1, who) + " " + std::to_string(i) + "\r\n").empty())
-                    return false;
+                if (!appendNow(kHistory, std::string(1, who) + " " + std::to_string(i) + "\r\n").empty()) return false;
             return true;
         };
     };

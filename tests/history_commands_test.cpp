@@ -46,7 +46,7 @@ class HistoryCommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(dir.path() / "data");
-        dir.write("data/verlauf.csv", history::headerLine() + kGame);
+        dir.write("data/verlauf.csv", history::headerLine().bytes() + kGame);
     }
     Ran run(const std::string& args) { return runProgram(dir, args); }
     ScratchDir dir;
@@ -99,7 +99,7 @@ TEST_F(HistoryCommandLine, AReportOrASheetReplacesOnlyANewFileOrAnEarlierPage) {
         EXPECT_EQ(r.code, 2) << file;
         EXPECT_NE(r.err.find("ist eine Datei des Spiels; nichts geschrieben."), std::string::npos) << r.err;
     }
-    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine().bytes() + kGame);
     EXPECT_EQ(dir.read("data/PLOXTER.SET"), "+-:*\r\n");
 }
 
@@ -117,7 +117,7 @@ TEST_F(HistoryCommandLine, AnImportOfWhatIsNotAFileSaysWhatItIs) {
         EXPECT_EQ(r.code, 2) << file;
         EXPECT_EQ(r.err, std::string("virezi-ploxter: ") + said + "\n");
     }
-    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine().bytes() + kGame);
 }
 
 // Without a terminal nobody answers the question: --forget deletes only
@@ -131,10 +131,35 @@ TEST_F(HistoryCommandLine, ForgetWithoutATerminalDeletesOnlyWithYes) {
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err, "virezi-ploxter: Aus dem Verlauf " + fs::canonical(dir.path() / "data").string() +
                              "/verlauf.csv l\u00F6schen: 1 Zeile von Mia. L\u00F6schen nur mit --yes.\n");
-        EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+        EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine().bytes() + kGame);
     }
     EXPECT_EQ(run("--forget Mia --yes").code, 0);
-    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine());
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine().bytes());
+}
+
+// A folder's name as the file system has it, also where the game's code
+// page has no letter for it.
+TEST_F(HistoryCommandLine, AFolderIsNamedAsItIsInTheCommandsMessages) {
+    const std::string missing = (dir.path() / "Ordner\u20AC").string();
+    const std::string file = (dir.path() / "Datei\u20AC").string();
+    dir.write("Datei\u20AC", "x");
+    const struct {
+        std::string args, said;
+    } cases[] = {
+        {"--data-folder '" + missing + "' --forget Mia --yes",
+         "virezi-ploxter: kein Verlauf in " + missing + ": den Ordner gibt es nicht.\n"},
+        {"--data-folder '" + file + "/x' --history off",
+         "virezi-ploxter: Ordner kann nicht angelegt werden: " + file + "/x (kein Ordner: " + file + ")\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string program = std::string(VP_BINARY_DIR) + "/virezi-ploxter";
+        const int status = std::system(
+            ("cd '" + dir.path().string() + "' && " + program + " " + c.args + " >ran.out 2>ran.err </dev/null")
+                .c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+        EXPECT_EQ(dir.read("ran.err"), c.said);
+    }
 }
 
 // Every refusal in German, also where the system has only its own words.
@@ -168,7 +193,7 @@ TEST_F(HistoryCommandLine, TheHistoryIsMadeTheOwnersAloneInAFolderThatKeepsItsMo
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     ASSERT_EQ(::stat((dir.path() / "data/verlauf.csv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine().bytes() + kGame);
 }
 
 // A report or a sheet shows what the history holds: a new one is the
@@ -204,7 +229,7 @@ TEST(HistoryImport, HostileFieldsComeInMarkedOrNotAtAll) {
     ScratchDir dir;
     const std::string date = "2026-12-25T13:00:00+01:00", rest = ";5;N;-;1;1;0;;0;0,0;verloren\r\n";
     const std::string game = "S-20261225-130000-0000abcd";
-    dir.write("tablet.csv", history::headerLine() +                                 //
+    dir.write("tablet.csv", history::headerLine().bytes() +                         //
                                 game + ";" + date + ";1;1;=1+1;-Ida" + rest +       // a name like a formula
                                 "=HYPERLINK(\"x\");" + date + ";1;2;Ida;" + rest +  // a formula for an id
                                 game + ";+2026-12-25T13:00:00Z;1;3;Ida;" + rest +   // and for a date
@@ -216,7 +241,8 @@ TEST(HistoryImport, HostileFieldsComeInMarkedOrNotAtAll) {
     EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
               "tablet.csv: 1 Zeile \u00FCbernommen, 0 schon vorhanden, 5 Zeilen besch\u00E4digt und nicht "
               "\u00FCbernommen.");
-    EXPECT_EQ(dir.read(history::kHistoryFile), history::headerLine() + game + ";" + date + ";1;1;'=1+1;'-Ida" + rest);
+    EXPECT_EQ(dir.read(history::kHistoryFile),
+              history::headerLine().bytes() + game + ";" + date + ";1;1;'=1+1;'-Ida" + rest);
 }
 
 // The resident memory, as the process itself counts it: now, and at its
@@ -274,13 +300,13 @@ TEST_F(HistoryCommandLine, PracticeRoundsAreForTheGameAlone) {
     for (const char* command :
          {"--report", "--sheet Mia", "--import other.csv", "--forget Mia --yes", "--history off"}) {
         SCOPED_TRACE(command);
-        dir.write("other.csv", history::headerLine() + kGame);
+        dir.write("other.csv", history::headerLine().bytes() + kGame);
         const Ran r = run(std::string("--practice ") + command);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err,
                   "virezi-ploxter: --practice gilt nur f\xC3\xBCr das Spiel, nicht f\xC3\xBCr die Befehle zum "
                   "Verlauf\nHilfe: virezi-ploxter --help\n");
-        EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + kGame);
+        EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine().bytes() + kGame);
         EXPECT_FALSE(fs::exists(dir.path() / "data" / "verlauf.aus"));
     }
     const Ran help = run("--practice --help");

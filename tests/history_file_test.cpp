@@ -316,7 +316,7 @@ TEST(HistoryHostileFields, WrittenMarkedAndReadBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
-        EXPECT_EQ(history::encodeRow(c.row), c.written);
+        EXPECT_EQ(history::encodeRow(c.row).bytes(), c.written);
         std::vector<Row> back;
         const auto counts = history::readHistory(c.written, [&](const Row& r) { back.push_back(r); });
         EXPECT_EQ(counts.damaged, c.good ? 0 : 1);
@@ -325,7 +325,7 @@ TEST(HistoryHostileFields, WrittenMarkedAndReadBack) {
         EXPECT_EQ(back[0].name, c.row.name);
         EXPECT_EQ(back[0].opponent, c.row.opponent);
         EXPECT_EQ(back[0].maximum, -5);
-        EXPECT_EQ(history::encodeRow(back[0]), c.written);
+        EXPECT_EQ(history::encodeRow(back[0]).bytes(), c.written);
     }
     // A first field that starts like the file's byte-order mark keeps it;
     // so do the quote and the separator.
@@ -343,15 +343,16 @@ TEST(HistoryHostileFields, MergedAndForgotten) {
     const std::string game = "S-20261225-130000-0000abcd";  // another game than kA's
     Row second = rowWith(game, kDate, "-Ida", "=1+1");
     second.player = 2;
-    const std::string good = history::encodeRow(rowWith(game, kDate, "=1+1", "-Ida")) + history::encodeRow(second);
+    const std::string good =
+        history::encodeRow(rowWith(game, kDate, "=1+1", "-Ida")).bytes() + history::encodeRow(second).bytes();
     ASSERT_EQ(good, game + ";" + kDate + ";1;1;'=1+1;'-Ida" + rest + game + ";" + kDate + ";2;1;'-Ida;'=1+1" + rest);
-    const std::string formulaId = history::encodeRow(rowWith("=HYPERLINK(\"x\")", kDate, "Ida", ""));
-    const std::string formulaDate = history::encodeRow(rowWith(game, "+2026-12-25T12:00:25Z", "Ida", ""));
-    const std::string tab = history::encodeRow(rowWith(game, kDate, "\tIda", ""));
+    const std::string formulaId = history::encodeRow(rowWith("=HYPERLINK(\"x\")", kDate, "Ida", "")).bytes();
+    const std::string formulaDate = history::encodeRow(rowWith(game, "+2026-12-25T12:00:25Z", "Ida", "")).bytes();
+    const std::string tab = history::encodeRow(rowWith(game, kDate, "\tIda", "")).bytes();
     const std::string unclosed = with({{Column::Name, "\"Mia"}}) + "\r\n";
     const std::string source = kBom + kHead + "\r\n" + formulaId + good + formulaDate + tab + unclosed;
 
-    const std::string current = history::headerLine() + kA + "\r\n";
+    const std::string current = history::headerLine().bytes() + kA + "\r\n";
     history::Merge merge;
     merge.know([&](const auto& piece) { piece(current); });
     history::MergeCounts counts;
@@ -450,23 +451,24 @@ TEST_F(HistoryCommands, ImportTwiceDoublesNothing) {
 // good.
 TEST_F(HistoryCommands, ALastLineTornBetweenItsCrAndLfStaysGoodWhenLinesFollow) {
     const std::string leo = line("b", 1, 1, "Leo", "");
-    const std::string own = history::headerLine() + leo.substr(0, leo.size() - 1);
+    const std::string own = history::headerLine().bytes() + leo.substr(0, leo.size() - 1);
     const std::string mia = line("a", 1, 1, "Mia", "");
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"the game's append",
          [&] {
-             platform::appendToFileSoon(history::kHistoryFile, mia, history::headerLine(), history::kLateLinesPrefix);
-             EXPECT_EQ(platform::appendFailures(true).failed, "");
+             platform::appendToFileSoon(history::kHistoryFile, platform::Utf8(mia), history::headerLine(),
+                                        history::kLateLinesPrefix);
+             EXPECT_EQ(platform::appendFailures(true).failed.bytes(), "");
          }},
         {"an import",
          [&] {
-             dir.write("tablet.csv", history::headerLine() + mia);
+             dir.write("tablet.csv", history::headerLine().bytes() + mia);
              EXPECT_EQ(import({"tablet.csv"}), 0) << err.str();
          }},
         {"the take-in of late lines",
          [&] {
              dir.write(std::string(history::kLateLinesPrefix) + "20261225-120000-12345678.csv",
-                       history::headerLine() + mia);
+                       history::headerLine().bytes() + mia);
              history::takeInLateLines();
          }},
     };
@@ -484,7 +486,7 @@ TEST_F(HistoryCommands, ALastLineTornBetweenItsCrAndLfStaysGoodWhenLinesFollow) 
 TEST_F(HistoryCommands, ImportIntoNoHistoryStartsWithTheHeader) {
     dir.write("a.csv", line("a", 2, 4, "Mia", "Leo"));
     EXPECT_EQ(import({"a.csv"}), 0);
-    EXPECT_EQ(history(), history::headerLine() + line("a", 2, 4, "Mia", "Leo"));
+    EXPECT_EQ(history(), history::headerLine().bytes() + line("a", 2, 4, "Mia", "Leo"));
 }
 
 TEST_F(HistoryCommands, AnUnknownFileImportsNothingWithExitCodeTwo) {
@@ -580,7 +582,7 @@ TEST_F(HistoryCommands, TheProgramRunsTheCommandsInItsDataFolder) {
     EXPECT_EQ(run("--forget Mia --yes"), 2);  // no history yet
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
     EXPECT_EQ(run("--import tablet.csv"), 0);
-    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine() + line("a", 1, 1, "Mia", ""));
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine().bytes() + line("a", 1, 1, "Mia", ""));
     // Made as the game makes it: the child's folder, nobody else's.
     EXPECT_EQ(std::filesystem::status(dir.path() / "data").permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
@@ -594,7 +596,7 @@ TEST_F(HistoryCommands, TheProgramRunsTheCommandsInItsDataFolder) {
     EXPECT_EQ(run("--history on"), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "data/verlauf.aus"));
     EXPECT_EQ(run("--forget Mia --yes"), 0);
-    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine());
+    EXPECT_EQ(dir.read("data/verlauf.csv"), history::headerLine().bytes());
 }
 
 // ------------------------------------------------------ several writers
@@ -617,7 +619,8 @@ TEST(HistoryWriters, TwoWritersAtOnceLoseNoLine) {
     for (const char* writer : {"a", "b"})
         pids.push_back(child([writer] {
             for (int i = 0; i < kLines; ++i)
-                platform::appendToFileSoon(history::kHistoryFile, line(writer + std::to_string(i), 1, 1, "Mia", ""),
+                platform::appendToFileSoon(history::kHistoryFile,
+                                           platform::Utf8(line(writer + std::to_string(i), 1, 1, "Mia", "")),
                                            history::headerLine(), history::kLateLinesPrefix);
         }));
     for (pid_t p : pids) ::waitpid(p, nullptr, 0);
@@ -627,7 +630,7 @@ TEST(HistoryWriters, TwoWritersAtOnceLoseNoLine) {
     EXPECT_EQ(counts.rows, 2 * kLines);
     EXPECT_EQ(counts.damaged, 0);
     EXPECT_EQ(ids.size(), 2u * kLines);
-    EXPECT_EQ(bytes.rfind(history::headerLine(), 0), 0u);  // one header, first
+    EXPECT_EQ(bytes.rfind(history::headerLine().bytes(), 0), 0u);  // one header, first
     EXPECT_EQ(bytes.find("Spiel;", 10), std::string::npos);
 }
 

@@ -525,7 +525,8 @@ TEST(HistoryLateLines, LinesStillWaitingWhenTheProcessEndsGoIntoAFileOfTheirOwn)
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (!std::freopen("said.txt", "w", stderr)) ::_exit(2);
-        platform::appendToFileSoon(history::kHistoryFile, "S-1;Mia\r\n", "Kopf\r\n", history::kLateLinesPrefix);
+        platform::appendToFileSoon(history::kHistoryFile, platform::Utf8("S-1;Mia\r\n"), platform::Utf8("Kopf\r\n"),
+                                   history::kLateLinesPrefix);
         std::exit(0);
     }
     int status = -1;

@@ -102,9 +102,9 @@ ReportRequest asked(const std::string& name = {}, int today = kChristmas) {
 }
 
 std::string reportOf(std::string_view history, const ReportRequest& request = asked()) {
-    std::string html;
+    platform::Utf8 html;
     EXPECT_TRUE(makeReport(history, request, html));
-    return html;
+    return html.bytes();
 }
 
 // The text of the overview's cell of one child: the row that starts with
@@ -539,7 +539,8 @@ TEST(HistoryReport, OneChildShowsNothingOfTheOthers) {
     EXPECT_EQ(html.find("Tom", html.find(">Tom<") + 4), std::string::npos);  // and nowhere else
     EXPECT_EQ(html.find("Mia"), std::string::npos);
     EXPECT_EQ(html.find("6\u00A0\u00B7\u00A09 \u2192 56"), std::string::npos);  // Tom's slip
-    EXPECT_FALSE(makeReport(kHistory, asked("lea"), html));                     // names are exact
+    platform::Utf8 none;
+    EXPECT_FALSE(makeReport(kHistory, asked("lea"), none));  // names are exact
 }
 
 TEST(HistoryReport, NamesAreEscaped) {
@@ -809,8 +810,9 @@ TEST(HistorySheet, FreshTasksObeyTheTaskRules) {
 }
 
 TEST(HistorySheet, PrintsAsWorksheetsWrite) {
-    std::string html;
-    ASSERT_TRUE(makeSheet(withMaximum100(kHistory), {"Lea", "25.12.2026", 1}, html));
+    platform::Utf8 sheet;
+    ASSERT_TRUE(makeSheet(withMaximum100(kHistory), {"Lea", "25.12.2026", 1}, sheet));
+    const std::string& html = sheet.bytes();
     // The answers behind a disclosure, after a page left empty in print.
     const size_t blank = html.find("<p class=\"blank\">");
     const size_t answers = html.find("<details><summary>L\u00F6sungen zeigen</summary><section class=\"answers\">");
@@ -848,14 +850,15 @@ TEST(HistoryPages, TheReportsAndSheetsOfTheTestHistoriesStayAsTheyWere) {
         std::set<std::string> children;
         readHistory(history, [&](const Row& r) { children.insert(r.name); });
         ASSERT_FALSE(children.empty());
-        std::string pages, html;
+        std::string pages;
+        platform::Utf8 html;
         ASSERT_TRUE(makeReport(history, asked(), html));
-        pages += "== report\n" + html;
+        pages += "== report\n" + html.bytes();
         ASSERT_TRUE(makeReport(history, asked(*children.begin()), html));
-        pages += "== report of " + *children.begin() + "\n" + html;
+        pages += "== report of " + *children.begin() + "\n" + html.bytes();
         for (const std::string& child : children) {
             ASSERT_TRUE(makeSheet(history, {child, "25.12.2026", 7}, html));
-            pages += "== sheet of " + child + "\n" + html;
+            pages += "== sheet of " + child + "\n" + html.bytes();
         }
         const std::string golden = source + "golden/pages/" + name + ".txt";
         if (update && std::string(update) == "1") {

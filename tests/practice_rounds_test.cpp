@@ -902,11 +902,12 @@ TEST(PracticeReport, TheSharesLeavePracticeRoundsOutAndTheFactsTakeThemIn) {
     EXPECT_EQ(leo->lastTen().total, 2);
     EXPECT_EQ(leo->lastTen().right, 1);
 
-    std::string html;
+    platform::Utf8 page;
     history::ReportRequest request;
     request.name = "Mia";
     request.today = history::daysFromCivil(2026, 3, 11);
-    ASSERT_TRUE(history::makeReport(practisedHistory(), request, html));
+    ASSERT_TRUE(history::makeReport(practisedHistory(), request, page));
+    const std::string& html = page.bytes();
     for (const std::string& want : {
              std::string("2 Spiele und 3 \xC3\x9C"
                          "bungsrunden an 5 Tagen"),
@@ -937,13 +938,13 @@ TEST(PracticeReport, APracticeRoundsSlipMakesNothingHardest) {
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children[0]->all.total, 13);
     EXPECT_EQ(children[0]->hardest().kind, history::Hardest::Kind::AllRight);
-    std::string html;
+    platform::Utf8 html;
     history::ReportRequest request;
     request.name = "Ida";
     request.today = history::daysFromCivil(2026, 3, 11);
     ASSERT_TRUE(history::makeReport(history, request, html));
-    EXPECT_NE(html.find("keine \u2014 alles sicher"), std::string::npos);
-    EXPECT_EQ(html.find("nur bei"), std::string::npos);
+    EXPECT_NE(html.bytes().find("keine \u2014 alles sicher"), std::string::npos);
+    EXPECT_EQ(html.bytes().find("nur bei"), std::string::npos);
 }
 
 }  // namespace
@@ -972,7 +973,7 @@ TEST(PracticeLines, ImportAndForgetKeepEachLinesOwnFields) {
                               return true;
                           }));
     EXPECT_EQ(counts.added, 3);
-    EXPECT_EQ(merged, history::headerLine() + normal + practised + other);
+    EXPECT_EQ(merged, history::headerLine().bytes() + normal + practised + other);
 
     history::ForgetCounts forgot;
     EXPECT_EQ(history::forgetInHistory(source, "Otto", forgot), kOldHeader + normal + practised);

@@ -46,8 +46,9 @@ TEST(StartupFolder, PerUserFolderByTheXdgRules) {
         {"/", "/home/anna", "", nullptr, "XDG_DATA_HOME ist /"},
     };
     for (const Case& c : cases) {
-        Text error;
-        const auto folder = perUserFolder(c.xdg, c.home, c.database, error);
+        platform::Utf8 said;
+        const auto folder = perUserFolder(c.xdg, c.home, c.database, said);
+        const std::string& error = said.bytes();
         const std::string label = std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)");
         if (c.folder) {
             ASSERT_TRUE(folder) << label << ": " << error;
@@ -55,7 +56,7 @@ TEST(StartupFolder, PerUserFolderByTheXdgRules) {
         } else {
             EXPECT_FALSE(folder) << label;
             EXPECT_NE(error.find(c.error), std::string::npos) << label << ": " << error;
-            EXPECT_NE(error.find("f\x81r die Spieldateien:\n"), std::string::npos) << label;
+            EXPECT_NE(error.find("f\u00FCr die Spieldateien:\n"), std::string::npos) << label;
         }
     }
 }
@@ -136,7 +137,7 @@ TEST_F(StartupPrepare, WhatCannotBeDoneIsSaidWithTheFolderAndTheReason) {
     for (const Case& c : cases) {
         const auto error = prepareDataFolder(c.folder, c.defaults);
         ASSERT_TRUE(error) << c.folder;
-        EXPECT_EQ(*error, c.said);
+        EXPECT_EQ(error->bytes(), c.said);
     }
     // What could be copied before the missing default stays; nothing else
     // is made anywhere.
@@ -193,8 +194,8 @@ TEST_F(StartupPrepare, TheFolderBecomesTheCurrentFolderAndABareStartStays) {
 
 // A folder name of the file system (UTF-8) on the code-page-437 screen.
 TEST(StartupFolder, AFolderNameInUtf8IsShownInTheCodePage) {
-    EXPECT_EQ(platform::cp437Text("/home/J\xC3\xBCrgen/\xE2\x82\xAC"), "/home/J\x81rgen/?");
-    EXPECT_EQ(platform::utf8Text("Datentr\x84ger"), "Datentr\xC3\xA4ger");
+    EXPECT_EQ(platform::cp437Text(platform::Utf8("/home/J\xC3\xBCrgen/\xE2\x82\xAC")), "/home/J\x81rgen/?");
+    EXPECT_EQ(platform::utf8Text("Datentr\x84ger").bytes(), "Datentr\xC3\xA4ger");
 }
 
 // A file that is there but cannot be opened is not "missing": it says

@@ -19,7 +19,7 @@ std::string join(Parts parts) {
     return out;
 }
 
-std::string name(const Text& cp437) { return platform::utf8Text(cp437); }
+std::string name(const Text& cp437) { return platform::utf8Text(cp437).bytes(); }
 std::string number(int n) { return numberText(n); }
 
 const char* operatorWord(char op) {

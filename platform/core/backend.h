@@ -151,7 +151,7 @@ public:
 
     // A text to speak (platform::say), handed over only while a mode of
     // accessModes() is on; see the speech duty above.
-    virtual void say(const Utf8& /*text*/, bool /*instead*/) {}
+    virtual void say(const std::string& /*text*/, bool /*instead*/) {}
     // In keyboard mode: whether Tab past the last place (Shift+Tab before
     // the first) leaves the picture for controls around it, rather than
     // going round to the first (the last).  A page has such controls.

@@ -47,7 +47,7 @@ Text errorReason(int error) {
     return "Fehler Nr. " + std::to_string(error) + " des Systems";
 }
 
-std::string utf8Text(const Text& text) {
+Utf8 utf8Text(const Text& text) {
     std::string out;
     for (unsigned char b : text) {
         const char32_t u = b < 0x80 ? b : kCp437ToUnicode[b];
@@ -62,12 +62,12 @@ std::string utf8Text(const Text& text) {
             out += static_cast<char>(0x80 | (u & 0x3F));
         }
     }
-    return out;
+    return Utf8(std::move(out));
 }
 
-Text cp437Text(const std::string& utf8) {
+Text cp437Text(const Utf8& utf8) {
     Text out;
-    forEachCharacter(utf8, [&](char32_t u) {
+    forEachCharacter(utf8.bytes(), [&](char32_t u) {
         const int c = u < 0x80 ? static_cast<int>(u) : unicodeToCp437(u);
         out += c < 0 ? '?' : static_cast<char>(c);
     });

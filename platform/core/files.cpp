@@ -67,12 +67,19 @@ std::string spillName(const std::string& prefix, const std::string& name) {
     return prefix + stamp + (extension ? name.substr(dot) : std::string());
 }
 
+// The file of its own a job's lines go into when the file stays locked:
+// its name without the folder, as the person at the machine is told it.
+std::string shownName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 class LaterAppends {
 public:
     ~LaterAppends() {
         // The end of the process, also by closing the window: what waits
         // is said on the terminal, the page having no process end.
-        finish(+[](const Utf8& message) { std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", message.c_str()); });
+        finish(+[](const Utf8& message) { std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", message.bytes().c_str()); });
         {
             std::unique_lock lock(mutex_);
             stopping_ = true;
@@ -83,8 +90,9 @@ public:
 
     void add(Storage& storage, const char* name, const Utf8& bytes, const Utf8& header, const char* spillPrefix,
              bool onThread) {
-        Job job{&storage, name, onThread ? absolute(name) : std::string(name), {}, bytes, header, {}, false};
-        job.spillPrefix = folderOf(job.target) + spillPrefix;
+        Job job{&storage, name, onThread ? absolute(name) : std::string(name), {}, bytes.bytes(), header.bytes(),
+                {},       false};
+        job.spill = spillName(folderOf(job.target) + spillPrefix, job.label);
         if (!onThread) {
             run(std::move(job));
             return;
@@ -98,23 +106,23 @@ public:
     AppendFailures takeFailures(bool wait) {
         if (wait) finish(+[](const Utf8& message) { sayAside(message); });
         std::unique_lock lock(mutex_);
-        AppendFailures f;
-        f.failed.swap(failures_);
+        std::string failed, waiting;
+        failed.swap(failures_);
         // Lines that wait are said once, until they are in.
         for (Job& job : waiting_) {
-            if (!job.said) f.waiting += job.label + ": " + utf8Text(job.why) + "\n";
+            if (!job.said) waiting += job.label + ": " + utf8Text(job.why).bytes() + "\n";
             job.said = true;
         }
-        for (Utf8* said : {&f.failed, &f.waiting})
+        for (std::string* said : {&failed, &waiting})
             if (!said->empty()) said->pop_back();
-        return f;
+        return {Utf8(std::move(failed)), Utf8(std::move(waiting))};
     }
 
 private:
     struct Job {
         Storage* storage;
-        std::string label, target, spillPrefix;
-        Utf8 bytes, header;
+        std::string label, target, spill;  // spill: the file of its own, if the file stays locked
+        std::string bytes, header;
         Text why;           // why it waits
         bool said = false;  // that it waits, in what takeFailures gave
     };
@@ -135,48 +143,48 @@ private:
                 continue;
             // A whole file of its own, kept where the game's files are: the
             // growing files' storage may be the very thing that is locked.
-            const std::string spill = spillName(job.spillPrefix, job.label);
-            why = job.storage->write(spill.c_str(), job.header + job.bytes, true);
+            why = job.storage->write(job.spill.c_str(), job.header + job.bytes, true);
             if (why.empty()) {
-                const size_t slash = spill.rfind('/');
-                say(job.label + " war gesperrt; was hinein sollte, steht in " +
-                    (slash == std::string::npos ? spill : spill.substr(slash + 1)) +
-                    " und kommt beim n\u00E4chsten Start dazu.");
+                say(Utf8(job.label + " war gesperrt; was hinein sollte, steht in " + shownName(job.spill) +
+                         " und kommt beim n\u00E4chsten Start dazu."));
             } else {
-                say(job.label + " war gesperrt, und " + spill + " l\u00E4sst sich nicht schreiben (" + utf8Text(why) +
-                    "): was hinein sollte, ist verloren.");
+                say(Utf8(job.label + " war gesperrt, und " + job.spill + " l\u00E4sst sich nicht schreiben (" +
+                         utf8Text(why).bytes() + "): was hinein sollte, ist verloren."));
             }
         }
     }
 
-    void run(Job job) {
-        {
-            // The lines that found the file locked go first, in one append
-            // with these.
-            std::unique_lock lock(mutex_);
-            for (auto w = waiting_.begin(); w != waiting_.end(); ++w) {
-                if (w->target != job.target) continue;
-                job.bytes = w->bytes + job.bytes;
-                job.said = w->said;
-                waiting_.erase(w);
-                break;
-            }
+    // The lines that found the file locked go first, in one append with
+    // these.
+    void takeWaiting(Job& job) {
+        std::unique_lock lock(mutex_);
+        for (auto w = waiting_.begin(); w != waiting_.end(); ++w) {
+            if (w->target != job.target) continue;
+            job.bytes = w->bytes + job.bytes;
+            job.said = w->said;
+            waiting_.erase(w);
+            return;
         }
-        Text why;
-        switch (job.storage->append(job.target.c_str(), job.bytes, job.header, kLockWaitMillis, why)) {
+    }
+
+    void settle(Job job, Storage::Appended result, const Text& why) {
+        std::unique_lock lock(mutex_);
+        switch (result) {
         case Storage::Appended::Done: return;
-        case Storage::Appended::Busy: {
-            std::unique_lock lock(mutex_);
+        case Storage::Appended::Busy:
             job.why = why;
             waiting_.push_back(std::move(job));
             return;
+        case Storage::Appended::Failed: failures_ += job.label + ": " + utf8Text(why).bytes() + "\n"; return;
         }
-        case Storage::Appended::Failed: {
-            std::unique_lock lock(mutex_);
-            failures_ += job.label + ": " + utf8Text(why) + "\n";
-            return;
-        }
-        }
+    }
+
+    void run(Job job) {
+        takeWaiting(job);
+        Text why;
+        const Storage::Appended result =
+            job.storage->append(job.target.c_str(), job.bytes, job.header, kLockWaitMillis, why);
+        settle(std::move(job), result, why);
     }
 
     void work() {

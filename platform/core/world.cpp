@@ -42,18 +42,18 @@ std::uint64_t systemRandom() {
     return bits;
 }
 
-void toStderr(const std::string& message) { std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", message.c_str()); }
+void toStderr(const Utf8& message) { std::fprintf(stderr, "VIREZI-PLOXTER: %s\n", message.bytes().c_str()); }
 
 }  // namespace
 
 WallClock Backend::wallClock() { return systemWallClock(); }
 std::uint64_t Backend::systemRandomBits() { return systemRandom(); }
-void Backend::sayAside(const std::string& message) { toStderr(message); }
+void Backend::sayAside(const Utf8& message) { toStderr(message); }
 
 // Also before a backend is installed (the program's commands have none).
 WallClock wallClock() { return currentBackend() ? currentBackend()->wallClock() : systemWallClock(); }
 std::uint64_t systemRandomBits() { return currentBackend() ? currentBackend()->systemRandomBits() : systemRandom(); }
-void sayAside(const std::string& message) {
+void sayAside(const Utf8& message) {
     if (currentBackend()) currentBackend()->sayAside(message);
     else toStderr(message);
 }

@@ -47,8 +47,8 @@ public:
         return bits;
     }
 
-    void sayAside(const Utf8& message) override { asides_.push_back(message); }
-    void showSubtitle(const Utf8& subtitle) override { subtitles_.push_back(subtitle); }
+    void sayAside(const Utf8& message) override { asides_.push_back(message.bytes()); }
+    void showSubtitle(const Utf8& subtitle) override { subtitles_.push_back(subtitle.bytes()); }
     bool practiceRoundsAsked() override { return practiceRounds_; }
     Storage& storage() override { return posixStorage(); }
 

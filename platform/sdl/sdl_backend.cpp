@@ -99,7 +99,7 @@ public:
         // ASCII alone until a program sets it; a UTF-8 one is set for this
         // call only, so that the window keeps its plain name as tools know
         // it, and typing stays as it was.
-        const std::string title = kTitle + std::string(" \u2013 ") + subtitle;
+        const std::string title = kTitle + std::string(" \u2013 ") + subtitle.bytes();
         const std::string before = std::setlocale(LC_CTYPE, nullptr);
         std::setlocale(LC_CTYPE, "C.UTF-8");
         SDL_SetWindowTitle(window_, title.c_str());

@@ -125,8 +125,8 @@ public:
     Storage& storage() override { return storage_; }
     BrowserStorage& browserStorage() { return storage_; }
 
-    void sayAside(const Utf8& message) override { vp_say_aside(message.c_str()); }
-    void showSubtitle(const Utf8& subtitle) override { vp_subtitle(subtitle.c_str()); }
+    void sayAside(const Utf8& message) override { vp_say_aside(message.bytes().c_str()); }
+    void showSubtitle(const Utf8& subtitle) override { vp_subtitle(subtitle.bytes().c_str()); }
     bool practiceRoundsAsked() override { return vp_practice_rounds() != 0; }
 
     void say(const std::string& text, bool instead) override {

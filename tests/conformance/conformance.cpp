@@ -121,7 +121,7 @@ void sayCase(const Case& c) {
 // The driver looks at the words while they are shown and after they are
 // gone, each time giving Space.
 std::string subtitleCase(const Case& c) {
-    platform::setSubtitle(c.words.at(0));
+    platform::setSubtitle(platform::Utf8(c.words.at(0)));
     const bool shown = nextKey() == " ";
     platform::setSubtitle({});
     if (!shown) return "no Space while the words were shown";
