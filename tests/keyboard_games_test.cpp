@@ -62,8 +62,9 @@ void expectPlaces(const std::vector<Seen>& seen, const std::vector<Seen>& want, 
     }
 }
 
-// The centres of the hit rectangles of the game's description, worked out
-// by hand: the field's buttons at y 303, its lamps at y 121 + 50 (task - 1).
+// The centres of the field's hit rectangles, worked out by hand from the
+// numbers as written: its buttons at y 303, its lamps at y 121 + 50
+// (task - 1).
 const std::vector<Seen> kFieldButtons = {{34, 303, "Hilfe"},     {98, 303, "Beenden"},
                                          {191, 303, "Setup"},    {356, 303, "Spieler und Maximalzahlen"},
                                          {536, 303, "Alles OK"}, {607, 303, "Info"}};

@@ -1,5 +1,5 @@
-// The places the end-to-end runs aim at (e2e/layout.txt, written by hand
-// from the game's description) against the game's own tables, so that the
+// The places the end-to-end runs aim at (e2e/layout.txt, worked out by hand
+// from the numbers as written) against the game's own tables, so that the
 // runs and the game cannot drift apart unnoticed.
 #include <gtest/gtest.h>
 
