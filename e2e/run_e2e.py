@@ -814,22 +814,39 @@ def run_speech(r):
         vpe2e.end_process(service)
     r.game.kill()
 
-    # No service: said once, and the game plays on, silent.  (Built with the
-    # sanitizers, the client library's own leak on this way is known by its
-    # whole stack.)
+    # No service, or one without a German voice: why, said once, and the
+    # game plays on, silent.  (Built with the sanitizers, the client
+    # library's own leak on the first way is known by its whole stack.)
     lsan = "suppressions=%s:print_suppressions=0:fast_unwind_on_malloc=0" % os.path.join(here, "lsan-suppressions.txt")
-    g = r.start([r.binary, "--speak"], {"SPEECHD_ADDRESS": "unix_socket:" + os.path.join(r.work, "none.sock"),
-                                        "LSAN_OPTIONS": lsan})
-    g.keys("space")
-    g.wait(lambda: g.pixel(*plate("count.two")) == 14, "the player-count dialog")
-    g.keys("Escape")
-    g.wait(lambda: confirmation_shown(g.pixel), "the question")
-    g.click(*hit("confirm.yes"))
-    c.equal(g.exit_code(), 0, "the game played without the speech service")
-    with open(os.path.join(r.shots, "game-output.txt"), encoding="utf-8", errors="replace") as f:
-        lines = [line for line in f.read().splitlines() if "VIREZI-PLOXTER:" in line]
-    c.equal(lines, ["VIREZI-PLOXTER: Vorlesen geht nicht: kein Sprachdienst (speech-dispatcher) erreichbar. "
-                    "Das Spiel läuft ohne Sprache weiter."], "one German line says why it is silent")
+    english = os.path.join(r.work, "english.sock")
+    english_log = os.path.join(r.work, "english.log")
+    for socket_path, standin, why in (
+            (os.path.join(r.work, "none.sock"), None, "kein Sprachdienst (speech-dispatcher) erreichbar"),
+            (english, ["--no-german"], "keine deutsche Stimme (speech-dispatcher-espeak-ng)")):
+        service = None
+        if standin:
+            service = subprocess.Popen([sys.executable, os.path.join(here, "speechd_standin.py"), socket_path,
+                                        english_log] + standin)
+        try:
+            if service:
+                vpe2e.poll_until(lambda: os.path.exists(socket_path), "the English speech service", 10, 0.05)
+            g = r.start([r.binary, "--speak"], {"SPEECHD_ADDRESS": "unix_socket:" + socket_path, "LSAN_OPTIONS": lsan})
+            g.keys("space")
+            g.wait(lambda: g.pixel(*plate("count.two")) == 14, "the player-count dialog (%s)" % why)
+            g.keys("Escape")
+            g.wait(lambda: confirmation_shown(g.pixel), "the question (%s)" % why)
+            g.click(*hit("confirm.yes"))
+            c.equal(g.exit_code(), 0, "the game played on: %s" % why)
+        finally:
+            if service:
+                vpe2e.end_process(service)
+        with open(os.path.join(r.shots, "game-output.txt"), encoding="utf-8", errors="replace") as f:
+            lines = [line for line in f.read().splitlines() if "VIREZI-PLOXTER:" in line]
+        c.equal(lines, ["VIREZI-PLOXTER: Vorlesen geht nicht: %s. Das Spiel läuft ohne Sprache weiter." % why],
+                "one German line says why it is silent: %s" % why)
+    with open(english_log, encoding="utf-8") as f:
+        spoken = [line for line in f.read().splitlines() if line.startswith("speak ")]
+    c.equal(spoken, [], "nothing is handed to a service without a German voice")
 
 
 def main():
