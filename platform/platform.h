@@ -222,13 +222,14 @@ struct Place {
     std::string spoken;
 };
 
-// The places of what is shown, in reading order, while the object lives.
-// A pop-up's hide those below it until it closes; the pointer then returns
+// The places of what is shown, in reading order, while the object lives,
+// and what it is called (said on coming back to it, sayWhereWeAre).  A
+// pop-up's hide those below it until it closes; the pointer then returns
 // where it was when the pop-up opened.
 class Places {
 public:
     enum class Kind { Screen, Popup };
-    explicit Places(std::vector<Place> places, Kind kind = Kind::Screen);
+    explicit Places(std::vector<Place> places, Kind kind = Kind::Screen, std::string name = {});
     ~Places();
     Places(const Places&) = delete;
     Places& operator=(const Places&) = delete;
@@ -245,6 +246,11 @@ private:
 // `instead`, what is being said and waiting goes first: what is shown no
 // longer fits it.  Nothing while neither mode is on.
 void say(std::string_view text, bool instead = false);
+// Says, instead of what is being said, where one is back after a pop-up
+// or a box closed: the name of what is shown and, in keyboard mode, the
+// place the pointer is back on ("Rechenfeld, Hilfe").  Nothing where the
+// places shown have neither.
+void sayWhereWeAre();
 
 // ----------------------------------------------------------------- files
 // The files of the current directory (a name may also be a path), kept by

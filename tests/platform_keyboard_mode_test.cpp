@@ -124,6 +124,52 @@ TEST_F(KeyboardMode, APopupsPlacesHideTheScreensAndThePointerComesBack) {
     expectSteps({{"Tab", 2, 220, 15}}, "the screen again");
 }
 
+// Back from a pop-up: the screen's name, and in keyboard mode the place
+// the pointer came back to, while it is still there.
+TEST(Speech, BackFromAPopupTheNameAndThePlaceThePointerIsOn) {
+    struct Case {
+        AccessModes modes;
+        const char* name;
+        bool tabbed;       // Tab took the pointer to "zwei" before the pop-up
+        bool mouseMoved;   // the mouse took it away after
+        const char* said;  // nullptr: nothing
+    };
+    const Case cases[] = {
+        {{.keyboard = true, .speech = true}, "Bild", true, false, "Bild, zwei"},
+        {{.keyboard = true, .speech = false}, "Bild", true, true, "Bild"},
+        {{.keyboard = false, .speech = true}, "Bild", false, false, "Bild"},
+        {{.keyboard = true, .speech = false}, "Bild", false, false, "Bild"},
+        {{.keyboard = true, .speech = false}, "", true, false, "zwei"},
+        {{.keyboard = true, .speech = false}, "", false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        freshMachine();
+        setAccessModes(c.modes);
+        const Places screen(threePlaces(), Places::Kind::Screen, c.name);
+        if (c.tabbed) {
+            hl::pressKey("Tab");
+            hl::pressKey("Tab");
+            pumpAll();
+        }
+        {
+            const Places popup({{400, 300, 420, 310, "ja"}}, Places::Kind::Popup);
+            hl::pressKey("Tab");
+            pumpAll();
+        }
+        if (c.mouseMoved) core::movePointer(300, 200);
+        hl::clearSaid();
+        sayWhereWeAre();
+        const std::string what = std::string(c.name) + (c.tabbed ? ", tabbed" : "") + (c.mouseMoved ? ", moved" : "");
+        if (!c.said) {
+            EXPECT_TRUE(hl::said().empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(hl::said().size(), 1u) << what;
+        EXPECT_EQ(hl::said()[0].text, c.said) << what;
+        EXPECT_TRUE(hl::said()[0].instead) << what << ": the pop-up's text no longer fits";
+    }
+}
+
 TEST_F(KeyboardMode, AScreensPlacesUpdatedKeepThePointersPlace) {
     Places places(threePlaces());
     expectSteps({{"Tab", 0, 20, 15}, {"Tab", 1, 120, 15}}, "before");

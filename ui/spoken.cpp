@@ -73,6 +73,10 @@ std::string maxNumberEntry(int p, const Text& current) {
     return join({"Spieler ", number(p), ", gib deine Maximalzahl ein!", entered(current)});
 }
 
+const char* const kPlayerCountName = "Anzahl der Spieler";
+std::string nameEntryName(int p) { return join({"Vorname von Spieler ", number(p)}); }
+std::string maxNumberEntryName(int p) { return join({"Maximalzahl von Spieler ", number(p)}); }
+
 const char* const kOnePlayer = "1 Spieler";
 const char* const kTwoPlayers = "2 Spieler";
 const char* const kLeave = "Beenden";

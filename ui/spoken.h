@@ -22,6 +22,11 @@ std::string playerCountChosen(int count);
 // player 1 or 2; `current` is what the field holds when it opens.
 std::string nameEntry(int player, const Text& current);
 std::string maxNumberEntry(int player, const Text& current);
+// What the dialogs are called when one comes back to them from a pop-up
+// (the field's and the setup's names are kField and kSetup).
+extern const char* const kPlayerCountName;
+std::string nameEntryName(int player);
+std::string maxNumberEntryName(int player);
 
 // The places of the player dialogs, the field and the confirmation.
 extern const char* const kOnePlayer;

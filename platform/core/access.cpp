@@ -64,9 +64,9 @@ void setAccessModes(const AccessModes& modes) { state().modes = modes; }
 
 AccessModes accessModes() { return state().modes; }
 
-Places::Places(std::vector<Place> places, Kind kind) : depth_(state().placeSets.size()) {
+Places::Places(std::vector<Place> places, Kind kind, std::string name) : depth_(state().placeSets.size()) {
     auto& s = state();
-    s.placeSets.push_back({std::move(places), -1, kind, s.pointerX, s.pointerY});
+    s.placeSets.push_back({std::move(places), -1, kind, s.pointerX, s.pointerY, std::move(name)});
     publishPlaces();
 }
 
@@ -93,6 +93,21 @@ void say(std::string_view text, bool instead) {
     const AccessModes m = state().modes;
     if ((!m.keyboard && !m.speech) || text.empty()) return;
     backend().say(std::string(text), instead);
+}
+
+void sayWhereWeAre() {
+    const auto& s = state();
+    if (s.placeSets.empty()) return;
+    const CoreState::PlaceSet& set = s.placeSets.back();
+    std::string text = set.name;
+    // The place only while the pointer is still on it: a mouse may have
+    // taken it elsewhere since, or Tab out of the picture.
+    if (s.modes.keyboard && set.index >= 0) {
+        const Place& p = set.places[static_cast<size_t>(set.index)];
+        if (s.pointerX >= p.x1 && s.pointerX <= p.x2 && s.pointerY >= p.y1 && s.pointerY <= p.y2)
+            text += (text.empty() ? "" : ", ") + p.spoken;
+    }
+    say(text, true);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/core/backend.h"
@@ -69,6 +70,7 @@ struct CoreState {
         int index = -1;  // the place the pointer went to; -1 none
         Places::Kind kind = Places::Kind::Screen;
         int pointerX = 0, pointerY = 0;  // where the pointer was when it opened
+        std::string name;
     };
     std::vector<PlaceSet> placeSets;
 

@@ -42,24 +42,8 @@ void drawQuestion(int x, int y, int w, int kind) {
     }
 }
 
-}  // namespace
-
-void askConfirmation(GameState& g, int x, int y, int w, int h, int colour, int kind) {
-    flushKeyboard();
-    g.confirmResult = 0;
-    mouseHide();
-    PopupArea area(x, y, x + w, y + h);
-    drawNoticeFrame(x, y, w, h, colour);
-    drawQuestion(x, y, w, kind);
-    drawPanel3D(x + 43, y + 30, 72, 17, 7, 1, 0);
-    drawLabelButton(kYes, x + 50, y + 35, 10, 15, 4, 1);
-    drawPanel3D(x + 153, y + 30, 72, 17, 7, 1, 0);
-    drawLabelButton(kNo, x + 160, y + 35, 10, 15, 2, 1);
-    mouseShow();
-    const Places places({placeOf(kConfirmYesHit, spoken::kYes), placeOf(kConfirmNoHit, spoken::kNo)},
-                        Places::Kind::Popup);
-    say(spoken::confirmation(kind), true);
-
+// Until " JA " or " NEIN " is clicked, into g.confirmResult.
+void waitForAnswer(GameState& g, int x, int y) {
     std::int16_t px = 0, py = 0, clickCode = 0;
     for (;;) {
         pollMouse(px, py, clickCode);
@@ -77,8 +61,31 @@ void askConfirmation(GameState& g, int x, int y, int w, int h, int colour, int k
         // The box is answered with the mouse only; keys are thrown away.
         flushKeyboard();
     }
+}
 
-    area.close();
+}  // namespace
+
+void askConfirmation(GameState& g, int x, int y, int w, int h, int colour, int kind) {
+    flushKeyboard();
+    g.confirmResult = 0;
+    mouseHide();
+    PopupArea area(x, y, x + w, y + h);
+    drawNoticeFrame(x, y, w, h, colour);
+    drawQuestion(x, y, w, kind);
+    drawPanel3D(x + 43, y + 30, 72, 17, 7, 1, 0);
+    drawLabelButton(kYes, x + 50, y + 35, 10, 15, 4, 1);
+    drawPanel3D(x + 153, y + 30, 72, 17, 7, 1, 0);
+    drawLabelButton(kNo, x + 160, y + 35, 10, 15, 2, 1);
+    mouseShow();
+    {
+        const Places places({placeOf(kConfirmYesHit, spoken::kYes), placeOf(kConfirmNoHit, spoken::kNo)},
+                            Places::Kind::Popup);
+        say(spoken::confirmation(kind), true);
+        waitForAnswer(g, x, y);
+        area.close();
+    }
+    // A yes goes on to what was asked, which says itself.
+    if (g.confirmResult == -1) sayWhereWeAre();
 }
 
 }  // namespace vp

@@ -111,6 +111,7 @@ void showPopup(int x, int y, int w, int h, int colour, const char* said, DrawCon
     mouseShow();
     waitInPopup(said);
     area.close();
+    sayWhereWeAre();
 }
 
 template <std::size_t N>

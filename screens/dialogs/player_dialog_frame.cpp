@@ -76,6 +76,7 @@ void PlayerDialog::setupHandler(bool setupKeys) {
     const bool byKey = setupKeys && (keyIs('S') || keyIs('s'));
     if (!byKey && !clicked(hits_.setup)) return;
     withPressFeedback(kSetup, x_ + kSetupDx, kButtonRest, [&] { runSetupScreen(g_); });
+    platform::sayWhereWeAre();
 }
 
 bool PlayerDialog::okTriggered() const { return keyIs('\r') || clicked(hits_.ok); }

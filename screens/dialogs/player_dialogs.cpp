@@ -53,7 +53,7 @@ void runPlayerCountDialog(GameState& g, int x, int y, int w, int h, int colour) 
     std::vector<Place> places{placeOf(kPlayerCountOneHit, spoken::kOnePlayer),
                               placeOf(kPlayerCountTwoHit, spoken::kTwoPlayers)};
     for (Place& p : d.places()) places.push_back(std::move(p));
-    const Places shown(std::move(places));
+    const Places shown(std::move(places), Places::Kind::Screen, spoken::kPlayerCountName);
     say(spoken::playerCountDialog(g.playerCount == 1 ? 1 : 2), true);
 
     bool accepted = false;
@@ -101,6 +101,7 @@ struct EntryRules {
     int helpX, helpY;
     const char* emptyNotice;  // shown when " OK " finds the field empty
     const char* emptySaid;
+    std::string spokenName;  // what the dialog is called, back from a pop-up
     int noticeDx;
     bool setupKeys;  // "S" and "s" open the setup too
     bool (*accepts)(char);
@@ -128,7 +129,7 @@ Text runEntryDialog(GameState& g, int x, int y, int w, int h, int colour, const 
     mouseHide();
     drawEdit(x, y, edit, 14);
     mouseShow();
-    const Places shown(d.places());
+    const Places shown(d.places(), Places::Kind::Screen, rules.spokenName);
     say(said, true);
     Text lastDrawn;
     // What the field shows, so that a text the limits shorten leaves no
@@ -241,6 +242,7 @@ void runNameEntry(GameState& g, int x, int y, int w, int h, int colour, Text& na
         .helpY = second ? 35 : 50,
         .emptyNotice = "Erst Namen eingeben !",
         .emptySaid = spoken::kNameFirst,
+        .spokenName = spoken::nameEntryName(player),
         .noticeDx = 150,
         .setupKeys = false,  // "S" and "s" are letters here
         .accepts = isLetter,
@@ -269,6 +271,7 @@ void runMaxNumberEntry(GameState& g, int x, int y, int w, int h, int colour, std
         .helpY = second ? 5 : 20,
         .emptyNotice = "Erst Zahlen eingeben !",
         .emptySaid = spoken::kNumberFirst,
+        .spokenName = spoken::maxNumberEntryName(player),
         .noticeDx = 105,
         .setupKeys = true,
         .accepts = isDigit,

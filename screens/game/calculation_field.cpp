@@ -138,6 +138,8 @@ int openBox(GameState& g, int box, bool twoPlayers) {
     const int chain = cancelled ? 0 : nextBox(box, twoPlayers);
     drawTaskLamp(at.lampX, at.lampY, 1, 1);
     platform::mouseShow();
+    // Escape, or the last box of the chain: back on the field.
+    if (chain == 0) platform::sayWhereWeAre();
     return chain;
 }
 
@@ -146,7 +148,7 @@ int openBox(GameState& g, int box, bool twoPlayers) {
 void runCalculationField(GameState& g) {
     const bool twoPlayers = g.playerCount == 2;
     drawField(g, twoPlayers);
-    const platform::Places places(fieldPlaces(g, twoPlayers));
+    const platform::Places places(fieldPlaces(g, twoPlayers), platform::Places::Kind::Screen, spoken::kField);
     platform::say(spoken::kField, true);
     if (practiceRound(g)) platform::say(spoken::kPracticeRound);
 

@@ -71,7 +71,7 @@ void runSetupScreen(GameState& g) {
         p.push_back(placeOf(kSetupOkHit, spoken::kAllOk));
         return p;
     };
-    const Places places(placesNow(), Places::Kind::Popup);
+    const Places places(placesNow(), Places::Kind::Popup, spoken::kSetup);
     say(spoken::setupScreen(g), true);
     // What a press or a key changed, said, and the places' words with it.
     auto changed = [&](int k) {
