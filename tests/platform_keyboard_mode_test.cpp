@@ -79,6 +79,14 @@ TEST_F(KeyboardMode, OnAPageTabLeavesThePictureAtTheEnds) {
                  {"Shift+Tab", -1, 20, 15},
                  {"Tab", 0, 20, 15}},
                 "page");
+    // Back into the picture from its controls: by Shift+Tab on the last
+    // place, by Tab on the first, wherever the pointer was.
+    core::enterPlaces(true);
+    EXPECT_EQ(hl::placesShown().index, 2);
+    EXPECT_EQ(mouseState().x, 220);
+    core::enterPlaces(false);
+    EXPECT_EQ(hl::placesShown().index, 0);
+    EXPECT_EQ(mouseState().x, 20);
 }
 
 TEST_F(KeyboardMode, WithoutPlacesTabDoesNothingAndSpaceClicksWhereThePointerIs) {

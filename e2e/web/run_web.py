@@ -1554,6 +1554,28 @@ def leaves_and_returns(c, tab, screen):
     c.equal(tab.evaluate(FOCUSED)[0], "screen", "%s: Escape on the control gives the keys back" % screen)
 
 
+def backs_out_and_in(c, tab, screen):
+    """From the screen's first place (or a screen without places) Shift+Tab
+    goes round to the page's last control, never out of the page; Shift+Tab
+    from the page's first control comes back on the screen's last place."""
+    count = places_count(tab)
+    if count:
+        tab.key("Tab")
+        tab.wait(lambda: tab.evaluate("vpTest.places().index") == 0, "%s: the first place" % screen)
+    tab.key("Tab", modifiers=8)
+    c.equal(tab.evaluate(FOCUSED)[0], CONTROLS[-1][0], "%s: Shift+Tab before the first place goes to the page's "
+            "last control" % screen)
+    for _ in CONTROLS:
+        tab.key("Tab", modifiers=8)
+    c.equal(tab.evaluate(FOCUSED)[0], "screen", "%s: Shift+Tab from the page's first control, the picture" % screen)
+    try:
+        tab.wait(lambda: tab.evaluate("vpTest.places().index") == count - 1, "the last place", timeout=10)
+    except Failure:
+        pass
+    c.equal(tab.evaluate("vpTest.places()"), {"count": count, "index": count - 1},
+            "%s: ... on its last place at once" % screen)
+
+
 def wait_said(tab, text, what=None):
     """Until the game has said `text` (or, ending in "...", a text that
     begins so)."""
@@ -1600,11 +1622,13 @@ def run_keyboard(r):
     page.wait_started()
     page.wait(POINTS["title"], "the title")
     leaves_and_returns(c, tab, "the title")
+    backs_out_and_in(c, tab, "the title")
     tab.key(" ")
     page.wait(POINTS["player-count"], "the player-count dialog")
     c.equal(places_count(tab), 6, "the player-count dialog's places")
     leaves_and_returns(c, tab, "the player-count dialog")
-    press_place(tab, 6, "Hilfe")
+    backs_out_and_in(c, tab, "the player-count dialog")
+    press_place(tab, 0, "Hilfe")
     c.equal(places_count(tab), 0, "the help pop-up hides the dialog's places")
     leaves_and_returns(c, tab, "the help pop-up")
     tab.key(" ")
@@ -1623,7 +1647,8 @@ def run_keyboard(r):
     wait_said(tab, "PLOXTER wirklich beenden?")
     c.equal(places_count(tab), 2, "the confirmation's places")
     leaves_and_returns(c, tab, "the confirmation")
-    press_place(tab, 2, "Nein")
+    backs_out_and_in(c, tab, "the confirmation")
+    press_place(tab, 0, "Nein")
     c.equal(keys_taken(tab, [("Enter", None, 0)], "Enter"), [[13]], "Enter in the name entry")
     page.wait(POINTS["max-1"], "the maximum's entry")
     leaves_and_returns(c, tab, "the maximum's entry")
@@ -1631,7 +1656,8 @@ def run_keyboard(r):
     page.wait(one_players_field, "the field")
     c.equal(places_count(tab), 10, "one player's field: four lamps and six buttons")
     leaves_and_returns(c, tab, "the field")
-    press_place(tab, 1, "Lampe, Aufgabe 1")
+    backs_out_and_in(c, tab, "the field")
+    press_place(tab, -9, "Lampe, Aufgabe 1")
     # The editing keys in an answer box: the number block types with
     # NumLock, and moves without.
     taken = keys_taken(tab, [k for k, _ in EDITING], "the editing keys in an answer box")

@@ -17,7 +17,7 @@ void publishPlaces() {
 // Tab (+1) or Shift+Tab (-1).  From no place the first (the last) is
 // next; past the ends it goes round, or out of the picture where the
 // backend has controls around it.
-void stepPlace(int direction) {
+void stepPlace(int direction, bool fromOutside = false) {
     auto& sets = state().placeSets;
     if (sets.empty() || sets.back().places.empty()) {
         publishPlaces();
@@ -25,7 +25,7 @@ void stepPlace(int direction) {
     }
     auto& set = sets.back();
     const int n = static_cast<int>(set.places.size());
-    int i = set.index;
+    int i = fromOutside ? -1 : set.index;
     if (i < 0) {
         i = direction > 0 ? 0 : n - 1;
     } else {
@@ -59,6 +59,14 @@ bool takenByKeyboardMode(const Text& key, bool shift) {
     else return false;
     return true;
 }
+
+namespace core {
+
+void enterPlaces(bool backwards) {
+    if (state().modes.keyboard) stepPlace(backwards ? -1 : +1, true);
+}
+
+}  // namespace core
 
 void setAccessModes(const AccessModes& modes) { state().modes = modes; }
 

@@ -186,6 +186,10 @@ Text pushNumberBlockKey(std::string_view name, bool numLock);
 Text pushCharacter(char32_t character);
 // Typed text, each character a key of its own.
 void pushTypedText(std::string_view utf8);
+// In keyboard mode, the keys came back into the picture by Tab (by
+// Shift+Tab) from the controls around it: the pointer goes to the first
+// place (the last), whichever it was on when they left.
+void enterPlaces(bool backwards);
 // The game's bytes of one key as they are (a script's).
 void pushKey(const Text& key);
 // A change of the button bits at a position; queued so no press is lost.

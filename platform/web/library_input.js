@@ -9,13 +9,29 @@ var LibraryInput = {
     // The keyboard mode's places as the game last told them (and as a Tab
     // handed on since will leave them).
     places: {count: 0, index: -1},
+    // The direction of the Tab the browser is moving the focus by (0:
+    // none), and whether one took it out of the page to the browser's own
+    // controls: the picture, given the focus so, begins at its first or
+    // last place.
+    tabbing: 0,
+    outByTab: false,
     mouseBits: 0,
     contacts: {},
     contactCount: 0,
     bits: 0,
 
     attach: function() {
+      // Before any handler of the page's: a key that is no Tab moves no
+      // focus by Tab (Escape on the bar gives it back to the picture).
+      window.addEventListener('keydown', function() { VP_INPUT.tabbing = 0; }, true);
       window.addEventListener('keydown', VP_INPUT.onKeyDown);
+      VP.canvas.addEventListener('focus', VP_INPUT.onFocus);
+      document.addEventListener('focusin', function(e) {
+        if (e.target === VP.canvas) return;
+        VP_INPUT.tabbing = 0;
+        VP_INPUT.outByTab = false;
+      });
+      window.addEventListener('blur', function() { VP_INPUT.outByTab = VP_INPUT.tabbing > 0; });
       ['pointerdown', 'pointerup', 'pointermove', 'pointercancel'].forEach(function(type) {
         document.addEventListener(type, VP_INPUT.onPointer, {passive: false});
       });
@@ -37,10 +53,15 @@ var LibraryInput = {
       // Tab moves between them: the game has no use for it, but in keyboard
       // mode, where it goes from place to place of the picture until it
       // leaves past the last (or, with Shift, the first) for the controls.
+      // A Tab from a control is noted: it may bring the focus back.
       var t = e.target;
-      if (t && t !== VP.canvas && t.id !== 'typing' && t.closest && t.closest('.outside')) return;
+      var plainTab = e.key === 'Tab' && !e.altKey && !e.ctrlKey && !e.metaKey;
+      if (t && t !== VP.canvas && t.id !== 'typing' && t.closest && t.closest('.outside')) {
+        if (plainTab) VP_INPUT.noteTab(e.shiftKey);
+        return;
+      }
       if (e.key === 'Tab') {
-        if (VP_SPEECH.keyboard && !e.altKey && !e.ctrlKey && !e.metaKey) VP_INPUT.tab(e);
+        if (VP_SPEECH.keyboard && plainTab) VP_INPUT.tab(e);
         return;
       }
       VP_SOUND.gesture();
@@ -67,12 +88,44 @@ var LibraryInput = {
 
     // The game moves as the core will (platform/core/access.cpp): the
     // browser moves the focus on only where the game lets Tab go.
+    // Shift+Tab before the first place goes round to the page's last
+    // control: nothing comes before the picture but the browser's own.
     tab: function(e) {
       var p = VP_INPUT.places, back = e.shiftKey;
       var leaving = p.count === 0 || p.index === (back ? 0 : p.count - 1);
       p.index = leaving ? -1 : p.index < 0 ? (back ? p.count - 1 : 0) : p.index + (back ? -1 : 1);
       VP.push([VP.KEY, VP_INPUT.named('Tab'), 0, back ? 1 : 0]);
-      if (!leaving) e.preventDefault();
+      var last = leaving && back && VP_INPUT.lastControl();
+      if (!leaving || last) e.preventDefault();
+      if (last) last.focus();
+      else if (leaving) VP_INPUT.noteTab(back);
+    },
+
+    noteTab: function(back) {
+      VP_INPUT.tabbing = back ? -1 : 1;
+    },
+
+    // The focus came to the picture: by Tab from the page's controls (or
+    // from the browser's after a Tab left the page) on its first place, by
+    // Shift+Tab on its last; by a click, Escape or the page's start on none.
+    onFocus: function(e) {
+      var way = VP_INPUT.tabbing || (VP_INPUT.outByTab && !e.relatedTarget ? 1 : 0);
+      VP_INPUT.tabbing = 0;
+      VP_INPUT.outByTab = false;
+      var p = VP_INPUT.places;
+      if (!way || !VP_SPEECH.keyboard || p.count === 0) return;
+      p.index = way < 0 ? p.count - 1 : 0;
+      VP.push([VP.ENTER, way < 0 ? 1 : 0, 0, 0]);
+    },
+
+    // The last control of the page that Tab reaches, if one is shown.
+    lastControl: function() {
+      var all = document.querySelectorAll('button, input, select, textarea, a[href], [tabindex]');
+      for (var i = all.length - 1; i >= 0; i--) {
+        var c = all[i];
+        if (c !== VP.canvas && c.tabIndex >= 0 && !c.disabled && c.getClientRects().length) return c;
+      }
+      return null;
     },
 
     // A hidden text input that the on-screen keyboard of a touch device
@@ -126,6 +179,8 @@ var LibraryInput = {
         VP_SOUND.gesture();
         // A press on the picture gives the keys back to the game.
         var focused = document.activeElement;
+        VP_INPUT.tabbing = 0;
+        VP_INPUT.outByTab = false;
         if (focused !== VP.canvas && !(focused && focused.id === 'typing')) VP.canvas.focus({preventScroll: true});
         try { e.target.setPointerCapture(e.pointerId); } catch (err) {}
       }

@@ -10,7 +10,7 @@ var LibraryPloxter = {
   $VP__postset: 'VP.init();',
   $VP__deps: ['$VP_INPUT', '$VP_SOUND', '$VP_SPEECH', '$VP_STORAGE', '$VP_TEST'],
   $VP: {
-    KEY: 1, MOVE: 2, BUTTONS: 3, EXPOSE: 4, MODES: 5,
+    KEY: 1, MOVE: 2, BUTTONS: 3, EXPOSE: 4, MODES: 5, ENTER: 6,
     WIDTH: 640, HEIGHT: 350,
     // The last sounds, keys and pictures handed on, for tests that look at the page
     // (read-only, bounded).

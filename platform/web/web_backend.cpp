@@ -48,7 +48,7 @@ namespace platform::web {
 namespace {
 
 // The event records of library_ploxter.js.
-enum EventKind { kKey = 1, kMove = 2, kButtons = 3, kExpose = 4, kModes = 5 };
+enum EventKind { kKey = 1, kMove = 2, kButtons = 3, kExpose = 4, kModes = 5, kEnter = 6 };
 
 AccessModes modesOf(int bits) { return {.keyboard = (bits & 1) != 0, .speech = (bits & 2) != 0}; }
 
@@ -159,6 +159,7 @@ private:
             case kButtons: core::pushMouseButtons(r[0], r[1], r[2]); break;
             case kExpose: core::requestPresent(); break;
             case kModes: setAccessModes(modesOf(r[0])); break;
+            case kEnter: core::enterPlaces(r[0] != 0); break;
             default: break;
             }
         }

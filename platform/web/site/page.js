@@ -3,8 +3,9 @@
 // The game itself and its events are the program's (ploxter.js and
 // platform/web/library_*.js).  Tab belongs to the page: it moves between these
 // controls, and a control takes keys only while it has the focus; in the
-// keyboard mode the picture keeps it until its last place, and Escape on a
-// control of the bar gives the keys back to the game.
+// keyboard mode the picture keeps it from its first place to its last
+// (Shift+Tab before the first goes round to the last control), and Escape
+// on a control of the bar gives the keys back to the game.
 'use strict';
 
 var Module = (function() {
