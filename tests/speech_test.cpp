@@ -96,6 +96,7 @@ TEST(Spoken, AWholeGameByKeysAndSpeech) {
     const std::vector<std::string> want = scriptTheSpokenGame();
     ASSERT_GT(want.size(), 70u);
     GameState g;
+    g.practiceRounds = true;
     EXPECT_EQ(runProgram(g), 0);
     EXPECT_TRUE(hl::scriptEmpty());
     std::vector<std::string> said;

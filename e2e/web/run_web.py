@@ -1396,6 +1396,8 @@ def run_engine(r, name):
 SPOKEN_GAME = os.path.join(os.path.dirname(HERE), "spoken_game.txt")
 ACCESS_KEY = "virezi-ploxter-zugang"
 BOTH_ON = "localStorage.setItem('%s', JSON.stringify({keyboard: true, speech: true}))" % ACCESS_KEY
+# The spoken game's practice rounds, as the panel's switch keeps them.
+SPOKEN_SWITCHES = "(%s, localStorage.setItem('virezi-ploxter-uebungsrunden', 'an'))" % BOTH_ON
 # A speech synthesis with one German voice that speaks nothing and keeps
 # what it is handed, in place of the browser's, before the page's scripts.
 SYNTHESIS = """(function() {
@@ -1495,14 +1497,14 @@ def run_speech(r, engine):
     session = engine_session(engine, *VIEWPORT)
     try:
         if engine == "chromium":
-            # The synthesis of the test, and both switches on, before the page.
-            session.tab.send("Page.addScriptToEvaluateOnNewDocument", source=SYNTHESIS + BOTH_ON)
+            # The synthesis of the test, and the switches on, before the page.
+            session.tab.send("Page.addScriptToEvaluateOnNewDocument", source=SYNTHESIS + SPOKEN_SWITCHES)
             session.navigate(server.origin + "/")
         else:
             # The engine's own synthesis: its voices come from the speech
-            # service; the game then starts with both on.
+            # service; the game then starts with the switches on.
             session.navigate(server.origin + "/")
-            session.evaluate(BOTH_ON)
+            session.evaluate(SPOKEN_SWITCHES)
             session.wait(lambda: session.evaluate("speechSynthesis.getVoices().length") > 0, "the engine's voices",
                          timeout=30)
             session.evaluate("location.reload()")
