@@ -182,11 +182,12 @@ def report_path(run, switches, name):
     with open(run.log(name), "wb") as f:
         f.write(out)
     printed = out.decode(errors="replace").strip().splitlines()
-    path = printed[-1] if printed else ""
+    # The build's words go to stderr: what is printed is the path alone.
+    path = printed[0] if len(printed) == 1 else ""
     if proc.returncode != 0:
         raise Failure("exit code %d: %s" % (proc.returncode, tail(run.log(name + "-stderr"), 5)))
     if not (os.path.isabs(path) and os.path.isfile(path) and path.endswith(".html")):
-        raise Failure("the last line printed is not a report's path: %r" % path)
+        raise Failure("what is printed is not a report's path alone: %r" % printed[-3:])
     with open(path, encoding="utf-8") as f:
         if REPORT_EMPTY not in f.read():
             raise Failure("%s does not say that no game is counted yet" % path)
