@@ -16,9 +16,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "history/history.h"
+#include "platform/core/backend.h"
 #include "program/data_folder.h"
 #include "program/history_commands.h"
 #include "program/program.h"
@@ -540,6 +542,102 @@ TEST(HistoryLateLines, LinesStillWaitingWhenTheProcessEndsGoIntoAFileOfTheirOwn)
     EXPECT_EQ(dir.read(late[0]), "Kopf\r\nS-1;Mia\r\n");
     EXPECT_EQ(dir.read("said.txt"), "VIREZI-PLOXTER: verlauf.csv war gesperrt; was hinein sollte, steht in " + late[0] +
                                         " und kommt beim n\u00E4chsten Start dazu.\n");
+}
+
+// A storage that begins an append and answers when the test says: the
+// page's, whose game must not wait for the history.
+class AnsweringLater : public Storage {
+public:
+    ReadResult read(const char* name, const Piece& piece, Text& why, size_t limit) override {
+        return posixStorage().read(name, piece, why, limit);
+    }
+    Text write(const char* name, std::string_view bytes, bool ownerOnly) override {
+        return posixStorage().write(name, bytes, ownerOnly);
+    }
+    Text remove(const char* name) override { return posixStorage().remove(name); }
+    std::vector<std::string> namesStartingWith(const char* prefix) override {
+        return posixStorage().namesStartingWith(prefix);
+    }
+    void removeLeftovers(std::initializer_list<const char*> names) override { posixStorage().removeLeftovers(names); }
+    Appended append(const char*, std::string_view bytes, std::string_view, int, Text& why) override {
+        appended.emplace_back(bytes);
+        why = "gesperrt";
+        return Appended::Busy;
+    }
+    ReadResult readGrowing(const char* name, const Piece& piece, Text& why) override {
+        return posixStorage().readGrowing(name, piece, why);
+    }
+    Text edit(const char* name, EditKind kind, const Edit& edit, int lockWaitMillis) override {
+        return posixStorage().edit(name, kind, edit, lockWaitMillis);
+    }
+    bool beginAppend(const char*, std::string_view bytes, std::string_view, int, const char* keptAs) override {
+        begun.emplace_back(bytes);
+        kept = keptAs;
+        answer.reset();
+        return true;
+    }
+    std::optional<Appended> appendAnswer(const char*, bool wait, Text& why) override {
+        EXPECT_TRUE(answer || !wait) << "waited for an answer that never comes";
+        why = "gesperrt";
+        return answer;
+    }
+    void keptNoMore(const char*) override { kept.clear(); }
+
+    std::vector<std::string> begun, appended;
+    std::string kept;  // what the begun lines are kept as until they are in
+    std::optional<Appended> answer;
+};
+
+// The append goes on in the storage while the game goes on: its answer is
+// taken when the game next asks, a wait is said once, the waiting lines go
+// first into the next append, and at the end what still waits gets one
+// more try, then a file of its own.
+TEST(HistoryLateLines, AnAppendTheStorageAnswersLaterKeepsTheGameGoingAndTheLinesInOrder) {
+    ScratchDir dir;
+    installBackend(nullptr);
+    AnsweringLater storage;
+    installStorage(&storage);
+    const auto append = [](const char* lines) {
+        appendToFileSoon(history::kHistoryFile, Utf8(lines), Utf8("Kopf\r\n"), history::kLateLinesPrefix);
+    };
+    const auto said = [] {
+        const AppendFailures f = appendFailures(false);
+        return f.waiting.bytes() + "|" + f.failed.bytes();
+    };
+
+    append("S-1;Mia\r\n");
+    EXPECT_EQ(storage.begun, (std::vector<std::string>{"S-1;Mia\r\n"}));
+    EXPECT_EQ(storage.kept.rfind("verlauf-nachtrag-", 0), 0u) << storage.kept;
+    EXPECT_EQ(said(), "|") << "no answer yet";
+    storage.answer = Storage::Appended::Busy;
+    EXPECT_EQ(said(), "verlauf.csv: gesperrt|");
+    EXPECT_EQ(said(), "|") << "said once";
+
+    append("S-2;Leo\r\n");
+    EXPECT_EQ(storage.begun.back(), "S-1;Mia\r\nS-2;Leo\r\n");
+    storage.answer = Storage::Appended::Done;
+    EXPECT_EQ(said(), "|");
+
+    append("S-3;Ida\r\n");
+    storage.answer = Storage::Appended::Failed;
+    EXPECT_EQ(said(), "|verlauf.csv: gesperrt");
+    append("S-4;Ben\r\n");
+    EXPECT_EQ(storage.begun.back(), "S-4;Ben\r\n") << "failed lines are not carried on";
+
+    storage.answer = Storage::Appended::Busy;
+    testing::internal::CaptureStderr();
+    appendFailures(true);
+    const std::string end = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(storage.appended, (std::vector<std::string>{"S-4;Ben\r\n"})) << "one more try";
+    std::vector<std::string> late;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(history::kLateLinesPrefix, 0) == 0) late.push_back(e.path().filename());
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(dir.read(late[0]), "Kopf\r\nS-4;Ben\r\n");
+    EXPECT_EQ(storage.kept, "") << "kept no more once in a file of their own";
+    EXPECT_EQ(end, "VIREZI-PLOXTER: verlauf.csv war gesperrt; was hinein sollte, steht in " + late[0] +
+                       " und kommt beim n\u00E4chsten Start dazu.\n");
+    installStorage(nullptr);
 }
 
 // The temporaries of the history beside it.

@@ -38,10 +38,12 @@ history     what each child has learned, on the page: a game's lines in the
             once; two tabs merging at once keep both; deleting a child;
             switched off, a game writes nothing; a history the browser
             refuses is said in the page's notice line
-locked      another tab that keeps the history's storage busy: a game's lines
-            wait 3 s, the wait is said once, they go in with the next
-            game's; kept busy to the end, they go into a file of their own
-            that the next start takes in
+locked      another tab that keeps the history's storage busy: the result
+            screen follows at once, a game's lines wait, the wait is said
+            once at the next game, they go in with the next game's; kept
+            busy to the end, they go into a file of their own that the next
+            start takes in; a tab closed while they wait leaves them kept in
+            the browser for the next start, which takes them in once
 conformance the backend conformance cases (tests/conformance/cases.txt) on
             the web backend, with this run as their driver
 
@@ -2249,7 +2251,11 @@ def run_locked(r):
     page.click(530, 303)
     page.wait(backdrop, "the result screen")
     waited = time.monotonic() - started
-    c.expect(3 <= waited < 6, "a game's append waits 3 s for the other tab (%.1f s)" % waited)
+    c.expect(waited < 1.5, "the result screen follows at once, the other tab holding the storage (%.1f s)" % waited)
+    # The append's own 3 s run out behind the result screens; the next
+    # game says the wait.
+    time.sleep(max(0.0, started + 3.5 - time.monotonic()))
+    next_game()
     tab.wait(lambda: "gesperrt" in tab.evaluate(NOTICE_SHOWN), "the wait said")
     time.sleep(0.2)
     page.area = browser.Area(tab)  # the notice's band has moved the picture down
@@ -2259,7 +2265,6 @@ def run_locked(r):
             "the wait is said beside the picture")
     hold(False)
     c.equal(rows(), [], "nothing of the game is in until the next one")
-    next_game()
     page.click(530, 303)
     page.wait(backdrop, "the second game's result screen")
     tab.wait(lambda: len(rows()) == 16, "both games' lines", timeout=10)
@@ -2296,6 +2301,54 @@ def run_locked(r):
     page.wait(POINTS["title"], "the title after another reload")
     c.expect(late and not tab.evaluate("Module.vpFiles.exists(%s)" % json.dumps(late.group(0))) and
              len(rows()) == 24, "the file of its own is gone from the browser's storage too")
+
+    # A tab closed while its game's lines wait: the browser keeps them, and
+    # the next start takes them in, once.
+    kept = ("Object.keys(localStorage).filter(function(k) { "
+            "return k.indexOf('virezi-ploxter-nachtrag:') === 0; }).length")
+    hold(True)
+    closing = b.new_tab()
+    prepare_tab(closing)
+    closing.navigate(server.origin + "/")
+    closing.send("Page.bringToFront")
+    closing_page = Page(r, closing)
+    closing_page.wait_started()
+    short_game(closing_page)
+    c.equal(closing.evaluate(kept), 0, "nothing kept aside while the tab is open and shown")
+    b.browser_session().send("Target.closeTarget", targetId=closing.target_id)
+    other.wait(lambda: other.evaluate(kept) == 1, "the waiting lines kept as the tab closed")
+    hold(False)
+    c.equal(len(rows()), 24, "the closed tab's game is not in the history by itself")
+    tab.send("Page.bringToFront")
+    page.reload()
+    page.wait(POINTS["title"], "the title in the next start")
+    tab.wait(lambda: len(rows()) == 32, "the closed tab's lines taken in at the next start", timeout=10)
+    c.expect(tab.evaluate(NOTICE_SHOWN).startswith("In den Verlauf nachgetragen: verlauf-nachtrag-"),
+             "the taking in is said (%r)" % tab.evaluate(NOTICE_SHOWN))
+    tab.wait(lambda: tab.evaluate(kept) == 0, "the kept lines gone from localStorage once stored")
+    page.reload()
+    page.wait(POINTS["title"], "the title after one more reload")
+    ids = rows()
+    c.expect(len(ids) == 32 and len(set(ids[24:])) == 1 and ids[24] not in ids[:24],
+             "the closed tab's game is in the history once (%d lines)" % len(ids))
+
+    # What a hidden tab keeps stays its own while that tab lives: it goes
+    # on with its lines itself.
+    other.evaluate("window.vpGone = null; navigator.locks.request('virezi-ploxter-seite:versteckt', function() { "
+                   "return new Promise(function(gone) { window.vpGone = gone; }); }), true")
+    other.wait(lambda: other.evaluate("!!window.vpGone"), "the hidden tab's lock")
+    hidden = "virezi-ploxter-nachtrag:versteckt:verlauf-nachtrag-20270101-090000-0000cafe.csv"
+    other.evaluate("localStorage.setItem(%s, %s), true" % (json.dumps(hidden), json.dumps(
+        (HISTORY_HEADER + b"S-20270101-090000-0000cafe;2027-01-01T09:00:00+01:00;1;1;Ida;;10;N;+;1;1;2;2;1;1,0;"
+         b"verloren\r\n").decode("latin-1"))))
+    page.reload()
+    page.wait(POINTS["title"], "the title beside the hidden tab")
+    c.expect(len(rows()) == 32 and other.evaluate("localStorage.getItem(%s) !== null" % json.dumps(hidden)),
+             "a living tab's kept lines are left to it")
+    other.evaluate("window.vpGone(), true")
+    page.reload()
+    page.wait(POINTS["title"], "the title once the hidden tab is gone")
+    tab.wait(lambda: len(rows()) == 33, "a gone tab's kept lines taken in", timeout=10)
 
 
 # -------------------------------------------------------------- no storage

@@ -52,6 +52,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,25 @@ public:
                             Text& why) = 0;
     virtual ReadResult readGrowing(const char* name, const Piece& piece, Text& why) = 0;
     virtual Text edit(const char* name, EditKind kind, const Edit& edit, int lockWaitMillis) = 0;
+
+    // An append begun without the program waiting for it, for a machine
+    // whose program has no thread to wait on (a page): false where the
+    // storage has no such way, and the caller appends itself.  Until its
+    // answer says the lines are in (or failed), they are kept as the whole
+    // file `keptAs` would be (the header, then the lines), where they
+    // outlive the program, for its next start to find beside the growing
+    // file; after a Busy answer, until keptNoMore or the next append
+    // begun for the file (which carries them too).
+    virtual bool beginAppend(const char* /*name*/, std::string_view /*bytes*/, std::string_view /*header*/,
+                             int /*lockWaitMillis*/, const char* /*keptAs*/) {
+        return false;
+    }
+    // The answer of the append last begun for `name`; none while it has
+    // none yet, unless `wait`.
+    virtual std::optional<Appended> appendAnswer(const char* /*name*/, bool /*wait*/, Text& /*why*/) {
+        return Appended::Failed;
+    }
+    virtual void keptNoMore(const char* /*name*/) {}
 };
 
 // The files of the current directory as the operating system keeps them.

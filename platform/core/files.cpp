@@ -1,8 +1,9 @@
 // The file calls of platform.h, each on the machine's storage, and the
 // appends the game hands over without waiting: done on a worker thread
-// where the machine has one, kept for the next append to the file while
-// another program holds its lock, and at the end of the program put into
-// a file of their own rather than dropped.
+// where the machine has one, else begun in a storage that can go on with
+// them by itself (the page's) and answered later, kept for the next
+// append to the file while another program holds its lock, and at the end
+// of the program put into a file of their own rather than dropped.
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -93,18 +95,30 @@ public:
         Job job{&storage, name, onThread ? absolute(name) : std::string(name), {}, bytes.bytes(), header.bytes(),
                 {},       false};
         job.spill = spillName(folderOf(job.target) + spillPrefix, job.label);
-        if (!onThread) {
-            run(std::move(job));
+        if (onThread) {
+            std::unique_lock lock(mutex_);
+            jobs_.push_back(std::move(job));
+            if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+            wake_.notify_all();
             return;
         }
-        std::unique_lock lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
-        wake_.notify_all();
+        // No thread to wait on: begun in the storage where it can be, so
+        // that the game goes on at once, and its answer taken later.  One
+        // still under way for the file is waited for first, so that the
+        // lines keep their order.
+        collect(false);
+        collect(true, &job.target);
+        takeWaiting(job);
+        if (job.storage->beginAppend(job.target.c_str(), job.bytes, job.header, kLockWaitMillis, job.spill.c_str())) {
+            begun_.push_back(std::move(job));
+            return;
+        }
+        run(std::move(job));
     }
 
     AppendFailures takeFailures(bool wait) {
         if (wait) finish(+[](const Utf8& message) { sayAside(message); });
+        else collect(false);
         std::unique_lock lock(mutex_);
         std::string failed, waiting;
         failed.swap(failures_);
@@ -134,17 +148,24 @@ private:
         {
             std::unique_lock lock(mutex_);
             idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+        }
+        collect(true);
+        {
+            std::unique_lock lock(mutex_);
             waiting.swap(waiting_);
         }
         for (Job& job : waiting) {
             Text why;
             if (job.storage->append(job.target.c_str(), job.bytes, job.header, kLockWaitMillis, why) ==
-                Storage::Appended::Done)
+                Storage::Appended::Done) {
+                job.storage->keptNoMore(job.target.c_str());
                 continue;
+            }
             // A whole file of its own, kept where the game's files are: the
             // growing files' storage may be the very thing that is locked.
             why = job.storage->write(job.spill.c_str(), job.header + job.bytes, true);
             if (why.empty()) {
+                job.storage->keptNoMore(job.target.c_str());
                 say(Utf8(job.label + " war gesperrt; was hinein sollte, steht in " + shownName(job.spill) +
                          " und kommt beim n\u00E4chsten Start dazu."));
             } else {
@@ -187,6 +208,24 @@ private:
         settle(std::move(job), result, why);
     }
 
+    // The answers of the appends begun that have one (with `wait`, all of
+    // them), of one file's alone if `only` names it.
+    void collect(bool wait, const std::string* only = nullptr) {
+        for (auto job = begun_.begin(); job != begun_.end();) {
+            Text why;
+            const std::optional<Storage::Appended> answer =
+                only && job->target != *only ? std::nullopt
+                                             : job->storage->appendAnswer(job->target.c_str(), wait, why);
+            if (!answer) {
+                ++job;
+                continue;
+            }
+            Job done = std::move(*job);
+            job = begun_.erase(job);
+            settle(std::move(done), *answer, why);
+        }
+    }
+
     void work() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -207,6 +246,7 @@ private:
     std::condition_variable wake_, idle_;
     std::deque<Job> jobs_;
     std::vector<Job> waiting_;  // at most one for each file
+    std::vector<Job> begun_;    // in the storage, awaiting their answers: the program's own thread's alone
     bool busy_ = false;
     bool stopping_ = false;
     std::string failures_;

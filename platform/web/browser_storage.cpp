@@ -22,6 +22,14 @@ int vp_growing_read(const char* name);  // the length, -1 none, -2 failed
 void vp_growing_take(char* to);         // the bytes just read
 // 1 done, 0 another tab replaced the file since it was read, -1 failed
 int vp_growing_replace(const char* name, const char* bytes, int length);
+// 1 begun, with its lines kept as the file keptAs until they are in; 0
+// where nothing can be begun (the report worker)
+int vp_growing_begin(const char* name, const char* bytes, int length, const char* header, int headerLength,
+                     int waitMillis, const char* keptAs);
+// The answer of the append last begun for the file, as vp_growing_append
+// answers, or -2 while it has none (waited for, with `wait`)
+int vp_growing_answer(const char* name, int wait);
+void vp_growing_kept_no_more(const char* name);
 // Bytes of the chosen file of that place from `at` (its size at most), -1
 // if unreadable.
 int vp_chosen_read(int file, double at, char* to, int most);
@@ -32,6 +40,7 @@ namespace platform::web {
 namespace {
 
 const char* const kRefused = "vom Browser nicht gespeichert";
+const char* const kLocked = "von einem anderen Tab gesperrt";
 const char* const kFolder = "/ploxter";
 
 // A record the storage holds is at most this long, as a browser's
@@ -73,10 +82,29 @@ Storage::Appended BrowserStorage::append(const char* name, std::string_view byte
     switch (vp_growing_append(name, bytes.data(), static_cast<int>(bytes.size()), header.data(),
                               static_cast<int>(header.size()), lockWaitMillis)) {
     case 1: return Appended::Done;
-    case -1: why = "von einem anderen Tab gesperrt"; return Appended::Busy;
+    case -1: why = kLocked; return Appended::Busy;
     default: why = kRefused; return Appended::Failed;
     }
 }
+
+bool BrowserStorage::beginAppend(const char* name, std::string_view bytes, std::string_view header, int lockWaitMillis,
+                                 const char* keptAs) {
+    // One too long for a record is left to append, which says so.
+    if (bytes.size() + header.size() > kLongestRecord) return false;
+    return vp_growing_begin(name, bytes.data(), static_cast<int>(bytes.size()), header.data(),
+                            static_cast<int>(header.size()), lockWaitMillis, keptAs) != 0;
+}
+
+std::optional<Storage::Appended> BrowserStorage::appendAnswer(const char* name, bool wait, Text& why) {
+    switch (vp_growing_answer(name, wait ? 1 : 0)) {
+    case -2: return std::nullopt;
+    case 1: return Appended::Done;
+    case -1: why = kLocked; return Appended::Busy;
+    default: why = kRefused; return Appended::Failed;
+    }
+}
+
+void BrowserStorage::keptNoMore(const char* name) { vp_growing_kept_no_more(name); }
 
 ReadResult BrowserStorage::readGrowing(const char* name, const Piece& piece, Text& why) {
     const int length = vp_growing_read(name);

@@ -23,6 +23,12 @@ public:
                     Text& why) override;
     ReadResult readGrowing(const char* name, const Piece& piece, Text& why) override;
     Text edit(const char* name, EditKind kind, const Edit& edit, int lockWaitMillis) override;
+    // The page's own: its game never waits for the storage (the report
+    // worker begins nothing, and appends itself).
+    bool beginAppend(const char* name, std::string_view bytes, std::string_view header, int lockWaitMillis,
+                     const char* keptAs) override;
+    std::optional<Appended> appendAnswer(const char* name, bool wait, Text& why) override;
+    void keptNoMore(const char* name) override;
 
     // Keeps the file of the folder in memory unless storage has one of
     // that name already (a first visit's default files); false if it

@@ -83,7 +83,10 @@ var LibraryStorage = {
             }
             c.continue();
           };
-          tx.oncomplete = function() { done(true); };
+          tx.oncomplete = function() {
+            VP_STORAGE.begun.watch();
+            VP_STORAGE.begun.restore(function() { done(true); });
+          };
           tx.onerror = tx.onabort = function() {
             VP_STORAGE.files = null;
             done(false);
@@ -320,6 +323,162 @@ var LibraryStorage = {
       },
     },
 
+    // Appends the game begins without waiting for them, so that it goes
+    // on at once (vp_growing_begin): one a file at most, its answer once it
+    // has one, and, until its lines are in, the file of their own that
+    // they would go into at the end.  A page hidden or closed meanwhile
+    // keeps that file in localStorage, which is written at once (a phone
+    // ends a hidden tab without a word); the next start puts it into the
+    // folder, where the game takes it in as the desktop takes in its own.
+    // A hidden tab is still alive and goes on with its lines: each page
+    // holds a lock of its own for as long as it lives, and a start takes
+    // only what a page that is gone kept.
+    begun: {
+      KEPT: 'virezi-ploxter-nachtrag:',
+      LOCK: 'virezi-ploxter-seite:',
+      page: null,  // this page's own name, made as it starts (the library is made at build time)
+      files: {},  // per growing file: {keptAs, whole, answer, key, wake}
+
+      begin: function(name, bytes, header, waitMillis, keptAs) {
+        var b = VP_STORAGE.begun;
+        if (b.files[name]) b.unkeep(b.files[name]);
+        var whole = new Uint8Array(header.length + bytes.length);
+        whole.set(header, 0);
+        whole.set(bytes, header.length);
+        var piece = {keptAs: keptAs, whole: whole, answer: null, key: null, wake: null};
+        b.files[name] = piece;
+        if (document.visibilityState === 'hidden') b.keep(piece);
+        VP_STORAGE.growing.append(name, bytes, header, waitMillis, function(result) {
+          piece.answer = result;
+          if (result === 0) VP_STORAGE.writeRefused();
+          // Locked: the lines still wait, for the game's next append or
+          // the end.
+          if (result !== -1) b.unkeep(piece);
+          if (piece.wake) piece.wake();
+        });
+      },
+
+      // The answer of the one begun last for `name`; -2 while it has none,
+      // unless `wake` is given, which is called once it has.
+      answer: function(name, wake) {
+        var b = VP_STORAGE.begun, piece = b.files[name];
+        if (!piece) return 0;
+        if (piece.answer === null) {
+          if (wake) piece.wake = function() { wake(b.answer(name)); };
+          return -2;
+        }
+        if (piece.answer !== -1) delete b.files[name];
+        return piece.answer;
+      },
+
+      noMore: function(name) {
+        var b = VP_STORAGE.begun;
+        if (b.files[name]) b.unkeep(b.files[name]);
+        delete b.files[name];
+      },
+
+      keep: function(piece) {
+        var b = VP_STORAGE.begun;
+        if (piece.key || (piece.answer !== null && piece.answer !== -1)) return;
+        var text = '';
+        for (var at = 0; at < piece.whole.length; at += 8192) {
+          text += String.fromCharCode.apply(null, piece.whole.subarray(at, at + 8192));
+        }
+        try {
+          localStorage.setItem(b.KEPT + b.page + ':' + piece.keptAs, text);
+          piece.key = b.KEPT + b.page + ':' + piece.keptAs;
+        } catch (err) {}
+      },
+
+      unkeep: function(piece) {
+        if (!piece.key) return;
+        try {
+          localStorage.removeItem(piece.key);
+        } catch (err) {}
+        piece.key = null;
+      },
+
+      // Kept while the page is hidden; shown again, it goes on with them
+      // itself.
+      watch: function() {
+        var b = VP_STORAGE.begun;
+        b.page = Math.random().toString(36).slice(2) + Date.now().toString(36);
+        var each = function(what) {
+          Object.keys(b.files).forEach(function(name) { what(b.files[name]); });
+        };
+        window.addEventListener('pagehide', function() { each(b.keep); });
+        document.addEventListener('visibilitychange', function() {
+          each(document.visibilityState === 'hidden' ? b.keep : b.unkeep);
+        });
+        try {
+          navigator.locks.request(b.LOCK + b.page, function() { return new Promise(function() {}); })
+              .catch(function() {});
+        } catch (err) {}
+      },
+
+      // What a page that is gone kept goes into the folder as the file it
+      // stands for, before done(); it stays kept until the browser has
+      // stored that.  Without locks every page counts as gone.
+      restore: function(done) {
+        var b = VP_STORAGE.begun, keys = [];
+        try {
+          for (var i = 0; i < localStorage.length; ++i) {
+            var key = localStorage.key(i);
+            if (key && key.indexOf(b.KEPT) === 0) keys.push(key);
+          }
+        } catch (err) {}
+        var left = keys.length + 1;
+        var one = function() {
+          if (--left === 0) done();
+        };
+        // stored(): once the browser has it, or it cannot be taken.
+        var take = function(key, name, stored) {
+          var path = VP_STORAGE.FOLDER + '/' + name;
+          try {
+            var text = localStorage.getItem(key);
+            if (text === null) return stored();  // another start took it meanwhile
+            var bytes = new Uint8Array(text.length);
+            for (var k = 0; k < text.length; ++k) bytes[k] = text.charCodeAt(k);
+            FS.writeFile(path, bytes);
+          } catch (err) {
+            return stored();
+          }
+          VP_STORAGE.storeFile(path, 0, function(ok) {
+            try {
+              if (ok) localStorage.removeItem(key);
+            } catch (err) {}
+            stored();
+          });
+        };
+        keys.forEach(function(key) {
+          var at = key.indexOf(':', b.KEPT.length), page = key.slice(b.KEPT.length, at), name = key.slice(at + 1);
+          if (at < 0 || !/^[^\/:]+$/.test(name) || name === '.' || name === '..') return one();
+          var asked = false;
+          var unguarded = function() {
+            if (asked) return;
+            asked = true;
+            take(key, name, function() {});
+            one();
+          };
+          try {
+            // Held until the file is stored, so that two starts at once
+            // do not both take it.
+            navigator.locks.request(b.LOCK + page, {ifAvailable: true}, function(lock) {
+              asked = true;
+              if (!lock) return one();
+              return new Promise(function(stored) {
+                take(key, name, stored);
+                one();
+              });
+            }).catch(unguarded);
+          } catch (err) {
+            unguarded();
+          }
+        });
+        one();
+      },
+    },
+
     removeFile: function(path, done) {
       if (!VP_STORAGE.files) {
         done(VP_STORAGE.storage !== 'kept');
@@ -469,6 +628,25 @@ var LibraryStorage = {
       });
     });
   },
+
+  vp_growing_begin: function(name, bytes, length, header, headerLength, waitMillis, keptAs) {
+    var path = UTF8ToString(keptAs);
+    VP_STORAGE.begun.begin(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length),
+                           HEAPU8.slice(header, header + headerLength), waitMillis,
+                           path.slice(path.lastIndexOf('/') + 1));
+    return 1;
+  },
+
+  vp_growing_answer: function(name, wait) {
+    var n = UTF8ToString(name);
+    if (!wait) return VP_STORAGE.begun.answer(n, null);
+    return Asyncify.handleSleep(function(wakeUp) {
+      var answer = VP_STORAGE.begun.answer(n, wakeUp);
+      if (answer !== -2) wakeUp(answer);
+    });
+  },
+
+  vp_growing_kept_no_more: function(name) { VP_STORAGE.begun.noMore(UTF8ToString(name)); },
 
   // The length read (held for vp_growing_take), -1 for a file never
   // written, -2 if storage failed.

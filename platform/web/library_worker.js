@@ -53,6 +53,11 @@ var LibraryWorker = {
                            header: HEAPU8.slice(header, header + headerLength), waitMillis: waitMillis});
   },
 
+  // The worker begins nothing: its edits wait for the page's answers.
+  vp_growing_begin: function(name, bytes, length, header, headerLength, waitMillis, keptAs) { return 0; },
+  vp_growing_answer: function(name, wait) { return 0; },
+  vp_growing_kept_no_more: function(name) {},
+
   vp_growing_read: function(name) {
     var n = UTF8ToString(name);
     return VP_WORKER.call({op: 'read', name: n}, function(a) {

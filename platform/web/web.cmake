@@ -60,7 +60,7 @@ target_link_libraries(vp_web_storage PUBLIC vp_platform)
 add_library(vp_web STATIC platform/web/web_backend.cpp)
 target_link_libraries(vp_web PUBLIC vp_web_storage)
 
-set(VP_STORAGE_IMPORTS vp_persist_file,vp_forget_file,vp_growing_append,vp_growing_read,vp_growing_replace)
+set(VP_STORAGE_IMPORTS vp_persist_file,vp_forget_file,vp_growing_append,vp_growing_read,vp_growing_replace,vp_growing_answer)
 # Only these imports unwind the program; everything that can reach them is
 # instrumented by ASYNCIFY, the drawing underneath is not.
 # The instrumentation takes every call through a pointer for one that may
