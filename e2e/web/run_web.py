@@ -43,7 +43,8 @@ locked      another tab that keeps the history's storage busy: the result
             once at the next game, they go in with the next game's; kept
             busy to the end, they go into a file of their own that the next
             start takes in; a tab closed while they wait leaves them kept in
-            the browser for the next start, which takes them in once
+            the browser for the next start, which takes them in once; a
+            last line torn after its CR gets its LF alone
 conformance the backend conformance cases (tests/conformance/cases.txt) on
             the web backend, with this run as their driver
 
@@ -2349,6 +2350,23 @@ def run_locked(r):
     page.reload()
     page.wait(POINTS["title"], "the title once the hidden tab is gone")
     tab.wait(lambda: len(rows()) == 33, "a gone tab's kept lines taken in", timeout=10)
+
+    # A last line torn between its CR and its LF: the next game's lines
+    # follow it on a line of their own, with no second CR.
+    torn = b"S-20270101-100000-0000beef;2027-01-01T10:00:00+01:00;1;1;Ida;;10;N;+;1;1;2;2;1;1,0;verloren\r"
+    other.evaluate("window.vpTorn = null; (function(){var rq=indexedDB.open('ploxter-growing');"
+                   "rq.onsuccess=function(){var tx=rq.result.transaction('records','readwrite');"
+                   "tx.objectStore('records').add({name:'verlauf.csv',bytes:new Uint8Array(%s),mark:'torn'});"
+                   "tx.oncomplete=function(){rq.result.close();window.vpTorn=true;};};})(), true" % list(torn))
+    other.wait(lambda: other.evaluate("window.vpTorn"), "the torn line stored")
+    page.reload()
+    through_dialogs(page)
+    page.click(530, 303)
+    page.wait(backdrop, "the result screen after the torn line")
+    tab.wait(lambda: len(rows()) == 42, "the game's lines after the torn line", timeout=10)
+    stored = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
+    c.expect(b"\r\r\n" not in stored and torn + b"\nS-" in stored,
+             "a line torn after its CR gets its LF alone before the next lines")
 
 
 # -------------------------------------------------------------- no storage
