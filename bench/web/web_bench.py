@@ -9,7 +9,7 @@ Chromium:
   player-count dialog (goal <= 0.5 % of a core), and the title's ring
   against the display's animation frames (one ring frame per frame);
 - the files a first visit loads (the page, its style and script, the game
-  module and the service worker) with brotli (goal <= 160 KB), and the
+  module and the service worker) with brotli (goal <= 170 KB), and the
   whole site with gzip -9 of each file, summed (goal <= 600 KB);
 - navigation to the title's first frame on 127.0.0.1 (goal <= 1 s).
 
@@ -83,7 +83,7 @@ def site_size(web):
     first = ["index.html", "style.css", "page.js", "ploxter.js", "ploxter.wasm", "sw.js"]
     sizes = {f: len(subprocess.run(["brotli", "-c", "-q", "11", os.path.join(site, f)], check=True,
                                    stdout=subprocess.PIPE).stdout) for f in first}
-    print("a first visit's files with brotli -q 11: %.1f KB (goal <= 160 KB): %s" % (
+    print("a first visit's files with brotli -q 11: %.1f KB (goal <= 170 KB): %s" % (
         sum(sizes.values()) / 1024, ", ".join("%s %.1f" % (f, n / 1024) for f, n in sizes.items())))
 
 

@@ -67,7 +67,7 @@ class _IsolatedHandler(_QuietHandler):
 class Browser:
     """One headless Chromium with a fresh profile, and its first tab."""
 
-    def __init__(self, width=1280, height=900, work=None):
+    def __init__(self, width=1280, height=900, work=None, flags=()):
         exe = shutil.which("chromium") or shutil.which("chromium-browser")
         if not exe:
             raise Failure("chromium is not installed (scripts/install-deps test installs it)")
@@ -77,7 +77,7 @@ class Browser:
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--no-default-browser-check", "--mute-audio", "--autoplay-policy=user-gesture-required",
                 "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
-                "--window-size=%d,%d" % (width, height), "about:blank"]
+                "--window-size=%d,%d" % (width, height), *flags, "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
         self.log = open(os.path.join(self.work, "chromium.log"), "wb")

@@ -126,8 +126,8 @@ class Run:
         self.servers.append(s)
         return s
 
-    def open_browser(self, init_script=None):
-        b = browser.Browser(*VIEWPORT)
+    def open_browser(self, init_script=None, flags=()):
+        b = browser.Browser(*VIEWPORT, flags=flags)
         self.browsers.append(b)
         prepare_tab(b.tab)
         if init_script:
@@ -660,9 +660,11 @@ SMALL_TARGETS = ("(function(){return Array.prototype.filter.call(document.queryS
                  "'%s button, %s input, %s select'), function(e){var r=e.getBoundingClientRect();"
                  "return r.width > 0 && (r.width < 24 || r.height < 24);}).map(function(e){"
                  "return e.id || e.getAttribute('aria-label') || e.textContent;});})()")
-# The bar's words as shown (empty where hidden), and the picture's width.
+# The bar's words as shown (empty where hidden), and the picture's width;
+# the words where they are shown.
 BAR_WORDS = ("[Array.prototype.map.call(document.querySelectorAll('#bar .word'), function(w){"
              "return w.offsetWidth ? w.textContent : '';}), document.getElementById('screen').offsetWidth]")
+BAR_SHOWN = ["Ton", "Eltern", "Vollbild", "Bildschirm\u00adtastatur"]
 
 
 def contrast_on_black(colour):
@@ -684,8 +686,8 @@ def check_bar(r, tab):
     for them beside the picture, which they never make smaller; its
     buttons keep their names and sizes at every shape."""
     c = r.checks
-    names = ["Ton aus", "Für Eltern", "Vollbild", "Bildschirmtastatur"]
-    words = ["Ton", "Eltern", "Vollbild", "Bildschirm\u00adtastatur"]
+    names = [name for _, name in CONTROLS]
+    words = BAR_SHOWN
     for width, height, shown, picture in ((1280, 900, False, 1192), (1600, 900, True, 1200), (844, 390, True, 520),
                                           (768, 1024, True, 768), (390, 844, False, 390)):
         sized(tab, width, height)
@@ -1336,10 +1338,45 @@ def step_offline(e):
     return "the game starts with no server, from the service worker"
 
 
+def step_bar(e):
+    """The bar's buttons keep their names in the engine's accessibility
+    tree, with their words shown beside the symbols in a wide window and
+    without them in a narrower one."""
+    e.s.navigate(e.site.origin + "/")
+    e.started()
+    size = e.s.window_size()
+    said = []
+    try:
+        # Outer sizes: a wide window leaves room beside the picture
+        # whatever the engine's own bars take of its height; the narrower
+        # one (a shape from 4:3 to 8:5 inside) none.
+        for width, height, shown in ((1500, 700, True), (1150, 850, False)):
+            e.s.set_window_size(width, height)
+            want = BAR_SHOWN if shown else [""] * len(BAR_SHOWN)
+            try:
+                e.s.wait(lambda: e.s.evaluate(BAR_WORDS)[0] == want, "the bar's words %s" % (
+                    "shown" if shown else "hidden"), timeout=5)
+            except Failure:
+                raise Failure("in a window of %dx%d (%r inside) the bar's words are %r" % (
+                    width, height, e.s.evaluate("[innerWidth, innerHeight]"), e.s.evaluate(BAR_WORDS)[0]))
+            labels = [e.s.computed_label("#" + element) for element, _ in CONTROLS]
+            if labels != [name for _, name in CONTROLS]:
+                raise Failure("in a window of %dx%d the bar's buttons are named %r" % (width, height, labels))
+            e.s.screenshot(os.path.join(e.r.shots, "%s-bar-%dx%d.png" % (e.s.name, width, height)))
+            said.append("%dx%d %s" % (width, height, "with its words" if shown else "without them"))
+    finally:
+        e.s.set_window_size(*size)
+        e.s.wait(lambda: e.s.evaluate("[outerWidth, outerHeight]") == list(size), "the window's own size again")
+    return "the bar's buttons named %s in the accessibility tree, %s" % (
+        ", ".join(name for _, name in CONTROLS), "; ".join(said))
+
+
 # One table for every engine: a step an engine cannot run under automation
 # names the reason in that engine's column.
 ENGINE_STEPS = [
     ("title", step_title, {}),
+    ("the bar's words and names", step_bar,
+     {"chromium": "run by web.page at five shapes, its names from the DevTools accessibility tree"}),
     ("click on a non-4:3 window", step_click, {}),
     ("umlaut in a name", step_name, {}),
     ("short game", step_game, {}),
@@ -1812,6 +1849,10 @@ def set_file(tab, selector, paths):
     tab.send("DOM.setFileInputFiles", files=paths if isinstance(paths, list) else [paths], nodeId=node)
 
 
+# Whether the panel's own style sheet, which comes after the game's start,
+# is in.
+PANEL_STYLED = ("Array.prototype.some.call(document.styleSheets, function(s){"
+                "return /parents\\.css$/.test(s.href || '') && s.cssRules.length > 0;})")
 # The panel's kept pages, by path; one of them made to look `ms` older;
 # the status the service worker answers for an address.
 KEPT_PAGES = ("caches.open('ploxter-berichte').then(function(c){return c.keys();}).then(function(k){"
@@ -1941,7 +1982,9 @@ def check_tidied(r, b, tab, page):
             "the game's page reloaded, the pages of closed tabs are gone, the open tab's stays")
     b.browser_session().send("Target.closeTarget", targetId=target)
     tab.click_at(*centre_of(tab, "parents-open"))
-    tab.wait(lambda: button_at(tab, "Bericht über alle Kinder"), "the panel's report button after the reload")
+    # The panel laid out whole, its own style come after the reload, before
+    # its buttons are clicked.
+    tab.wait(lambda: button_at(tab, "Bericht für Anna") and tab.evaluate(PANEL_STYLED), "the panel after the reload")
 
 
 def dropped(c, tab, what):
@@ -2179,6 +2222,74 @@ def run_history(r):
              "the lost history is said in the page's notice line (%r)" % notice)
     c.equal(page.info()["exitCode"], 0, "the game ended as usual")
     site_under_bericht(r)
+    without_worker(r)
+
+
+def without_worker(r):
+    """On an address that is no secure context, where no service worker
+    keeps the pages: a report and a sheet open from memory, styled under
+    the game page's policy (the sheet's answers printed on a page of their
+    own, the words about the blank page left to print); a deleted child's
+    page goes with its address; a history the browser cannot read is
+    said as such, not as no child."""
+    c = r.checks
+    server = r.serve(os.path.join(r.web, "site"))
+    b = r.open_browser(flags=["--host-resolver-rules=MAP ploxter.test 127.0.0.1"])
+    tab = b.tab
+    tab.navigate("http://ploxter.test:%d/" % server.port)
+    page = Page(r, tab)
+    page.wait_started()
+    c.equal(tab.evaluate("[isSecureContext, 'serviceWorker' in navigator]"), [False, False],
+            "ploxter.test is no secure context: no service worker")
+    tab.evaluate("Module.vpPage.history().then(function(h) { return h.merge('tablet.csv', "
+                 "new TextEncoder().encode(%s)); }).then(function() { return true; })"
+                 % json.dumps(OTHER_DEVICE.decode()), await_promise=True)
+    tab.click_at(*centre_of(tab, "parents-open"))
+    tab.wait(lambda: button_at(tab, "Bericht für Zoë"), "the panel's buttons for Zoë")
+    shown, report, target = check_opened(r, b, tab, button_at(tab, "Bericht für Zoë"), "blob:", ["Zoë", "Max"],
+                                         "report from memory", keep_open=True)
+    sheet, opened, sheet_target = check_opened(r, b, tab, button_at(tab, "Übungsblatt für Zoë"), "blob:",
+                                               ["Zoë", "Übungsblatt"], "sheet from memory", keep_open=True)
+    c.expect("Diese Seite bleibt leer" not in sheet["text"], "the sheet from memory keeps its words about the "
+             "blank page to print (%r)" % sheet["text"][:300])
+    pdf = os.path.join(r.shots, "sheet-from-memory.pdf")
+    with open(pdf, "wb") as f:
+        f.write(base64.b64decode(opened.send("Page.printToPDF", printBackground=True)["data"]))
+    printed = subprocess.run(["pdftotext", pdf, "-"], stdout=subprocess.PIPE, check=True).stdout.decode()
+    c.expect(printed.count("\f") >= 3 and re.search(r"^\f?Lösungen$", printed, re.M) and "Diese Seite bleibt leer" in
+             printed, "the sheet from memory prints its tasks, a blank page and its answers (%d pages)" %
+             printed.count("\f"))
+    b.browser_session().send("Target.closeTarget", targetId=sheet_target)
+    said = "document.getElementById('history-said').textContent"
+    tab.click_at(*button_at(tab, "Kind löschen…"))
+    tab.wait(lambda: not tab.evaluate("document.getElementById('forget').hidden"), "the question which child")
+    tab.evaluate("(function(){var s=document.getElementById('forget-name'); s.value='Zoë';"
+                 "s.dispatchEvent(new Event('change')); document.getElementById('history-said').textContent='';"
+                 "return true;})()")
+    tab.wait(lambda: "von Zoë löschen?" in tab.evaluate("document.getElementById('forget-what').textContent"),
+             "the question about Zoë")
+    tab.click_at(*button_at(tab, "Endgültig löschen"))
+    tab.wait(lambda: tab.evaluate(said), "the deletion's message")
+    c.expect(tab.evaluate(said).startswith("Zoë: 1 Zeile gelöscht"), "Zoë deleted (%r)" % tab.evaluate(said))
+    # (The game's page may fetch no Blob address: its reload tells.)
+    report.send("Page.reload")
+    time.sleep(0.5)
+    report.wait(lambda: report.evaluate("document.readyState") == "complete", "the report's tab reloaded")
+    c.expect("Zoë" not in body_text(report), "the report's tab reloaded no longer shows the deleted child (%r)" %
+             body_text(report)[:100])
+    b.browser_session().send("Target.closeTarget", targetId=target)
+
+    # The history unreadable: the question which child to delete says so.
+    tab.evaluate("(function(){var t=IDBDatabase.prototype.transaction;"
+                 "IDBDatabase.prototype.transaction=function(store, mode){if (store === 'records' && "
+                 "mode === 'readonly') throw new DOMException('unreadable', 'UnknownError');"
+                 "return t.apply(this, arguments);};document.getElementById('forget-no').click();return true;})()")
+    tab.click_at(*button_at(tab, "Kind löschen…"))
+    tab.wait(lambda: tab.evaluate(said), "the message on the unreadable history")
+    time.sleep(0.3)
+    c.equal(tab.evaluate(said), "Der Browser hat den Verlauf nicht gelesen.",
+            "a history the browser cannot read is said so, not as no child in it")
+    tab.screenshot(os.path.join(r.shots, "panel-unreadable.png"))
 
 
 def site_under_bericht(r):

@@ -82,6 +82,18 @@ class Session:
         with open(path, "wb") as f:
             f.write(base64.b64decode(self.command("TakeScreenshot", {})))
 
+    def window_size(self):
+        rect = self.command("GetWindowRect", {})
+        return rect["width"], rect["height"]
+
+    def set_window_size(self, width, height):
+        self.command("SetWindowRect", {"width": width, "height": height})
+
+    def element(self, selector):
+        """The reference of the first element `selector` finds."""
+        found = self.command("FindElement", {"using": "css selector", "value": selector})
+        return next(iter(found.values()))
+
 
 class Firefox(Session):
     """firefox-esr --headless --marionette; each message is LENGTH:JSON."""
@@ -138,6 +150,11 @@ class Firefox(Session):
         self.buffer = rest[n:]
         return json.loads(rest[:n])
 
+    def computed_label(self, selector):
+        """The element's accessible name, as the engine computes it for
+        its accessibility tree."""
+        return self.command("GetComputedLabel", {"id": self.element(selector)})
+
     def command(self, name, params):
         self.next_id += 1
         wire = "WebDriver:" + name
@@ -173,7 +190,9 @@ class WebKit(Session):
              "NewWindow": ("POST", "window/new"), "GetWindowHandle": ("GET", "window"),
              "SwitchToWindow": ("POST", "window"),
              "SetTimeouts": ("POST", "timeouts"), "GetWindowHandles": ("GET", "window/handles"),
-             "CloseWindow": ("DELETE", "window"), "TakeScreenshot": ("GET", "screenshot")}
+             "CloseWindow": ("DELETE", "window"), "TakeScreenshot": ("GET", "screenshot"),
+             "GetWindowRect": ("GET", "window/rect"), "SetWindowRect": ("POST", "window/rect"),
+             "FindElement": ("POST", "element")}
     BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
     def __init__(self, width, height):
@@ -210,6 +229,12 @@ class WebKit(Session):
             answer = json.loads(e.read() or b"{}")
             raise Failure("%s %s: %s" % (method, url.rsplit("/", 1)[-1], answer.get("value", {}).get("message")))
         return answer.get("value", answer)
+
+    def computed_label(self, selector):
+        """The element's accessible name, as the engine computes it for
+        its accessibility tree."""
+        element = self.element(selector)
+        return self._http("GET", "%s/session/%s/element/%s/computedlabel" % (self.base, self.session, element))
 
     def command(self, name, params):
         method, path = self.PATHS[name]

@@ -90,8 +90,9 @@ window.vpParents = function(module) {
     if (!body) return bytes;
     var attribute = fileName.replace(/[&"<>]/g, function(c) { return '&#' + c.charCodeAt(0) + ';'; });
     var at = body.index + body[0].length;
-    return new TextEncoder().encode(text.slice(0, at) + '<p id="als-datei"><a ' + (kept ? 'href="?datei"' : 'href="" download="' + attribute + '"') +
-        '>Als Datei speichern</a></p>' + text.slice(at));
+    return new TextEncoder().encode(text.slice(0, at) + '<p id="als-datei"><a ' +
+        (kept ? 'href="?datei"' : 'href="" download="' + attribute + '"') + '>Als Datei speichern</a></p>' +
+        text.slice(at));
   }
 
   // The tab is opened at the click, so no pop-up blocker stops it, and
