@@ -42,8 +42,8 @@ locked      another tab that keeps the history's storage busy: the result
             screen follows at once, a game's lines wait, the wait is said
             once at the next game, they go in with the next game's; kept
             busy to the end, they go into a file of their own that the next
-            start takes in; a tab closed while they wait leaves them kept in
-            the browser for the next start, which takes them in once; a
+            start takes in; a tab hidden or closed while they wait leaves them
+            kept in the browser for the next start, which takes them in once; a
             last line torn after its CR gets its LF alone
 conformance the backend conformance cases (tests/conformance/cases.txt) on
             the web backend, with this run as their driver
@@ -2427,6 +2427,13 @@ def run_locked(r):
     closing_page.wait_started()
     short_game(closing_page)
     c.equal(closing.evaluate(kept), 0, "nothing kept aside while the tab is open and shown")
+    # Hidden, as a phone may end it unasked: kept; shown again: its own.
+    other.send("Page.bringToFront")
+    closing.wait(lambda: closing.evaluate("document.visibilityState") == "hidden", "the game's tab hidden")
+    c.equal(closing.evaluate(kept), 1, "the waiting lines kept while the tab is hidden")
+    closing.send("Page.bringToFront")
+    closing.wait(lambda: closing.evaluate("document.visibilityState") == "visible", "the game's tab shown again")
+    c.equal(closing.evaluate(kept), 0, "shown again, the tab goes on with its lines itself")
     b.browser_session().send("Target.closeTarget", targetId=closing.target_id)
     other.wait(lambda: other.evaluate(kept) == 1, "the waiting lines kept as the tab closed")
     hold(False)
