@@ -87,11 +87,15 @@ set(VP_ASYNCIFY_BASE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     "-sASYNCIFY_IMPORTS=[vp_wait_event,vp_wait_frame,vp_open_storage,vp_report_ask,${VP_STORAGE_IMPORTS}]")
 set(VP_ASYNCIFY ${VP_ASYNCIFY_BASE} "-sASYNCIFY_REMOVE=[${VP_ASYNCIFY_NEVER_WAIT}]")
 set(VP_GAME_ASYNCIFY ${VP_ASYNCIFY_BASE} "-sASYNCIFY_REMOVE=[${VP_GAME_NEVER_WAITS}]")
+# The game's module is linked for size, as the first visit downloads it
+# (docs/speed.md); the programs that time and replay its screens here are
+# linked the same way, so that they measure what the page runs.
+set(VP_GAME_LINK_OPTIMISATION -Os)
 add_executable(ploxter program/main_web.cpp)
 target_link_libraries(ploxter PRIVATE vp_game vp_web)
 set_target_properties(ploxter PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_SITE})
 target_link_options(ploxter PRIVATE
-  -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_GAME_ASYNCIFY} "SHELL:--js-library ${VP_TABLES_LIBRARY}" ${VP_WEB_LIBRARY_OPTIONS}
+  ${VP_GAME_LINK_OPTIMISATION} -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 ${VP_GAME_ASYNCIFY} "SHELL:--js-library ${VP_TABLES_LIBRARY}" ${VP_WEB_LIBRARY_OPTIONS}
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.SET@/defaults/PLOXTER.SET"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/PLOXTER.MAX@/defaults/PLOXTER.MAX"
   "SHELL:--embed-file ${VP_NATIVE_BUILD}/data/ploxter.fnt@/defaults/ploxter.fnt")
@@ -150,8 +154,8 @@ foreach(pair "vp_parity|e2e/web/parity.cpp" "vp_screens_timing|bench/web/screens
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE vp_game vp_headless_web)
   set_target_properties(${name} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VP_WEB_TESTS})
-  target_link_options(${name} PRIVATE -O2 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
-                      -sEXIT_RUNTIME=1)
+  target_link_options(${name} PRIVATE ${VP_GAME_LINK_OPTIMISATION} -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0
+                      -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 endforeach()
 target_link_options(vp_parity PRIVATE
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/e2e/web/game.steps@/game.steps"
