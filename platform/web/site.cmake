@@ -6,38 +6,12 @@
 # shows a report or a sheet from memory when no worker keeps it, and such
 # a page runs under the game page's policy.
 
-# A file's SHA-256 digest as a policy names it: 'sha256-' and base64.
+# A file's SHA-256 digest as a policy names it: 'sha256-' and base64.  The
+# Python that emscripten runs on is there whenever the page is built.
 function(policy_digest file out)
-  file(SHA256 ${file} hex)
-  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
-  set(text "")
-  string(LENGTH ${hex} length)
-  set(at 0)
-  while(at LESS length)
-    # Three bytes at a time make four letters; the last one or two bytes
-    # are padded with zeros, and their missing letters are '='.
-    string(SUBSTRING ${hex} ${at} 6 group)
-    string(LENGTH ${group} have)
-    math(EXPR missing "(6 - ${have}) / 2")
-    if(missing EQUAL 1)
-      string(APPEND group "00")
-    elseif(missing EQUAL 2)
-      string(APPEND group "0000")
-    endif()
-    math(EXPR value "0x${group}")
-    math(EXPR letters "4 - ${missing}")
-    foreach(shift 18 12 6 0)
-      if(letters GREATER 0)
-        math(EXPR index "(${value} >> ${shift}) & 63")
-        string(SUBSTRING ${alphabet} ${index} 1 letter)
-        string(APPEND text ${letter})
-      else()
-        string(APPEND text "=")
-      endif()
-      math(EXPR letters "${letters} - 1")
-    endforeach()
-    math(EXPR at "${at} + 6")
-  endwhile()
+  execute_process(
+    COMMAND python3 -c "import base64, hashlib, sys; sys.stdout.write(base64.b64encode(hashlib.sha256(open(sys.argv[1], 'rb').read()).digest()).decode())" ${file}
+    OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
   set(${out} "'sha256-${text}'" PARENT_SCOPE)
 endfunction()
 
