@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "screens/evaluation/results.h"
 #include "screens/game/task_generator.h"
@@ -82,6 +83,60 @@ std::vector<Row> recordGame(GameState& g) {
     return rows;
 }
 
+namespace {
+
+// A late file's lines, game by game, as the game wrote them.
+struct LateGame {
+    std::string id, lines;
+    bool there = false;  // the history holds its lines already
+};
+
+std::vector<LateGame> lateGames(std::string_view lines) {
+    std::vector<LateGame> games;
+    while (!lines.empty()) {
+        const size_t end = std::min(lines.find('\n'), lines.size() - 1) + 1;
+        const std::string_view line = lines.substr(0, end);
+        const std::string_view id = line.substr(0, line.find(';'));
+        // A line that starts with no game's id (one a quoted line break
+        // began) goes with the lines before it.
+        if (isGameId(id) ? games.empty() || games.back().id != id : games.empty())
+            games.push_back({std::string(isGameId(id) ? id : std::string_view()), {}});
+        games.back().lines += line;
+        lines.remove_prefix(end);
+    }
+    return games;
+}
+
+// Marks the games whose id begins a line of the history, read as it comes
+// with no more of a line held than an id is long.
+class GamesThere {
+public:
+    explicit GamesThere(std::vector<LateGame>& games) : games_(games) {}
+    void feed(std::string_view piece) {
+        for (const char c : piece) {
+            if (c == '\n') {
+                first_.clear();
+                inFirst_ = true;
+            } else if (!inFirst_) {
+                continue;
+            } else if (c == ';' || first_.size() > kIdLength) {
+                for (LateGame& g : games_) g.there = g.there || (!g.id.empty() && g.id == first_);
+                inFirst_ = false;
+            } else {
+                first_ += c;
+            }
+        }
+    }
+
+private:
+    static constexpr size_t kIdLength = std::string_view("S-20261225-120000-3fa9c2d1").size();
+    std::vector<LateGame>& games_;
+    std::string first_;  // the line's first field so far
+    bool inFirst_ = true;
+};
+
+}  // namespace
+
 void takeInLateLines() {
     const std::string header = headerLine().bytes();
     for (const std::string& name : platform::filesStartingWith(kLateLinesPrefix)) {
@@ -91,32 +146,37 @@ void takeInLateLines() {
         // As the game wrote it: the header, then whole lines of its games.
         std::string_view lines(late);
         if (lines.substr(0, header.size()) == header) lines.remove_prefix(header.size());
-        // A game's id is the start of its lines, and no other game's.
-        const std::string mark = "\n" + std::string(lines.substr(0, lines.find(';'))) + ";";
-        bool there = false;
+        std::vector<LateGame> games = lateGames(lines);
+        // One game of the file may be in the history while another is not
+        // (an append answered busy that went in all the same, or another
+        // tab that took it in): only the games it lacks go in.
+        bool added = false;
         why = platform::editGrowingFile(
             kHistoryFile, platform::EditKind::Append,
             [&](const platform::Pieces& current, const platform::Put& put) {
-                std::string seen;  // the end of the pieces before, for a mark across two
+                for (LateGame& g : games) g.there = false;
+                GamesThere there(games);
                 bool empty = true;
                 char last = '\n';
                 current([&](std::string_view piece) {
                     if (piece.empty()) return;
-                    seen += piece;
-                    there = there || seen.find(mark) != std::string::npos;
-                    seen.erase(0, seen.size() - std::min(seen.size(), mark.size()));
+                    there.feed(piece);
                     empty = false;
                     last = piece.back();
                 });
-                if (there || lines.empty()) return Text();
-                put(empty ? std::string_view(header) : platform::lineEndAfter(last));
-                put(lines);
+                added = false;
+                for (const LateGame& g : games) {
+                    if (g.there) continue;
+                    if (!added) put(empty ? std::string_view(header) : platform::lineEndAfter(last));
+                    added = true;
+                    put(g.lines);
+                }
                 return Text();
             },
             3000);
         if (!why.empty()) continue;
         platform::removeFile(name.c_str());
-        if (!there && !lines.empty()) platform::sayAside(platform::Utf8("In den Verlauf nachgetragen: " + name + "."));
+        if (added) platform::sayAside(platform::Utf8("In den Verlauf nachgetragen: " + name + "."));
     }
 }
 

@@ -39,10 +39,11 @@ std::vector<Row> recordGame(GameState& g);
 // append handed over is done (the end of the program).
 void sayTrouble(GameState& g, bool wait);
 // Appends the lines of the files the appends of earlier runs had to leave
-// beside the history (kLateLinesPrefix) and removes each, saying so; one
-// whose first game the history holds already (taken in once before the
-// file could be removed) is removed alone.  A history still locked for
-// 3 s, or one that cannot be written, leaves them for the next time.
+// beside the history (kLateLinesPrefix) and removes each, saying so,
+// without the lines of the games the history holds already (taken in once
+// before the file could be removed, or in by another way): a file all of
+// whose games are there is removed alone.  A history still locked for 3 s,
+// or one that cannot be written, leaves them for the next time.
 void takeInLateLines();
 
 }  // namespace vp::history

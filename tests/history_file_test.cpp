@@ -489,6 +489,35 @@ TEST_F(HistoryCommands, ImportIntoNoHistoryStartsWithTheHeader) {
     EXPECT_EQ(history(), history::headerLine().bytes() + line("a", 2, 4, "Mia", "Leo"));
 }
 
+// A late file's games, each against the history: a game the history holds
+// already (an append answered busy that went in all the same) is left out
+// wherever it stands in the file, the others go in once, and the file is
+// gone either way.
+TEST_F(HistoryCommands, TheTakeInOfLateLinesAddsOnlyTheGamesTheHistoryLacks) {
+    const std::string a = line("a", 1, 1, "Mia", "") + line("a", 1, 2, "Mia", "");
+    const std::string b = line("b", 1, 1, "Leo", "");
+    const std::string c = line("c", 1, 1, "Ida", "");
+    const std::string own = history::headerLine().bytes() + a;
+    const std::string late = std::string(history::kLateLinesPrefix) + "20261225-120000-12345678.csv";
+    const struct {
+        const char* what;
+        std::string lines, after;
+    } cases[] = {
+        {"the first game there", a + b, own + b},
+        {"the second game there", b + a, own + b},
+        {"all there", a, own},
+        {"none there", b + c, own + b + c},
+    };
+    for (const auto& [what, lines, after] : cases) {
+        SCOPED_TRACE(what);
+        dir.write(history::kHistoryFile, own);
+        dir.write(late, history::headerLine().bytes() + lines);
+        history::takeInLateLines();
+        EXPECT_EQ(history(), after);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / late));
+    }
+}
+
 TEST_F(HistoryCommands, AnUnknownFileImportsNothingWithExitCodeTwo) {
     dir.write("a.csv", line("a", 1, 1, "Mia", ""));
     dir.write("notes.txt", "Einkaufen: Milch\r\n");
