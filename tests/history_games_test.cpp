@@ -640,6 +640,42 @@ TEST(HistoryLateLines, AnAppendTheStorageAnswersLaterKeepsTheGameGoingAndTheLine
     installStorage(nullptr);
 }
 
+// A storage whose append begun later may land before one still under way,
+// as two transactions of a browser's storage may: each append is answered
+// only when waited for, the last begun landing first.
+class LandingOutOfTurn : public AnsweringLater {
+public:
+    bool beginAppend(const char*, std::string_view bytes, std::string_view, int, const char*) override {
+        underWay.emplace_back(bytes);
+        return true;
+    }
+    std::optional<Appended> appendAnswer(const char*, bool wait, Text&) override {
+        if (!wait) return std::nullopt;
+        for (auto b = underWay.rbegin(); b != underWay.rend(); ++b) landed += *b;
+        underWay.clear();
+        return Appended::Done;
+    }
+
+    std::vector<std::string> underWay;
+    std::string landed;
+};
+
+// The next game's append comes while the storage has not yet answered the
+// last one: it is begun only after that answer, so the lines keep the
+// order of the games.
+TEST(HistoryLateLines, TheNextAppendWaitsForTheAnswerOfOneStillUnderWay) {
+    ScratchDir dir;
+    installBackend(nullptr);
+    LandingOutOfTurn storage;
+    installStorage(&storage);
+    for (const char* lines : {"S-1;Mia\r\n", "S-2;Leo\r\n"})
+        appendToFileSoon(history::kHistoryFile, Utf8(lines), Utf8("Kopf\r\n"), history::kLateLinesPrefix);
+    const AppendFailures end = appendFailures(true);
+    EXPECT_EQ(storage.landed, "S-1;Mia\r\nS-2;Leo\r\n");
+    EXPECT_EQ(end.failed.bytes() + end.waiting.bytes(), "");
+    installStorage(nullptr);
+}
+
 // The temporaries of the history beside it.
 int historyTemporaries(const ScratchDir& dir) {
     int n = 0;
