@@ -676,6 +676,50 @@ TEST(HistoryLateLines, TheNextAppendWaitsForTheAnswerOfOneStillUnderWay) {
     installStorage(nullptr);
 }
 
+// The history locked to the end and no room for the file of their own:
+// lines a storage kept since it began their append stay kept for its next
+// start, and only lines no storage keeps are said to be lost.
+class NoRoomForALateFile : public AnsweringLater {
+public:
+    explicit NoRoomForALateFile(bool keeps) : keeps_(keeps) {}
+    Text write(const char*, std::string_view, bool) override { return "voll"; }
+    bool beginAppend(const char* name, std::string_view bytes, std::string_view header, int wait,
+                     const char* keptAs) override {
+        return keeps_ && AnsweringLater::beginAppend(name, bytes, header, wait, keptAs);
+    }
+
+private:
+    bool keeps_;
+};
+
+TEST(HistoryLateLines, LinesThatFindNoRoomAtTheEndAreSaidLostOnlyWhereNothingKeepsThem) {
+    const struct {
+        bool keeps;
+        const char* said;
+    } cases[] = {
+        {true, "): was hinein sollte, beh\u00E4lt die Seite f\u00FCr den n\u00E4chsten Start.\n"},
+        {false, "): was hinein sollte, ist verloren.\n"},
+    };
+    for (const auto& [keeps, said] : cases) {
+        SCOPED_TRACE(keeps ? "kept" : "not kept");
+        ScratchDir dir;
+        installBackend(nullptr);
+        NoRoomForALateFile storage(keeps);
+        installStorage(&storage);
+        appendToFileSoon(history::kHistoryFile, Utf8("S-1;Mia\r\n"), Utf8("Kopf\r\n"), history::kLateLinesPrefix);
+        storage.answer = Storage::Appended::Busy;
+        testing::internal::CaptureStderr();
+        appendFailures(true);
+        const std::string end = testing::internal::GetCapturedStderr();
+        const std::string start = "VIREZI-PLOXTER: verlauf.csv war gesperrt, und verlauf-nachtrag-";
+        EXPECT_EQ(end.substr(0, start.size()), start) << end;
+        const std::string why = std::string(".csv l\u00E4sst sich nicht schreiben (voll") + said;
+        EXPECT_EQ(end.substr(end.size() - std::min(end.size(), why.size())), why) << end;
+        EXPECT_EQ(storage.kept.empty(), !keeps) << "still kept";
+        installStorage(nullptr);
+    }
+}
+
 // The temporaries of the history beside it.
 int historyTemporaries(const ScratchDir& dir) {
     int n = 0;

@@ -110,6 +110,7 @@ public:
         collect(true, &job.target);
         takeWaiting(job);
         if (job.storage->beginAppend(job.target.c_str(), job.bytes, job.header, kLockWaitMillis, job.spill.c_str())) {
+            job.kept = true;
             begun_.push_back(std::move(job));
             return;
         }
@@ -139,6 +140,7 @@ private:
         std::string bytes, header;
         Text why;           // why it waits
         bool said = false;  // that it waits, in what takeFailures gave
+        bool kept = false;  // begun in a storage that keeps its lines until keptNoMore
     };
 
     // Once every append handed over is done, what still waits for a lock
@@ -169,8 +171,11 @@ private:
                 say(Utf8(job.label + " war gesperrt; was hinein sollte, steht in " + shownName(job.spill) +
                          " und kommt beim n\u00E4chsten Start dazu."));
             } else {
+                // Lines a storage has kept since it began their append stay
+                // kept (no keptNoMore here), and its next start takes them in.
                 say(Utf8(job.label + " war gesperrt, und " + job.spill + " l\u00E4sst sich nicht schreiben (" +
-                         utf8Text(why).bytes() + "): was hinein sollte, ist verloren."));
+                         utf8Text(why).bytes() + "): was hinein sollte, " +
+                         (job.kept ? "beh\u00E4lt die Seite f\u00FCr den n\u00E4chsten Start." : "ist verloren.")));
             }
         }
     }
