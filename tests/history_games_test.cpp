@@ -640,6 +640,34 @@ TEST(HistoryLateLines, AnAppendTheStorageAnswersLaterKeepsTheGameGoingAndTheLine
     installStorage(nullptr);
 }
 
+// Lines that wait, kept aside, and that another start took meanwhile (a
+// page that cannot tell a living page from one that is gone): they go into
+// the file from there, so the next append leaves them out, and they are
+// not said to wait.
+TEST(HistoryLateLines, WaitingLinesAnotherStartTookAreLeftOutOfTheNextAppend) {
+    ScratchDir dir;
+    installBackend(nullptr);
+    struct TakenElsewhere : AnsweringLater {
+        bool keptTaken(const char*) override { return taken; }
+        bool taken = false;
+    } storage;
+    installStorage(&storage);
+    const auto append = [](const char* lines) {
+        appendToFileSoon(history::kHistoryFile, Utf8(lines), Utf8("Kopf\r\n"), history::kLateLinesPrefix);
+    };
+    append("S-1;Mia\r\n");
+    storage.answer = Storage::Appended::Busy;
+    storage.taken = true;
+    append("S-2;Leo\r\n");
+    EXPECT_EQ(storage.begun.back(), "S-2;Leo\r\n");
+    EXPECT_EQ(appendFailures(false).waiting.bytes(), "");
+    storage.answer = Storage::Appended::Done;
+    const AppendFailures end = appendFailures(true);
+    EXPECT_EQ(end.failed.bytes() + end.waiting.bytes(), "");
+    EXPECT_EQ(storage.appended, std::vector<std::string>{}) << "nothing left for the end";
+    installStorage(nullptr);
+}
+
 // A storage whose append begun later may land before one still under way,
 // as two transactions of a browser's storage may: each append is answered
 // only when waited for, the last begun landing first.

@@ -2350,12 +2350,12 @@ def run_locked(r):
         stored = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
         return [line.split(b";")[0] for line in stored.split(b"\r\n")[1:] if line]
 
-    def next_game():
-        page.wait(POINTS["correction"], "the correction", timeout=SLOW["correction"])
-        tab.key(" ")
-        page.wait(POINTS["statistics"], "the statistics")
-        tab.key(" ")
-        page.wait(POINTS["next-field"], "the next field")
+    def next_game(on=page):
+        on.wait(POINTS["correction"], "the correction", timeout=SLOW["correction"])
+        on.tab.key(" ")
+        on.wait(POINTS["statistics"], "the statistics")
+        on.tab.key(" ")
+        on.wait(POINTS["next-field"], "the next field")
 
     hold(True)
     through_dialogs(page)
@@ -2485,6 +2485,42 @@ def run_locked(r):
     stored = bytes(tab.evaluate(STORED_HISTORY, await_promise=True))
     c.expect(b"\r\r\n" not in stored and torn + b"\nS-" in stored,
              "a line torn after its CR gets its LF alone before the next lines")
+
+    # A page without locks (no secure context) cannot tell a hidden tab
+    # from one that is gone: the next start takes in what the hidden tab
+    # keeps, and shown again, that tab leaves those lines out of its next
+    # append.
+    hold(True)
+    lockless = b.new_tab()
+    prepare_tab(lockless)
+    lockless.send("Page.addScriptToEvaluateOnNewDocument", source="Object.defineProperty(Navigator.prototype, "
+                  "'locks', {get: function() { return undefined; }, configurable: true});")
+    lockless.navigate(server.origin + "/")
+    lockless.send("Page.bringToFront")
+    lockless_page = Page(r, lockless)
+    lockless_page.wait_started()
+    c.expect(lockless.evaluate("navigator.locks === undefined"), "a tab without locks")
+    short_game(lockless_page)
+    time.sleep(3.5)  # the append's own 3 s run out: the lines wait
+    other.send("Page.bringToFront")
+    lockless.wait(lambda: lockless.evaluate("document.visibilityState") == "hidden", "the tab without locks hidden")
+    c.equal(lockless.evaluate(kept), 1, "its waiting lines kept while it is hidden")
+    hold(False)
+    tab.send("Page.bringToFront")
+    page.reload()
+    page.wait(POINTS["title"], "the title beside the hidden tab without locks")
+    tab.wait(lambda: len(rows()) == 50, "the hidden tab's kept lines taken in", timeout=10)
+    tab.wait(lambda: tab.evaluate(kept) == 0, "its kept lines gone from localStorage once stored")
+    lockless.send("Page.bringToFront")
+    lockless.wait(lambda: lockless.evaluate("document.visibilityState") == "visible", "the tab without locks shown")
+    next_game(lockless_page)
+    lockless_page.click(530, 303)
+    lockless_page.wait(backdrop, "the next game's result screen in the tab without locks")
+    tab.wait(lambda: len(rows()) >= 58, "the next game's lines", timeout=10)
+    time.sleep(0.5)
+    ids = rows()
+    c.expect(len(ids) == 58 and len(set(ids[42:50])) == 1 and len(set(ids[50:])) == 1 and ids[42] != ids[50],
+             "the hidden tab's first game is in the history once, its next game after it (%d lines)" % len(ids))
 
 
 # -------------------------------------------------------------- no storage

@@ -119,6 +119,10 @@ public:
         return Appended::Failed;
     }
     virtual void keptNoMore(const char* /*name*/) {}
+    // After a Busy answer: whether another start has taken the lines kept
+    // for `name` (a storage that cannot tell a living page from one that
+    // is gone), which are then on their way into the file already.
+    virtual bool keptTaken(const char* /*name*/) { return false; }
 };
 
 // The files of the current directory as the operating system keeps them.

@@ -214,7 +214,8 @@ private:
     }
 
     // The answers of the appends begun that have one (with `wait`, all of
-    // them), of one file's alone if `only` names it.
+    // them), of one file's alone if `only` names it; the lines that wait
+    // and another start took wait no more.
     void collect(bool wait, const std::string* only = nullptr) {
         for (auto job = begun_.begin(); job != begun_.end();) {
             Text why;
@@ -229,6 +230,10 @@ private:
             job = begun_.erase(job);
             settle(std::move(done), *answer, why);
         }
+        // Appended once more, the lines another start took would be there
+        // twice.
+        std::unique_lock lock(mutex_);
+        std::erase_if(waiting_, [](const Job& job) { return job.kept && job.storage->keptTaken(job.target.c_str()); });
     }
 
     void work() {

@@ -30,6 +30,8 @@ int vp_growing_begin(const char* name, const char* bytes, int length, const char
 // answers, or -2 while it has none (waited for, with `wait`)
 int vp_growing_answer(const char* name, int wait);
 void vp_growing_kept_no_more(const char* name);
+// 1 if another start took what this page kept for the file
+int vp_growing_kept_taken(const char* name);
 // Bytes of the chosen file of that place from `at` (its size at most), -1
 // if unreadable.
 int vp_chosen_read(int file, double at, char* to, int most);
@@ -105,6 +107,8 @@ std::optional<Storage::Appended> BrowserStorage::appendAnswer(const char* name, 
 }
 
 void BrowserStorage::keptNoMore(const char* name) { vp_growing_kept_no_more(name); }
+
+bool BrowserStorage::keptTaken(const char* name) { return vp_growing_kept_taken(name) != 0; }
 
 ReadResult BrowserStorage::readGrowing(const char* name, const Piece& piece, Text& why) {
     const int length = vp_growing_read(name);

@@ -29,6 +29,7 @@ public:
                      const char* keptAs) override;
     std::optional<Appended> appendAnswer(const char* name, bool wait, Text& why) override;
     void keptNoMore(const char* name) override;
+    bool keptTaken(const char* name) override;
 
     // Keeps the file of the folder in memory unless storage has one of
     // that name already (a first visit's default files); false if it

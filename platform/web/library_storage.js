@@ -337,7 +337,7 @@ var LibraryStorage = {
       KEPT: 'virezi-ploxter-nachtrag:',
       LOCK: 'virezi-ploxter-seite:',
       page: null,  // this page's own name, made as it starts (the library is made at build time)
-      files: {},  // per growing file: {keptAs, whole, answer, key, wake}
+      files: {},  // per growing file: {keptAs, whole, answer, key, wake, taken}
 
       begin: function(name, bytes, header, waitMillis, keptAs) {
         var b = VP_STORAGE.begun;
@@ -345,7 +345,7 @@ var LibraryStorage = {
         var whole = new Uint8Array(header.length + bytes.length);
         whole.set(header, 0);
         whole.set(bytes, header.length);
-        var piece = {keptAs: keptAs, whole: whole, answer: null, key: null, wake: null};
+        var piece = {keptAs: keptAs, whole: whole, answer: null, key: null, wake: null, taken: false};
         b.files[name] = piece;
         if (document.visibilityState === 'hidden') b.keep(piece);
         VP_STORAGE.growing.append(name, bytes, header, waitMillis, function(result) {
@@ -379,7 +379,7 @@ var LibraryStorage = {
 
       keep: function(piece) {
         var b = VP_STORAGE.begun;
-        if (piece.key || (piece.answer !== null && piece.answer !== -1)) return;
+        if (piece.key || piece.taken || (piece.answer !== null && piece.answer !== -1)) return;
         var text = '';
         for (var at = 0; at < piece.whole.length; at += 8192) {
           text += String.fromCharCode.apply(null, piece.whole.subarray(at, at + 8192));
@@ -399,16 +399,24 @@ var LibraryStorage = {
       },
 
       // Kept while the page is hidden; shown again, it goes on with them
-      // itself.
+      // itself, unless another start took them meanwhile, which a page
+      // without locks cannot prevent: then they are on their way into the
+      // history already, and the game leaves them out (vp_growing_kept_taken).
       watch: function() {
         var b = VP_STORAGE.begun;
         b.page = Math.random().toString(36).slice(2) + Date.now().toString(36);
         var each = function(what) {
           Object.keys(b.files).forEach(function(name) { what(b.files[name]); });
         };
+        var shown = function(piece) {
+          try {
+            if (piece.key && localStorage.getItem(piece.key) === null) piece.taken = true;
+          } catch (err) {}
+          b.unkeep(piece);
+        };
         window.addEventListener('pagehide', function() { each(b.keep); });
         document.addEventListener('visibilitychange', function() {
-          each(document.visibilityState === 'hidden' ? b.keep : b.unkeep);
+          each(document.visibilityState === 'hidden' ? b.keep : shown);
         });
         try {
           navigator.locks.request(b.LOCK + b.page, function() { return new Promise(function() {}); })
@@ -647,6 +655,11 @@ var LibraryStorage = {
   },
 
   vp_growing_kept_no_more: function(name) { VP_STORAGE.begun.noMore(UTF8ToString(name)); },
+
+  vp_growing_kept_taken: function(name) {
+    var piece = VP_STORAGE.begun.files[UTF8ToString(name)];
+    return piece && piece.taken ? 1 : 0;
+  },
 
   // The length read (held for vp_growing_take), -1 for a file never
   // written, -2 if storage failed.

@@ -57,6 +57,7 @@ var LibraryWorker = {
   vp_growing_begin: function(name, bytes, length, header, headerLength, waitMillis, keptAs) { return 0; },
   vp_growing_answer: function(name, wait) { return 0; },
   vp_growing_kept_no_more: function(name) {},
+  vp_growing_kept_taken: function(name) { return 0; },
 
   vp_growing_read: function(name) {
     var n = UTF8ToString(name);
