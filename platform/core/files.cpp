@@ -233,7 +233,8 @@ private:
         // Appended once more, the lines another start took would be there
         // twice.
         std::unique_lock lock(mutex_);
-        std::erase_if(waiting_, [](const Job& job) { return job.kept && job.storage->keptTaken(job.target.c_str()); });
+        for (auto job = waiting_.begin(); job != waiting_.end();)
+            job = job->kept && job->storage->keptTaken(job->target.c_str()) ? waiting_.erase(job) : job + 1;
     }
 
     void work() {
