@@ -1629,9 +1629,15 @@ def wait_said(tab, text, what=None):
 def press_place(tab, tabs, text):
     """Tab to a place (the pointer's arrow goes there; Shift+Tab for a
     negative count) and Space on it."""
+    # The place reached is the last text said since the first of these
+    # Tabs (with none, the last said at all): the log holds every place
+    # passed before, so a text found anywhere in it would let a wrong count
+    # press the wrong place.
+    before = len(tab.evaluate("vpTest.written()")) if tabs else 0
     for _ in range(abs(tabs)):
         tab.key("Tab", None, 8 if tabs < 0 else 0)
-    wait_said(tab, text)
+    tab.wait(lambda: [t for t, _ in tab.evaluate("vpTest.written()")[before:]][-1:] == [text],
+             "the game to say %r at the place reached" % text, timeout=60)
     tab.key(" ")
     time.sleep(0.3)
 
