@@ -127,7 +127,7 @@ public:
     PlacesShown places_;
     bool tabLeaves_ = false;
     std::vector<std::string> subtitles_;
-    bool practiceRounds_ = config_.practiceRounds;
+    bool practiceRounds_ = false;
 
 private:
     std::uint64_t nextDue() const {

@@ -31,8 +31,6 @@ struct Config {
     // The operating system's random bits: this value first, then the next
     // values of a generator of the machine's own (never the game's).
     std::uint64_t systemRandomBits = 0x3fa9c2d1u;
-    // The page's switch for practice rounds, as a parents' panel sets it.
-    bool practiceRounds = false;
 };
 
 // Thrown out of the game when it waits for input that the script never

@@ -178,6 +178,14 @@ var LibraryStorage = {
 
       mark: function() { return Math.random().toString(36).slice(2) + Date.now().toString(36); },
 
+      // A file's header (may be empty) before the bytes of its lines.
+      withHeader: function(header, bytes) {
+        var both = new Uint8Array(header.length + bytes.length);
+        both.set(header, 0);
+        both.set(bytes, header.length);
+        return both;
+      },
+
       memoryRecords: function() {
         var g = VP_STORAGE.growing;
         if (!g.memory) g.memory = {next: 1, records: []};
@@ -191,16 +199,10 @@ var LibraryStorage = {
       // tab holds the store; -1: as long as it takes).
       append: function(name, bytes, header, waitMillis, done) {
         var g = VP_STORAGE.growing;
-        var withHeader = function() {
-          var both = new Uint8Array(header.length + bytes.length);
-          both.set(header, 0);
-          both.set(bytes, header.length);
-          return both;
-        };
         if (!g.db) {
           var m = g.memoryRecords();
           var first = !m.records.some(function(r) { return r.value.name === name; });
-          m.records.push({key: m.next++, value: {name: name, bytes: first ? withHeader() : bytes, mark: g.mark()}});
+          m.records.push({key: m.next++, value: {name: name, bytes: first ? g.withHeader(header, bytes) : bytes, mark: g.mark()}});
           done(VP_STORAGE.storage !== 'kept' ? 1 : 0);
           return;
         }
@@ -210,7 +212,7 @@ var LibraryStorage = {
           } else {
             var counted = store.index('name').count(IDBKeyRange.only(name));
             counted.onsuccess = function() {
-              store.add({name: name, bytes: counted.result ? bytes : withHeader(), mark: g.mark()});
+              store.add({name: name, bytes: counted.result ? bytes : g.withHeader(header, bytes), mark: g.mark()});
             };
           }
         }, function() { done(1); }, function(late) { done(late ? -1 : 0); }, waitMillis);
@@ -342,10 +344,8 @@ var LibraryStorage = {
       begin: function(name, bytes, header, waitMillis, keptAs) {
         var b = VP_STORAGE.begun;
         if (b.files[name]) b.unkeep(b.files[name]);
-        var whole = new Uint8Array(header.length + bytes.length);
-        whole.set(header, 0);
-        whole.set(bytes, header.length);
-        var piece = {keptAs: keptAs, whole: whole, answer: null, key: null, wake: null, taken: false};
+        var piece = {keptAs: keptAs, whole: VP_STORAGE.growing.withHeader(header, bytes), answer: null, key: null,
+                     wake: null, taken: false};
         b.files[name] = piece;
         if (document.visibilityState === 'hidden') b.keep(piece);
         VP_STORAGE.growing.append(name, bytes, header, waitMillis, function(result) {
@@ -404,7 +404,7 @@ var LibraryStorage = {
       // history already, and the game leaves them out (vp_growing_kept_taken).
       watch: function() {
         var b = VP_STORAGE.begun;
-        b.page = Math.random().toString(36).slice(2) + Date.now().toString(36);
+        b.page = VP_STORAGE.growing.mark();
         var each = function(what) {
           Object.keys(b.files).forEach(function(name) { what(b.files[name]); });
         };

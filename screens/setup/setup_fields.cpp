@@ -166,6 +166,12 @@ void chooseSetupOption(GameState& g, const SetupField& field, const SetupOption&
     drawSetupField(g, field.k);
 }
 
+// Whether option i shows as chosen: what is drawn and what is said of it.
+bool shownChosen(const SetupField& f, const Text& value, size_t i) {
+    if (f.rule == ChosenRule::FirstElseSecond) return (value == f.options[0].value) == (i == 0);
+    return value == f.options[i].value;
+}
+
 }  // namespace
 
 void drawSetupField(const GameState& g, int k) {
@@ -176,20 +182,17 @@ void drawSetupField(const GameState& g, int k) {
     switch (f->rule) {
     case ChosenRule::Exact:
         for (const SetupOption& o : f->options) drawOption(o, false);
-        for (const SetupOption& o : f->options)
-            if (value == o.value) drawOption(o, true);
+        for (size_t i = 0; i < f->options.size(); ++i)
+            if (shownChosen(*f, value, i)) drawOption(f->options[i], true);
         break;
-    case ChosenRule::FirstElseSecond: {
-        const bool first = value == f->options[0].value;
-        drawOption(f->options[0], first);
-        drawOption(f->options[1], !first);
+    case ChosenRule::FirstElseSecond:
+        for (size_t i = 0; i < 2; ++i) drawOption(f->options[i], shownChosen(*f, value, i));
         break;
-    }
     case ChosenRule::ExactOrNothing: {
         bool known = false;
-        for (const SetupOption& o : f->options) known = known || value == o.value;
+        for (size_t i = 0; i < f->options.size(); ++i) known = known || shownChosen(*f, value, i);
         if (known)
-            for (const SetupOption& o : f->options) drawOption(o, value == o.value);
+            for (size_t i = 0; i < f->options.size(); ++i) drawOption(f->options[i], shownChosen(*f, value, i));
         break;
     }
     }
@@ -240,10 +243,8 @@ std::vector<platform::Place> setupPlaces(const GameState& g) {
         const SetupField& f = *setupField(k);
         const Text& value = g.settings.*(f.setting);
         for (size_t i = 0; i < f.options.size(); ++i) {
-            // Chosen as the field draws it.
-            const bool chosen = f.rule == ChosenRule::FirstElseSecond ? (value == f.options[0].value) == (i == 0)
-                                                                      : value == f.options[i].value;
-            places.push_back(placeOf(f.options[i].hit, spoken::setupOption(k, f.options[i].value, chosen)));
+            places.push_back(
+                placeOf(f.options[i].hit, spoken::setupOption(k, f.options[i].value, shownChosen(f, value, i))));
         }
     }
     for (const auto& [k, down, up] :
