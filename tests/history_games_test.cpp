@@ -52,16 +52,7 @@ void writeFiles(const ScratchDir& dir, const Players& p) {
     g.maxNumbers = {p.max1, p.max2};
     g.settings.taskMode = p.mode;
     g.settings.melodiesOn = "aus";
-    dir.write(kSettingsFile, encodeSettings(g.settings));
-    dir.write(kPlayersFile, encodePlayerSetup(g));
-    dir.write(kFontFile, std::string("\xFD\0\xA0\0\0\0\x32", 7) + std::string(12800, '\0'));
-}
-
-// The title, then Enter in each dialog: count, names, maximum numbers.
-// Ends at 40 ms per dialog.
-void scriptPastTheDialogs(int players) {
-    hl::key(" ");
-    for (int i = 0; i < 1 + 2 * players; ++i) hl::key("\r");
+    writeGameFiles(dir, g);
 }
 
 // The press falls `gap` ms after the event before; its release 10 ms later.

@@ -15,7 +15,6 @@
 #include "platform/core/backend.h"
 #include "program/program.h"
 #include "screens/evaluation/melodies.h"
-#include "state/files.h"
 #include "tests/reference.h"
 #include "tests/support.h"
 #include "ui/widgets.h"
@@ -267,13 +266,10 @@ TEST_F(KnownMusic, TheProgramsOwnTunesAndSignals) {
     ScratchDir dir;
     GameState files = defaultState();
     files.playerCount = 1;
-    dir.write(kSettingsFile, encodeSettings(files.settings));
-    dir.write(kPlayersFile, encodePlayerSetup(files));
-    dir.write(kFontFile, std::string("\xFD\0\xA0\0\0\0\x32", 7) + std::string(12800, '\0'));
+    writeGameFiles(dir, files);
     hl::start();
     mouseButtonLatch = 0;
-    hl::key(" ");  // ends the title
-    for (int i = 0; i < 3; ++i) hl::key("\r");
+    scriptPastTheDialogs(1);
     hl::click(320, 30);      // on the banner above the field
     hl::click(300, 200, 2);  // a right click
     hl::waitScript(3000);

@@ -142,11 +142,6 @@ size_t hashOutsideTasks(const std::uint8_t* pixels) {
     return std::hash<std::string>{}(copy);
 }
 
-void scriptPastTheDialogs(int players) {
-    hl::key(" ");
-    for (int i = 0; i < 1 + 2 * players; ++i) hl::key("\r");
-}
-
 // " Alles OK " with every box empty, the correction and the statistics,
 // then " BEENDEN " and " JA ".
 void scriptGameAndLeave(int games = 1) {
@@ -173,9 +168,7 @@ Played play(const Game& s, const std::function<void()>& script, const std::funct
     files.settings.taskMode = s.mode;
     files.settings.melodiesOn = s.melodies;
     files.settings.correctionOn = s.correction;
-    dir.write(kSettingsFile, encodeSettings(files.settings));
-    dir.write(kPlayersFile, encodePlayerSetup(files));
-    dir.write(kFontFile, std::string("\xFD\0\xA0\0\0\0\x32", 7) + std::string(12800, '\0'));
+    writeGameFiles(dir, files);
     if (!s.history.empty()) dir.write(history::kHistoryFile, s.history);
     if (prepare) prepare(dir);
     scriptPastTheDialogs(s.players);

@@ -20,17 +20,7 @@ void writeFiles(const ScratchDir& dir, bool withSettings = true) {
     g.playerCount = 1;
     g.maxNumbers = {1, 50};
     g.settings.operationsPlayer1 = "+-:*";
-    if (withSettings) dir.write(kSettingsFile, encodeSettings(g.settings));
-    dir.write(kPlayersFile, encodePlayerSetup(g));
-    dir.write(kFontFile, std::string("\xFD\0\xA0\0\0\0\x32", 7) + std::string(12800, '\0'));
-}
-
-// Ends the title, then accepts the three dialogs of one player.
-void scriptPastTheDialogs() {
-    hl::key(" ");
-    hl::key("\r");
-    hl::key("\r");
-    hl::key("\r");
+    writeGameFiles(dir, g, withSettings);
 }
 
 void scriptLeaveFromTheField() {
@@ -72,7 +62,7 @@ TEST_F(Program, LeavingInThePlayerCountDialogEndsAtOnceWithoutStartSignal) {
 
 TEST_F(Program, OneWonGameIsEvaluatedAndCountedForBothPlayers) {
     writeFiles(dir);
-    scriptPastTheDialogs();
+    scriptPastTheDialogs(1);
     hl::click(30, 120);  // the first box opens only by its lamp
     hl::typeText("2\r0\r1\r1\r");
     hl::click(530, 303);  // " Alles OK "
@@ -93,7 +83,7 @@ TEST_F(Program, OneWonGameIsEvaluatedAndCountedForBothPlayers) {
 
 TEST_F(Program, SetupAndPlayerDialogsFromTheFieldDropTheGame) {
     writeFiles(dir);
-    scriptPastTheDialogs();
+    scriptPastTheDialogs(1);
     hl::click(30, 120);
     hl::typeText("7\x1b");
     hl::click(190, 303);  // " SETUP "

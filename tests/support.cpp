@@ -8,6 +8,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/music.h"
 #include "platform/headless/png.h"
+#include "state/files.h"
 #include "ui/bitmap_text.h"
 #include "ui/widgets.h"
 
@@ -44,6 +45,19 @@ std::string defaultDataFile(const char* name) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string blankFontFile() { return std::string("\xFD\0\xA0\0\0\0\x32", 7) + std::string(12800, '\0'); }
+
+void writeGameFiles(const ScratchDir& dir, const GameState& g, bool withSettings) {
+    if (withSettings) dir.write(kSettingsFile, encodeSettings(g.settings));
+    dir.write(kPlayersFile, encodePlayerSetup(g));
+    dir.write(kFontFile, blankFontFile());
+}
+
+void scriptPastTheDialogs(int players) {
+    platform::headless::key(" ");
+    for (int i = 0; i < 1 + 2 * players; ++i) platform::headless::key("\r");
 }
 
 std::string textScreenRow(int row) {

@@ -37,6 +37,17 @@ private:
 
 // A file of a fresh installation, as the build wrote it (build/data/).
 std::string defaultDataFile(const char* name);
+// A font file whose block is there but blank: its header, claiming 12800
+// bytes, and as many zeros.
+std::string blankFontFile();
+// The game's three files for `g`: its settings (unless left out), its
+// players, and a blank font.
+void writeGameFiles(const ScratchDir& dir, const GameState& g, bool withSettings = true);
+
+// The title, then Enter in each dialog: count, names, maximum numbers.
+// Ends at 40 ms per dialog.
+void scriptPastTheDialogs(int players);
+
 // One row of the text screen, all 80 characters.
 std::string textScreenRow(int row);
 
