@@ -455,20 +455,12 @@ def run_practice(r):
     g.wait(lambda: g.screen.count(*inside("max.1", 1), 14) > 10, "the maximum-number entry showing 20")
     g.keys("Return")
     g.wait(field_ready, "the calculation field")
-    try:
-        g.wait(lambda: title() == PRACTICE_TITLE, "the practice round's title", timeout=5)
-    except Failure:
-        pass
-    c.equal(title(), PRACTICE_TITLE, "the window's title on the practice round's field")
+    c.settled(title, PRACTICE_TITLE, "the window's title on the practice round's field", timeout=5)
     g.shot("01-practice-field")
 
     g.click(*hit("field.button.all-ok"))
     g.wait(lambda: not field_ready(), "the result screen")
-    try:
-        g.wait(lambda: title() == "VIREZI-PLOXTER", "the plain title after the field", timeout=5)
-    except Failure:
-        pass
-    c.equal(title(), "VIREZI-PLOXTER", "the window's title on the result screens")
+    c.settled(title, "VIREZI-PLOXTER", "the window's title on the result screens", timeout=5)
     g.shot("02-result")
     # The correction and the statistics wait for a key each; the next
     # round is a practice round again (the tasks missed once more).

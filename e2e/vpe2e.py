@@ -533,6 +533,17 @@ class Checks:
     def equal(self, have, want, message):
         return self.expect(have == want, "%s (have %r, want %r)" % (message, have, want))
 
+    def settled(self, read, want, message, timeout=None, pause=0.02):
+        """Checks what `read` gives once it has had the time to come to
+        `want`: a value still on its way is waited for, and one that never
+        comes is reported as it stands, beside the others, not as a timeout
+        that ends the run."""
+        try:
+            poll_until(lambda: read() == want, message, timeout, pause)
+        except Failure:
+            pass
+        return self.equal(read(), want, message)
+
 
 def _read_layout():
     """The places both runners aim at and look at (e2e/layout.txt): each

@@ -1610,12 +1610,8 @@ def backs_out_and_in(c, tab, screen):
     for _ in CONTROLS:
         tab.key("Tab", modifiers=8)
     c.equal(tab.evaluate(FOCUSED)[0], "screen", "%s: Shift+Tab from the page's first control, the picture" % screen)
-    try:
-        tab.wait(lambda: tab.evaluate("vpTest.places().index") == count - 1, "the last place", timeout=10)
-    except Failure:
-        pass
-    c.equal(tab.evaluate("vpTest.places()"), {"count": count, "index": count - 1},
-            "%s: ... on its last place at once" % screen)
+    c.settled(lambda: tab.evaluate("vpTest.places()"), {"count": count, "index": count - 1},
+              "%s: ... on its last place at once" % screen, timeout=10)
 
 
 def wait_said(tab, text, what=None):
@@ -1946,13 +1942,8 @@ def check_kept(r, b, tab, opened, target):
         tab.evaluate(AGED % {"url": json.dumps(path), "ms": 2 * MINUTES}, await_promise=True)
     check_opened(r, b, tab, button_at(tab, "Bericht für Ben"), "/bericht/", ["Ben"], "report of Ben")
     ben = "/" + last_opened(tab)
-    try:
-        tab.wait(lambda: sheet not in tab.evaluate(KEPT_PAGES, await_promise=True), "the closed sheet's page to go")
-    except Failure:
-        pass
-    kept = tab.evaluate(KEPT_PAGES, await_promise=True)
-    c.expect(sorted(kept) == sorted([report, ben]),
-             "the page of a closed tab goes when the next is kept; an open one and the new one stay (%r)" % kept)
+    c.settled(lambda: sorted(tab.evaluate(KEPT_PAGES, await_promise=True)), sorted([report, ben]),
+              "the page of a closed tab goes when the next is kept; an open one and the new one stay")
     c.equal(tab.evaluate(SERVED % json.dumps(sheet), await_promise=True), [404, None, GONE[:15]],
             "the closed sheet's address says it is gone")
     tab.evaluate(AGED % {"url": json.dumps(report), "ms": 24 * 60 * MINUTES + MINUTES}, await_promise=True)
@@ -1980,12 +1971,8 @@ def check_tidied(r, b, tab, page):
         tab.evaluate(AGED % {"url": json.dumps(path), "ms": 2 * 24 * 60 * MINUTES if path == old else 2 * MINUTES},
                      await_promise=True)
     page.reload()
-    try:
-        tab.wait(lambda: tab.evaluate(KEPT_PAGES, await_promise=True) == [open_one], "the closed tabs' pages to go")
-    except Failure:
-        pass
-    c.equal(tab.evaluate(KEPT_PAGES, await_promise=True), [open_one],
-            "the game's page reloaded, the pages of closed tabs are gone, the open tab's stays")
+    c.settled(lambda: tab.evaluate(KEPT_PAGES, await_promise=True), [open_one],
+              "the game's page reloaded, the pages of closed tabs are gone, the open tab's stays")
     b.browser_session().send("Target.closeTarget", targetId=target)
     tab.click_at(*centre_of(tab, "parents-open"))
     # The panel laid out whole, its own style come after the reload, before
@@ -1995,11 +1982,7 @@ def check_tidied(r, b, tab, page):
 
 def dropped(c, tab, what):
     """After `what`, no page is kept."""
-    try:
-        tab.wait(lambda: not tab.evaluate(KEPT_PAGES, await_promise=True), "every kept page to go")
-    except Failure:
-        pass
-    c.equal(tab.evaluate(KEPT_PAGES, await_promise=True), [], what + " drops every kept page")
+    c.settled(lambda: tab.evaluate(KEPT_PAGES, await_promise=True), [], what + " drops every kept page")
 
 
 def button_at(tab, text):
@@ -2158,11 +2141,7 @@ def run_history(r):
         if name != "Anna":  # the first in the list, asked about at once
             tab.evaluate("(function(){var s=document.getElementById('forget-name'); s.value=%s;"
                          "s.dispatchEvent(new Event('change')); return true;})()" % json.dumps(name))
-        try:
-            tab.wait(lambda: tab.evaluate(question) == want, "the question about " + name)
-        except Failure:
-            pass
-        c.equal(tab.evaluate(question), want, "the question before deleting " + name)
+        c.settled(lambda: tab.evaluate(question), want, "the question before deleting " + name)
     c.equal(tab.evaluate("[getComputedStyle(document.getElementById('forget-what')).borderLeftColor, "
                          "document.getElementById('history-said').textContent]"), ["rgb(255, 85, 85)", ""],
             "the question looks like a warning, and the older message is gone")
@@ -2363,6 +2342,16 @@ def run_locked(r):
         on.tab.key(" ")
         on.wait(POINTS["next-field"], "the next field")
 
+    def start_again(what):
+        page.reload()
+        page.wait(POINTS["title"], what)
+
+    def show(game, shown, what):
+        """Shows `game`'s tab, or hides it behind the other tab."""
+        (game if shown else other).send("Page.bringToFront")
+        state = "visible" if shown else "hidden"
+        game.wait(lambda: game.evaluate("document.visibilityState") == state, what)
+
     hold(True)
     through_dialogs(page)
     started = time.monotonic()
@@ -2408,15 +2397,13 @@ def run_locked(r):
              said.endswith(" und kommt beim nächsten Start dazu.") and late, "the file of its own is said (%r)" % said)
     hold(False)
     c.equal(len(rows()), 16, "the third game is not in the history")
-    page.reload()
-    page.wait(POINTS["title"], "the title after the reload")
+    start_again("the title after the reload")
     tab.wait(lambda: len(rows()) == 24, "the third game's lines taken in at the start", timeout=10)
     c.expect(late and not tab.evaluate("Module.vpFiles.exists(%s)" % json.dumps(late.group(0))),
              "the file of its own is gone once it is taken in")
     c.equal(tab.evaluate(NOTICE_SHOWN), "In den Verlauf nachgetragen: %s." % (late.group(0) if late else "?"),
             "the taking in is said")
-    page.reload()
-    page.wait(POINTS["title"], "the title after another reload")
+    start_again("the title after another reload")
     c.expect(late and not tab.evaluate("Module.vpFiles.exists(%s)" % json.dumps(late.group(0))) and
              len(rows()) == 24, "the file of its own is gone from the browser's storage too")
 
@@ -2434,25 +2421,21 @@ def run_locked(r):
     short_game(closing_page)
     c.equal(closing.evaluate(kept), 0, "nothing kept aside while the tab is open and shown")
     # Hidden, as a phone may end it unasked: kept; shown again: its own.
-    other.send("Page.bringToFront")
-    closing.wait(lambda: closing.evaluate("document.visibilityState") == "hidden", "the game's tab hidden")
+    show(closing, False, "the game's tab hidden")
     c.equal(closing.evaluate(kept), 1, "the waiting lines kept while the tab is hidden")
-    closing.send("Page.bringToFront")
-    closing.wait(lambda: closing.evaluate("document.visibilityState") == "visible", "the game's tab shown again")
+    show(closing, True, "the game's tab shown again")
     c.equal(closing.evaluate(kept), 0, "shown again, the tab goes on with its lines itself")
     b.browser_session().send("Target.closeTarget", targetId=closing.target_id)
     other.wait(lambda: other.evaluate(kept) == 1, "the waiting lines kept as the tab closed")
     hold(False)
     c.equal(len(rows()), 24, "the closed tab's game is not in the history by itself")
     tab.send("Page.bringToFront")
-    page.reload()
-    page.wait(POINTS["title"], "the title in the next start")
+    start_again("the title in the next start")
     tab.wait(lambda: len(rows()) == 32, "the closed tab's lines taken in at the next start", timeout=10)
     c.expect(tab.evaluate(NOTICE_SHOWN).startswith("In den Verlauf nachgetragen: verlauf-nachtrag-"),
              "the taking in is said (%r)" % tab.evaluate(NOTICE_SHOWN))
     tab.wait(lambda: tab.evaluate(kept) == 0, "the kept lines gone from localStorage once stored")
-    page.reload()
-    page.wait(POINTS["title"], "the title after one more reload")
+    start_again("the title after one more reload")
     ids = rows()
     c.expect(len(ids) == 32 and len(set(ids[24:])) == 1 and ids[24] not in ids[:24],
              "the closed tab's game is in the history once (%d lines)" % len(ids))
@@ -2466,13 +2449,11 @@ def run_locked(r):
     other.evaluate("localStorage.setItem(%s, %s), true" % (json.dumps(hidden), json.dumps(
         (HISTORY_HEADER + b"S-20270101-090000-0000cafe;2027-01-01T09:00:00+01:00;1;1;Ida;;10;N;+;1;1;2;2;1;1,0;"
          b"verloren\r\n").decode("latin-1"))))
-    page.reload()
-    page.wait(POINTS["title"], "the title beside the hidden tab")
+    start_again("the title beside the hidden tab")
     c.expect(len(rows()) == 32 and other.evaluate("localStorage.getItem(%s) !== null" % json.dumps(hidden)),
              "a living tab's kept lines are left to it")
     other.evaluate("window.vpGone(), true")
-    page.reload()
-    page.wait(POINTS["title"], "the title once the hidden tab is gone")
+    start_again("the title once the hidden tab is gone")
     tab.wait(lambda: len(rows()) == 33, "a gone tab's kept lines taken in", timeout=10)
 
     # A last line torn between its CR and its LF: the next game's lines
@@ -2508,17 +2489,14 @@ def run_locked(r):
     c.expect(lockless.evaluate("navigator.locks === undefined"), "a tab without locks")
     short_game(lockless_page)
     time.sleep(3.5)  # the append's own 3 s run out: the lines wait
-    other.send("Page.bringToFront")
-    lockless.wait(lambda: lockless.evaluate("document.visibilityState") == "hidden", "the tab without locks hidden")
+    show(lockless, False, "the tab without locks hidden")
     c.equal(lockless.evaluate(kept), 1, "its waiting lines kept while it is hidden")
     hold(False)
     tab.send("Page.bringToFront")
-    page.reload()
-    page.wait(POINTS["title"], "the title beside the hidden tab without locks")
+    start_again("the title beside the hidden tab without locks")
     tab.wait(lambda: len(rows()) == 50, "the hidden tab's kept lines taken in", timeout=10)
     tab.wait(lambda: tab.evaluate(kept) == 0, "its kept lines gone from localStorage once stored")
-    lockless.send("Page.bringToFront")
-    lockless.wait(lambda: lockless.evaluate("document.visibilityState") == "visible", "the tab without locks shown")
+    show(lockless, True, "the tab without locks shown")
     next_game(lockless_page)
     lockless_page.click(530, 303)
     lockless_page.wait(backdrop, "the next game's result screen in the tab without locks")
@@ -2781,11 +2759,7 @@ def run_conformance(r):
             sound_cases.append(case)
         elif kind == "subtitle":
             for shown in (words[0], ""):
-                try:
-                    tab.wait(lambda: tab.evaluate("vpRun.subtitle") == shown, "the words %r" % shown, timeout=10)
-                except Failure:
-                    pass
-                c.equal(tab.evaluate("vpRun.subtitle"), shown, "the words beside the picture")
+                c.settled(lambda: tab.evaluate("vpRun.subtitle"), shown, "the words beside the picture", timeout=10)
                 tab.key(" ")
         tab.wait(lambda: any(out.split(":")[0] in ("ok " + line, "FAIL " + line) for out in lines()),
                  "the end of the case '%s'" % line)
